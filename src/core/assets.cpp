@@ -1,0 +1,69 @@
+#include "core/assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+namespace Quillon::Core {
+
+std::string_view AssetKindName(AssetKind kind) {
+    switch (kind) {
+        case AssetKind::Text: return "text";
+        case AssetKind::Picture: return "picture";
+        case AssetKind::Sound: return "sound";
+        case AssetKind::CharacterPreset: return "character preset";
+    }
+    return "text";
+}
+
+bool IsSafeRelativeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view piece = name.substr(start, end - start);
+        if (piece == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+FolderAssetProvider::FolderAssetProvider(std::string root) : _root(std::move(root)) {}
+
+namespace {
+
+std::initializer_list<const char*> EndingsFor(AssetKind kind) {
+    static constexpr std::initializer_list<const char*> text = {".json", ".txt", ""};
+    static constexpr std::initializer_list<const char*> picture = {".png", ".jpg", ""};
+    static constexpr std::initializer_list<const char*> sound = {".ogg", ".wav", ""};
+    static constexpr std::initializer_list<const char*> preset = {".json", ""};
+    switch (kind) {
+        case AssetKind::Text: return text;
+        case AssetKind::Picture: return picture;
+        case AssetKind::Sound: return sound;
+        case AssetKind::CharacterPreset: return preset;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<AssetData> FolderAssetProvider::FindAsset(std::string_view name, AssetKind kind) {
+    if (!IsSafeRelativeName(name) || _root.empty()) return std::nullopt;
+    for (const char* ending : EndingsFor(kind)) {
+        const std::filesystem::path path = std::filesystem::path(_root) / (std::string(name) + ending);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        return AssetData{std::string(name), kind, std::move(buffer).str()};
+    }
+    return std::nullopt;
+}
+
+}  // namespace Quillon::Core
