@@ -1,0 +1,100 @@
+#pragma once
+// Text layout: for a text, a font, a size and a width, the wrapped lines and how many
+// characters are visible in a box of a given height.
+//
+// ITextLayout is what the client asks (views, the text checker, panel sizing). Backends do not
+// wrap text themselves: they answer widths through IFontMetrics, and WrappingTextLayout breaks
+// the lines with the same rules for every backend, so the window and the tests wrap alike.
+//
+// Wrapping rules:
+// - Lines break at spaces; the space where a line breaks ends that line (it is counted among
+//   its characters but not in its width) and the next line starts after it.
+// - "\n" always ends a line; a text ending in "\n" has an empty last line; "" has no lines.
+// - A word wider than the whole width is broken between characters (at least one per line).
+// - Width <= 0 means no wrapping: only "\n" breaks.
+// - Characters are UTF-8 code points of the visible text; rich-text tags (platform/rich_text.h)
+//   are markup, not characters, when rich text is on, and plain text when it is off.
+// - With a height > 0, the visible lines are those whose bottom fits in the height; the visible
+//   characters are the characters of those lines.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rich_text.h"
+
+namespace Quillon::Platform {
+
+struct TextStyle {
+    std::string_view font;  // font name as the layout files write it
+    float size = 0.0f;      // pixels
+    bool bold = false;
+    bool italic = false;
+};
+
+// Widths and line heights of one backend's fonts.
+class IFontMetrics {
+public:
+    virtual ~IFontMetrics() = default;
+    // Width in pixels of a single-line UTF-8 text (no "\n", no markup) in the style.
+    virtual float MeasureWidth(std::string_view utf8, const TextStyle& style) = 0;
+    // Distance between the tops of two lines at spacing 1.
+    virtual float LineHeight(std::string_view font, float size) = 0;
+};
+
+struct TextLayoutRequest {
+    std::string_view text;
+    std::string_view font;
+    float fontSize = 0.0f;
+    float width = 0.0f;        // wrap width; <= 0: no wrapping
+    float height = 0.0f;       // box height for the visible count; <= 0: unbounded
+    bool richText = false;
+    float lineSpacing = 1.0f;  // multiplies the font's line height
+};
+
+struct TextRun {
+    std::string text;  // UTF-8, no markup
+    RichStyle style;
+    float x = 0.0f;  // from the start of the line
+    float width = 0.0f;
+};
+
+struct TextLine {
+    std::vector<TextRun> runs;  // trailing spaces and the line break are not in the runs
+    float width = 0.0f;
+    float y = 0.0f;  // top of the line from the top of the text block
+    std::size_t firstCharacter = 0;
+    std::size_t characterCount = 0;  // including the breaking space or "\n"
+};
+
+struct TextLayoutResult {
+    std::vector<TextLine> lines;
+    float lineHeight = 0.0f;
+    float width = 0.0f;   // of the widest line
+    float height = 0.0f;  // lines * lineHeight
+    std::size_t totalCharacters = 0;
+    std::size_t visibleCharacters = 0;
+    std::size_t visibleLines = 0;
+
+    std::size_t LineCount() const { return lines.size(); }
+    std::size_t HiddenCharacters() const { return totalCharacters - visibleCharacters; }
+};
+
+class ITextLayout {
+public:
+    virtual ~ITextLayout() = default;
+    virtual TextLayoutResult Layout(const TextLayoutRequest& request) = 0;
+};
+
+// The line breaker every backend shares, over that backend's font metrics.
+class WrappingTextLayout : public ITextLayout {
+public:
+    explicit WrappingTextLayout(IFontMetrics& metrics) : _metrics(metrics) {}
+    TextLayoutResult Layout(const TextLayoutRequest& request) override;
+
+private:
+    IFontMetrics& _metrics;
+};
+
+}  // namespace Quillon::Platform
