@@ -174,7 +174,7 @@ std::vector<JsonNode>& JsonNode::MakeArray() {
 }
 
 const JsonNode& JsonNode::EmptyNode() noexcept {
-    static const JsonNode empty;
+    static const JsonNode empty{};
     return empty;
 }
 

@@ -61,7 +61,7 @@ TEST(RecordingUrlOpener, RecordsRequestsAndRefusesWhatTheDesktopWould) {
     EXPECT_EQ(opener.Opened(), (std::vector<std::string>{"https://example.com/terms"}));
 }
 
-class FakeDesktop : public ::testing::Test {
+class DesktopUrlOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(_folder / "bin");
@@ -98,7 +98,7 @@ protected:
     std::filesystem::path _fifo;
 };
 
-TEST_F(FakeDesktop, RunsTheOpenerWithTheAddressAsOneArgumentNoShell) {
+TEST_F(DesktopUrlOpenerTest, RunsTheOpenerWithTheAddressAsOneArgumentNoShell) {
     MakeOpener("xdg-open", true);
     DesktopUrlOpener opener(WithPath("relative/bin::" + (_folder / "bin").string()));
     EXPECT_EQ(opener.FindOpener(), (_folder / "bin" / "xdg-open").string());
@@ -109,7 +109,7 @@ TEST_F(FakeDesktop, RunsTheOpenerWithTheAddressAsOneArgumentNoShell) {
     EXPECT_TRUE(opener.LastError().empty());
 }
 
-TEST_F(FakeDesktop, AnswersFalseWithoutAnOpenerOrForOtherSchemes) {
+TEST_F(DesktopUrlOpenerTest, AnswersFalseWithoutAnOpenerOrForOtherSchemes) {
     MakeOpener("xdg-open", false);  // there, but not executable
     DesktopUrlOpener notExecutable(WithPath((_folder / "bin").string()));
     EXPECT_FALSE(notExecutable.Open("https://example.com"));
@@ -127,7 +127,7 @@ TEST_F(FakeDesktop, AnswersFalseWithoutAnOpenerOrForOtherSchemes) {
     EXPECT_EQ(ReadReport(), "1\nmailto:support@example.com\n");
 }
 
-TEST_F(FakeDesktop, AnOpenerThatCannotBeExecutedAnswersFalse) {
+TEST_F(DesktopUrlOpenerTest, AnOpenerThatCannotBeExecutedAnswersFalse) {
     // Executable bit set, but the interpreter does not exist: exec fails and the opener says so.
     const auto script = _folder / "bin" / "xdg-open";
     std::ofstream(script) << "#!/no/such/interpreter\n";
