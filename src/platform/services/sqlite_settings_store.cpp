@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/services/data_folder.h"
+
 namespace Quillon::Platform {
 namespace {
 
@@ -143,6 +145,15 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenOrRecover(const st
         *movedTo = aside;
     }
     return OpenOnce(file, error, &unusable);
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenInDataFolder(const DataFolder& folder, std::string* error,
+                                                                           std::filesystem::path* movedTo) {
+    const auto file = folder.PathOf(kFileName, error);
+    if (!file) {
+        return nullptr;
+    }
+    return OpenOrRecover(*file, error, movedTo);
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenOnce(const std::filesystem::path& file, std::string* error, bool* unusableFile) {

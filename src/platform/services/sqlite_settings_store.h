@@ -22,6 +22,8 @@ struct sqlite3_stmt;
 
 namespace Quillon::Platform {
 
+class DataFolder;
+
 class SqliteSettingsStore final : public ISettingsStore {
 public:
     static constexpr std::string_view kFileName = "settings.sqlite";
@@ -36,6 +38,10 @@ public:
     // deleted, and a fresh database is made in its place. *movedTo names where it went.
     static std::unique_ptr<SqliteSettingsStore> OpenOrRecover(const std::filesystem::path& file, std::string* error = nullptr,
                                                               std::filesystem::path* movedTo = nullptr);
+
+    // The game's store: kFileName in the data folder (made when missing), through OpenOrRecover.
+    static std::unique_ptr<SqliteSettingsStore> OpenInDataFolder(const DataFolder& folder, std::string* error = nullptr,
+                                                                 std::filesystem::path* movedTo = nullptr);
 
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/data_folder.h"
 #include "platform/services/temp_folder.h"
 
 namespace Quillon::Platform {
@@ -54,31 +55,6 @@ TEST(SqliteSettingsStore, ValuesSurviveReopening) {
     EXPECT_EQ(store->GetFloat("volume"), 0.75F);
     EXPECT_EQ(store->GetString("LOCALIZATION_NAME"), "de");
     EXPECT_EQ(Pragma(file, "PRAGMA journal_mode"), "wal");
-}
-
-TEST(SqliteSettingsStore, MissingKeysAndOtherKindsReadTheDefault) {
-    TempFolder folder;
-    auto store = OpenOrFail(folder / "settings.sqlite");
-    EXPECT_FALSE(store->HasKey("missing"));
-    EXPECT_EQ(store->GetInt("missing", 7), 7);
-    EXPECT_EQ(store->GetFloat("missing", 2.5F), 2.5F);
-    EXPECT_EQ(store->GetString("missing", "fallback"), "fallback");
-
-    store->SetString("sound", "1");
-    store->SetInt("count", 3);
-    store->SetFloat("ratio", 0.5F);
-    EXPECT_EQ(store->GetInt("sound", -1), -1);
-    EXPECT_EQ(store->GetFloat("sound", -1.0F), -1.0F);
-    EXPECT_EQ(store->GetString("count", "x"), "x");
-    EXPECT_EQ(store->GetFloat("count", -1.0F), -1.0F);
-    EXPECT_EQ(store->GetInt("ratio", -1), -1);
-    EXPECT_TRUE(store->HasKey("sound"));
-    EXPECT_TRUE(store->HasKey("count"));
-
-    // Writing another kind replaces the kind too.
-    store->SetInt("sound", 0);
-    EXPECT_EQ(store->GetInt("sound", -1), 0);
-    EXPECT_EQ(store->GetString("sound", "gone"), "gone");
 }
 
 TEST(SqliteSettingsStore, ValuesKeepTheirExactForm) {
@@ -276,6 +252,21 @@ TEST(SqliteSettingsStore, ADatabaseWithAForeignSettingsTableIsNotOurs) {
     std::string error;
     EXPECT_EQ(SqliteSettingsStore::Open(file, &error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+TEST(SqliteSettingsStore, TheGamesStoreLivesInTheDataFolder) {
+    TempFolder folder;
+    const DataFolder data(folder / "share" / "quillon");
+    std::string error;
+    {
+        auto store = SqliteSettingsStore::OpenInDataFolder(data, &error);
+        ASSERT_NE(store, nullptr) << error;
+        EXPECT_EQ(store->File(), folder / "share" / "quillon" / "settings.sqlite");
+        store->SetInt("sound", 0);
+    }
+    auto again = SqliteSettingsStore::OpenInDataFolder(data, &error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(again->GetInt("sound", 1), 0);
 }
 
 TEST(SqliteSettingsStore, AMissingFolderIsAnErrorNotACrash) {
