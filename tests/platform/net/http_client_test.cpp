@@ -273,6 +273,15 @@ TEST(HttpClientTransport, ARefusedConnectionHasCodeZeroAndTheTransportsText) {
     }
 }
 
+TEST(HttpClientTransport, AnUnknownHostHasCodeZero) {
+    HttpClient client;
+    // ".invalid" never resolves (RFC 2606); the lookup runs on libcurl's resolver thread, Poll never waits for it.
+    const auto response = Fetch(client, HttpRequest::Get("http://quillon-test.invalid/info_version.json"));
+    EXPECT_EQ(response.code, 0);
+    EXPECT_FALSE(response.error.empty());
+    EXPECT_TRUE(response.body.empty());
+}
+
 TEST(HttpClientTransport, AddressesThatCannotBeUsedAnswerCodeZero) {
     HttpClient client;
     for (const char* url : {"http://[::1", "ftp://127.0.0.1/file", "file:///etc/passwd", "", "not a url at all"}) {
