@@ -1,0 +1,13 @@
+#include "platform/headless/fixed_metric_text_layout.h"
+
+#include "platform/utf8.h"
+
+namespace Quillon::Platform {
+
+float FixedFontMetrics::MeasureWidth(std::string_view utf8, const TextStyle& style) {
+    return static_cast<float>(CountCodePoints(utf8)) * kCharacterWidth * style.size;
+}
+
+float FixedFontMetrics::LineHeight(std::string_view, float size) { return kLineHeight * size; }
+
+}  // namespace Quillon::Platform

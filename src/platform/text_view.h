@@ -1,0 +1,86 @@
+#pragma once
+// A text on the canvas: wrapped inside the view's width by the tree's text layout, aligned in
+// its rectangle, optionally with rich-text markup. The layout is kept and only redone when the
+// text, the style or the rectangle changes, so drawing a still text costs no layout.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/text_layout.h"
+#include "platform/view.h"
+
+namespace Quillon::Platform {
+
+enum class TextAlign : std::uint8_t { Left, Center, Right };
+enum class TextVerticalAlign : std::uint8_t { Top, Middle, Bottom };
+
+// The font name "default" is the backend's default font.
+struct TextProperties {
+    std::string font = "default";
+    float fontSize = 32.0f;
+    bool richText = false;
+    TextAlign align = TextAlign::Left;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Top;
+    float lineSpacing = 1.0f;
+    bool wrap = true;       // wrap at the rectangle's width
+    bool truncate = false;  // draw only the lines that fit in the rectangle's height
+};
+
+// The laid-out form of one text in one box, cached between frames.
+class TextBlock {
+public:
+    // The layout of `text` in a box of `width` x `height` (unscaled pixels); redone only when
+    // something it depends on changed. With no text layout, an empty result.
+    const TextLayoutResult& Layout(ITextLayout* layout, std::string_view text, const TextProperties& props,
+                                   float width, float height);
+    void AppendDrawCommands(DrawContext& context, const ViewPlacement& placement, const Rect& box,
+                            std::string_view text, const TextProperties& props, Color color, float opacity,
+                            const std::optional<Rect>& clip);
+    void Invalidate() noexcept { _valid = false; }
+
+private:
+    bool _valid = false;
+    ITextLayout* _layout = nullptr;
+    std::string _text;
+    TextProperties _props;
+    float _width = 0.0f;
+    float _height = 0.0f;
+    TextLayoutResult _result;
+};
+
+class TextView : public View {
+public:
+    explicit TextView(std::string name);
+
+    const std::string& Text() const noexcept { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    const TextProperties& Properties() const noexcept { return _props; }
+    void SetProperties(TextProperties props) { _props = std::move(props); }
+    void SetFont(std::string font) { _props.font = std::move(font); }
+    void SetFontSize(float size) noexcept { _props.fontSize = size; }
+    void SetRichText(bool rich) noexcept { _props.richText = rich; }
+    void SetAlign(TextAlign align) noexcept { _props.align = align; }
+    void SetVerticalAlign(TextVerticalAlign align) noexcept { _props.verticalAlign = align; }
+
+    // The text laid out in the view's current rectangle.
+    const TextLayoutResult& Layout() const;
+    std::size_t LineCount() const { return Layout().LineCount(); }
+    // Characters that fit in the rectangle's height (all of them when it is unbounded).
+    std::size_t VisibleCharacterCount() const { return Layout().visibleCharacters; }
+
+    void AppendDrawCommands(DrawContext& context, const ViewPlacement& placement, float opacity,
+                            const std::optional<Rect>& clip) const override;
+
+protected:
+    std::unique_ptr<View> CloneSelf() const override;
+
+private:
+    std::string _text;
+    TextProperties _props;
+    mutable TextBlock _block;
+};
+
+bool operator==(const TextProperties& a, const TextProperties& b);
+
+}  // namespace Quillon::Platform
