@@ -349,6 +349,21 @@ bool JsonNode::Remove(std::string_view key) {
     return _type == JsonType::Object && _object->Erase(key);
 }
 
+std::vector<JsonMember> JsonNode::TakeMembers() {
+    if (_type != JsonType::Object) return {};
+    std::vector<JsonMember> members = std::move(_object->members);
+    _object->members.clear();
+    _object->slots.clear();
+    return members;
+}
+
+std::string JsonNode::TakeString() {
+    if (_type != JsonType::String) return AsString();
+    std::string text = std::move(*_string);
+    _string->clear();
+    return text;
+}
+
 bool operator==(const JsonNode& a, const JsonNode& b) {
     if (a._type != b._type) return false;
     switch (a._type) {

@@ -110,6 +110,13 @@ public:
     // Removes a member, keeping the order of the others. Returns whether there was one.
     bool Remove(std::string_view key);
 
+    // ---- consuming (for readers that turn a parsed document into their own maps without copying)
+    // Moves the members out of an object, leaving it an object with no members; an empty vector
+    // for any other node.
+    std::vector<JsonMember> TakeMembers();
+    // Moves the text out of a string node, leaving it ""; AsString() for any other node.
+    std::string TakeString();
+
     // Deep structural equality (object members compared in order).
     friend bool operator==(const JsonNode& a, const JsonNode& b);
 

@@ -46,6 +46,7 @@ struct LogLine {
 class FormatTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ClearLogs();
         GameLogger::EnabledLogs = true;
         GameLogger::SetSink([this](LogLevel level, std::string_view text) { _logs.push_back({level, std::string(text)}); });
         CrashReporter::SetObserver([this](std::string_view kind, std::string_view text) {

@@ -1,0 +1,168 @@
+#include "core/localization_manager.h"
+
+#include "core/crash_reporter.h"
+#include "core/format_error.h"
+#include "core/game_logger.h"
+#include "core/json_processor.h"
+#include "core/language_helper.h"
+#include "core/object_loader.h"
+
+#include <fmt/format.h>
+#include <mutex>
+#include <simdjson.h>
+
+namespace Quillon::Core {
+
+namespace {
+
+struct LookupState {
+    std::mutex mutex;
+    std::shared_ptr<ILocalizationBundleLookup> lookup;
+};
+
+LookupState& Lookup() {
+    static LookupState state;
+    return state;
+}
+
+// The current language, set to the device's language first when it is empty.
+std::string EnsureCurrentLanguage() {
+    std::string language = LanguageHelper::CurrentLanguage();
+    if (language.empty()) {
+        language = LanguageHelper::GetSystemLanguage();
+        LanguageHelper::SetCurrentLanguage(language);
+    }
+    return language;
+}
+
+std::string TablePath(std::string_view genericPath, std::string_view language) {
+    return fmt::format("{}_{}", genericPath, language);
+}
+
+std::string EnglishPath(std::string_view genericPath) { return TablePath(genericPath, LanguageHelper::GENERIC_LANG); }
+
+// The common case, a table whose values are all strings, goes straight from simdjson's DOM into
+// the map without building the document tree first (a 20,000-text table loads in about twice the
+// raw parse instead of five times). Anything else (a parse error, a value that is no string)
+// answers false and the caller takes the tree, whose rules and error messages then apply; a key
+// that appears twice ends the same way on both roads: the last text at the first key's place.
+bool TryReadStringTable(std::string_view text, OrderedMap<std::string>& out) {
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS) return false;
+    OrderedMap<std::string> table;
+    table.reserve(object.size());
+    for (const simdjson::dom::key_value_pair field : object) {
+        std::string_view value;
+        if (field.value.get_string().get(value) != simdjson::SUCCESS) return false;
+        table.Set(std::string(field.key), std::string(value));
+    }
+    out = std::move(table);
+    return true;
+}
+
+}  // namespace
+
+void LocalizationManager::SetBundleLookup(std::shared_ptr<ILocalizationBundleLookup> lookup) {
+    std::lock_guard lock(Lookup().mutex);
+    Lookup().lookup = std::move(lookup);
+}
+
+std::shared_ptr<ILocalizationBundleLookup> LocalizationManager::BundleLookup() {
+    std::lock_guard lock(Lookup().mutex);
+    return Lookup().lookup;
+}
+
+void LocalizationManager::Init(std::string_view genericPath, bool isLoadEnIfFail) {
+    try {
+        const std::string language = EnsureCurrentLanguage();
+        auto asset = ObjectLoader::LoadResource<TextAsset>(TablePath(genericPath, language));
+        if (!asset && isLoadEnIfFail) asset = ObjectLoader::LoadResource<TextAsset>(EnglishPath(genericPath));
+        if (asset) LoadFromTextAsset(*asset);
+        else LoadFromResource(EnglishPath(genericPath));
+    } catch (const std::exception& e) {
+        CrashReporter::Log("Файл локализации не найден");
+        LoadFromResource(EnglishPath(genericPath));  // a missing English table reaches the caller
+        GameLogger::LogError("Error read localization", e);
+    }
+}
+
+void LocalizationManager::InitBookLocalizationWithBundle(std::string_view genericPath, std::string_view bookName) {
+    const auto lookup = BundleLookup();
+    // The crash reporter hears once per load that the current language's table is missing: when
+    // English stands in for it, and when nothing could be loaded at all.
+    bool reported = false;
+    const auto reportMissing = [&] {
+        if (reported) return;
+        reported = true;
+        const std::string path = TablePath(genericPath, LanguageHelper::CurrentLanguage());
+        CrashReporter::Log("Файл локализации не найден. Путь: " + path);
+        bool present = false;
+        try {
+            present = lookup && lookup->AssetExist(ObjectLoader::ToLower(path));  // bundles are named in lower case
+        } catch (const std::exception&) {
+            present = false;
+        }
+        CrashReporter::Log("Файл " + path + (present ? " загружен" : " не загружен"));
+    };
+    try {
+        const std::string language = EnsureCurrentLanguage();
+        auto asset = ObjectLoader::LoadResource<TextAsset>(TablePath(genericPath, language));
+        if (!asset && lookup) asset = lookup->FindLocalizationAssetFromCache(bookName, language);
+        if (!asset) {
+            reportMissing();
+            asset = ObjectLoader::LoadResource<TextAsset>(EnglishPath(genericPath));
+            if (!asset && lookup) asset = lookup->FindLocalizationAssetFromCache(bookName, LanguageHelper::GENERIC_LANG);
+        }
+        if (!asset)
+            throw MissingResourceError(
+                fmt::format("no localization table {} for book {}", TablePath(genericPath, language), bookName));
+        LoadFromTextAsset(*asset);
+    } catch (const std::exception& e) {
+        reportMissing();
+        LoadFromResource(EnglishPath(genericPath));  // a missing English table reaches the caller
+        GameLogger::LogError("Error read localization", e);
+    }
+}
+
+void LocalizationManager::LoadFromResource(std::string_view path) {
+    const auto asset = ObjectLoader::LoadResource<TextAsset>(path);
+    if (!asset) throw MissingResourceError(fmt::format("text resource not found: {}", path));
+    LoadFromTextAsset(*asset);
+}
+
+void LocalizationManager::LoadFromTextAsset(const TextAsset& textAsset) { LoadFromText(textAsset.text, textAsset.name); }
+
+void LocalizationManager::LoadFromText(std::string_view text, std::string_view nameForLog) {
+    if (TryReadStringTable(text, _localization)) return;
+    JsonParseError error;
+    JsonNode json = ParseJson(text, &error);
+    if (json.IsEmpty()) throw FormatError(fmt::format("localization table {}: {}", nameForLog, error.ToString()));
+    InitData(std::move(json));
+}
+
+void LocalizationManager::InitData(const JsonNode& json) {
+    if (!json.IsObject()) throw FormatError("a localization table is not an object");
+    OrderedMap<std::string> table;
+    table.reserve(json.Count());
+    for (const auto& [key, value] : json.Members()) table.Add(key, value.AsString());
+    _localization = std::move(table);
+}
+
+void LocalizationManager::InitData(JsonNode&& json) {
+    if (!json.IsObject()) throw FormatError("a localization table is not an object");
+    std::vector<JsonMember> members = json.TakeMembers();
+    OrderedMap<std::string> table;
+    table.reserve(members.size());
+    for (auto& [key, value] : members) table.Add(std::move(key), value.TakeString());
+    _localization = std::move(table);
+}
+
+std::optional<std::string> LocalizationManager::GetLocaledText(std::string_view key) const {
+    if (const std::string* text = _localization.Find(key)) return *text;
+    return std::nullopt;
+}
+
+}  // namespace Quillon::Core
