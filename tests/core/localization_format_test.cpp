@@ -69,10 +69,14 @@ TEST_F(LocalizationTest, TableKeepsFileOrderAndMissingKeysAreAbsent) {
 }
 
 TEST_F(LocalizationTest, SameKeyTwiceKeepsOneEntry) {
-    LocalizationManager manager;
-    manager.LoadFromText(R"({"a": "first", "b": "bee", "a": "second"})");
-    EXPECT_THAT(manager.Localization().Keys(), ElementsAre("a", "b"));
-    EXPECT_EQ(Text(manager, "a"), "second");
+    // All-text tables and tables with other values are read by different roads; both keep the
+    // last text at the first key's place.
+    for (const char* text : {R"({"a": "first", "b": "bee", "a": "second"})", R"({"a": "first", "b": 7, "a": "second"})"}) {
+        LocalizationManager manager;
+        manager.LoadFromText(text);
+        EXPECT_THAT(manager.Localization().Keys(), ElementsAre("a", "b")) << text;
+        EXPECT_EQ(Text(manager, "a"), "second") << text;
+    }
 }
 
 TEST_F(LocalizationTest, InitDataCopyAndMoveGiveTheSameTable) {
