@@ -1,0 +1,93 @@
+// quillon-server: the reference game server and content server of Quillon.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <pthread.h>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "server/game_server.h"
+
+namespace {
+
+constexpr const char* kDescription = R"(quillon-server: the game server the Quillon client talks to, and its content server.
+
+It serves the game's HTTP API under /api/ (sign-in, player record, book progress, spending,
+rewards; every answer a JSON envelope {"status", "result_entity": {"result", ...}}) and every
+file of the content folder by its path (/info_version.json, /android/bundles_list.json,
+/android/<bundle>; no directory listings, nothing outside the folder).
+
+The content folder is what `quillon-pack content OUT` writes; its server_catalog.json gives
+chapter order, key and crystal prices, rewards and daily amounts (docs/server_catalog.md).
+Players are kept in <data>/quillon-server.db (SQLite, WAL). With --synchronous normal (the
+default) every acknowledged request survives the server being killed; --synchronous full also
+survives a power loss, at about 2.5 times the cost of a write.
+
+Example:
+  quillon-server --content build/content --data /tmp/quillon-data --port 8080
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Quillon::Server::GameServerOptions options;
+    std::string synchronous = "normal";
+    bool quiet = false;
+
+    CLI::App app{kDescription, "quillon-server"};
+    app.get_formatter()->column_width(28);
+    app.add_option("--content", options.ContentDir, "packed content folder (with server_catalog.json)")->required();
+    app.add_option("--data", options.DataDir, "database folder, created when missing")->required();
+    app.add_option("--port", options.Port, "TCP port; 0 picks a free one (default 8080)")->check(CLI::Range(0, 65535));
+    app.add_option("--host", options.Host, "address to listen on (default 127.0.0.1)");
+    app.add_flag("--dev", options.Dev, "also serve the developer endpoints /api/dev/user/...");
+    app.add_option("--ads-secret", options.AdsSecret,
+                   "serve the ad network's confirmations /api/ads/..., guarded by this secret");
+    app.add_option("--synchronous", synchronous, "SQLite synchronous setting: normal or full (default normal)")
+        ->check(CLI::IsMember({"normal", "full"}));
+    app.add_option("--max-body", options.MaxBodyBytes, "largest request body in bytes (default 262144)")
+        ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(64) << 20));
+    app.add_option("--threads", options.Threads,
+                   "worker threads, one per open connection (default 128)")
+        ->check(CLI::Range(1, 4096));
+    app.add_flag("--quiet", quiet, "do not log every request");
+    CLI11_PARSE(app, argc, argv);
+
+    options.Synchronous = synchronous == "full" ? Quillon::Server::SqliteSynchronous::Full
+                                                : Quillon::Server::SqliteSynchronous::Normal;
+    if (quiet) options.Log = [](std::string_view line) {
+        if (line.rfind("error:", 0) == 0) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    };
+
+    // SIGINT and SIGTERM end the server cleanly; they are taken by sigwait below, so every worker
+    // thread created afterwards inherits the blocked mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    auto server = Quillon::Server::GameServer::Create(options, nullptr, &error);
+    if (!server) {
+        std::fprintf(stderr, "quillon-server: %s\n", error.c_str());
+        return 1;
+    }
+    if (!server->Start(&error)) {
+        std::fprintf(stderr, "quillon-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("quillon-server listening on %s (%s%s)\n", server->BaseUrl().c_str(),
+                server->Storage().Durability().c_str(), options.Dev ? ", developer endpoints on" : "");
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::fprintf(stderr, "quillon-server: stopping (signal %d)\n", received);
+    server->Stop();
+    return 0;
+}

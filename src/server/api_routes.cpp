@@ -1,0 +1,166 @@
+// The endpoints of the game server's API: which path takes which request kind, how its inputs are
+// read (form fields, a JSON body, the identifying headers), and the envelope of every answer.
+// Every answer is HTTP 200 with the envelope; only what never reaches a route (an unknown path, a
+// body over the size limit) is answered with an HTTP error, and its body is an envelope too.
+
+#include <httplib.h>
+
+#include <openssl/crypto.h>
+
+#include <fmt/format.h>
+
+#include "core/json.h"
+#include "server/game_server.h"
+
+namespace Quillon::Server {
+
+using Core::JsonNode;
+
+namespace {
+
+ApiCaller CallerOf(const httplib::Request& req) {
+    return ApiCaller{req.get_header_value("device-id"), req.get_header_value("user-id")};
+}
+
+std::string Field(const httplib::Request& req, const char* name) { return req.get_param_value(name); }
+
+// Parses the body as a JSON document; a body that is not one is answered before any rule runs.
+template <typename Then>
+ApiAnswer WithJson(const httplib::Request& req, Then&& then) {
+    Core::JsonParseError error;
+    JsonNode body = Core::ParseJson(req.body, &error);
+    if (body.IsEmpty()) return ApiAnswer::Fail("the body is not a JSON document");
+    return then(body);
+}
+
+}  // namespace
+
+void GameServer::RegisterRoutes() {
+    GameRules& rules = *_rules;
+    using Handler = std::function<ApiAnswer(const httplib::Request&)>;
+    auto wrap = [this](std::string path, Handler handler) {
+        return [this, path = std::move(path), handler = std::move(handler)](const httplib::Request& req,
+                                                                             httplib::Response& res) {
+            ApiAnswer answer;
+            try {
+                answer = handler(req);
+            } catch (const std::exception& e) {
+                // Storage failures and the like: the transaction rolled back, nothing was kept.
+                Log(fmt::format("error: {}: {}", path, e.what()));
+                answer = ApiAnswer::Fail("the server could not complete the request");
+            }
+            res.status = 200;
+            res.set_content(answer.ToJson(), "application/json");
+        };
+    };
+    auto get = [&](const char* path, Handler handler) { _http->Get(path, wrap(path, std::move(handler))); };
+    auto post = [&](const char* path, Handler handler) { _http->Post(path, wrap(path, std::move(handler))); };
+
+    // ---- sign-in: a JSON body naming the device; no identifying headers
+    post("/api/user/auth", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.Auth(body); });
+    });
+    post("/api/user/social-auth", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.SocialAuth(body); });
+    });
+
+    // ---- queries
+    get("/api/user/get-user", [&rules](const httplib::Request& req) { return rules.GetUser(CallerOf(req)); });
+    get("/api/user/get-currency", [&rules](const httplib::Request& req) { return rules.GetCurrency(CallerOf(req)); });
+    get("/api/user/get-additional-crystals",
+        [&rules](const httplib::Request& req) { return rules.GetAdditionalCrystals(CallerOf(req)); });
+    get("/api/user/check-consent", [&rules](const httplib::Request& req) { return rules.CheckConsent(CallerOf(req)); });
+
+    // ---- form posts
+    post("/api/user/delete", [&rules](const httplib::Request& req) { return rules.DeleteAccount(CallerOf(req)); });
+    post("/api/user/get-free-daily-reward",
+         [&rules](const httplib::Request& req) { return rules.GetFreeDailyReward(CallerOf(req)); });
+    post("/api/buy/chapter",
+         [&rules](const httplib::Request& req) { return rules.BuyChapter(CallerOf(req), Field(req, "id")); });
+    post("/api/buy/chapter-for-keys",
+         [&rules](const httplib::Request& req) { return rules.BuyChapter(CallerOf(req), Field(req, "id")); });
+    post("/api/buy/head", [&rules](const httplib::Request& req) {
+        return rules.BuyItem(CallerOf(req), ItemKind::Head, Field(req, "id"));
+    });
+    post("/api/buy/outfit", [&rules](const httplib::Request& req) {
+        return rules.BuyItem(CallerOf(req), ItemKind::Outfit, Field(req, "id"));
+    });
+    post("/api/buy/option", [&rules](const httplib::Request& req) {
+        return rules.BuyItem(CallerOf(req), ItemKind::Option, Field(req, "id"));
+    });
+    post("/api/buy/photo", [&rules](const httplib::Request& req) {
+        return rules.BuyItem(CallerOf(req), ItemKind::Photo, Field(req, "id"));
+    });
+    post("/api/user/open-photo",
+         [&rules](const httplib::Request& req) { return rules.DiscoverPhoto(CallerOf(req), Field(req, "id")); });
+    post("/api/user/add-social", [&rules](const httplib::Request& req) {
+        return rules.AddSocial(CallerOf(req), Field(req, "social_type"), Field(req, "social_id"),
+                               Field(req, "social_mail"));
+    });
+    post("/api/user/reward-user",
+         [&rules](const httplib::Request& req) { return rules.RewardUser(CallerOf(req), Field(req, "id")); });
+    post("/api/user/reset-last-chapter", [&rules](const httplib::Request& req) {
+        return rules.ResetLastChapter(CallerOf(req), Field(req, "book_id"));
+    });
+    post("/api/user/complete-last-chapter", [&rules](const httplib::Request& req) {
+        return rules.CompleteLastChapter(CallerOf(req), Field(req, "book_id"), Field(req, "chapter_id"));
+    });
+    post("/api/user/reset-book",
+         [&rules](const httplib::Request& req) { return rules.ResetBook(CallerOf(req), Field(req, "book_id")); });
+    post("/api/user/issue-reward", [&rules](const httplib::Request& req) {
+        return rules.IssueReward(CallerOf(req), Field(req, "is_new_user"));
+    });
+
+    // ---- JSON posts
+    post("/api/user/start-book", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.StartBook(CallerOf(req), body); });
+    });
+    post("/api/user/save-book-progress", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.SaveBookProgress(CallerOf(req), body); });
+    });
+    post("/api/user/accept-consent", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.AcceptConsent(CallerOf(req), body); });
+    });
+    post("/api/user/add-user-data", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.AddUserData(CallerOf(req), body); });
+    });
+    post("/api/user/check-idfa", [&rules](const httplib::Request& req) {
+        return WithJson(req, [&](const JsonNode& body) { return rules.CheckIdfa(CallerOf(req), body); });
+    });
+
+    // ---- developer endpoints, only with --dev
+    if (_options.Dev) {
+        get("/api/dev/user/add-resources",
+            [&rules](const httplib::Request& req) { return rules.DevAddResources(CallerOf(req)); });
+        get("/api/dev/user/delete", [&rules](const httplib::Request& req) { return rules.DevDeleteUser(CallerOf(req)); });
+    }
+
+    // ---- the ad network's confirmations, only with an ads secret; the secret travels in the
+    // "ads-secret" header and is compared in constant time
+    if (!_options.AdsSecret.empty()) {
+        const std::string secret = _options.AdsSecret;
+        auto allowed = [secret](const httplib::Request& req) {
+            const std::string given = req.get_header_value("ads-secret");
+            return given.size() == secret.size() && CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+        };
+        post("/api/ads/rewarded-video", [&rules, allowed](const httplib::Request& req) {
+            if (!allowed(req)) return ApiAnswer::Fail("not allowed");
+            return rules.AdsRewardedVideo(Field(req, "user_id"), Field(req, "placement"));
+        });
+        post("/api/ads/offerwall", [&rules, allowed](const httplib::Request& req) {
+            if (!allowed(req)) return ApiAnswer::Fail("not allowed");
+            const std::string text = Field(req, "crystals");
+            std::int64_t crystals = 0;
+            try {
+                std::size_t used = 0;
+                crystals = std::stoll(text, &used);
+                if (used != text.size()) crystals = 0;
+            } catch (const std::exception&) {
+                crystals = 0;
+            }
+            return rules.AdsOfferwall(Field(req, "user_id"), crystals);
+        });
+    }
+}
+
+}  // namespace Quillon::Server

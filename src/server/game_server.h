@@ -1,0 +1,66 @@
+#pragma once
+// quillon-server in one object: the HTTP API of the game (routes over GameRules), the content
+// folder served as static files, the SQLite storage and the catalogue, on one address.
+//
+// Start() binds and serves on worker threads; Stop() ends it. Tests start it in-process on a free
+// port of 127.0.0.1 with a ManualServerClock.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/game_rules.h"
+#include "server/game_server_options.h"
+#include "server/server_catalog.h"
+#include "server/server_clock.h"
+#include "server/sqlite_player_storage.h"
+#include "server/static_content.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace Quillon::Server {
+
+class GameServer {
+public:
+    // Reads the catalogue and opens the database; nothing with *error set when either fails.
+    // `clock` may be null: the system clock.
+    static std::unique_ptr<GameServer> Create(const GameServerOptions& options, std::shared_ptr<ServerClock> clock,
+                                              std::string* error);
+    ~GameServer();
+
+    // Binds the address and starts serving; false with *error when the address cannot be bound.
+    bool Start(std::string* error);
+    // Stops accepting, finishes the requests in flight, joins the workers. Safe to call twice.
+    void Stop();
+
+    int Port() const { return _port; }
+    std::string BaseUrl() const;
+    const ServerCatalog& Catalog() const { return _catalog; }
+    SqlitePlayerStorage& Storage() { return *_storage; }
+    GameRules& Rules() { return *_rules; }
+    const GameServerOptions& Options() const { return _options; }
+
+    void Log(std::string_view line) const;
+
+private:
+    GameServer(GameServerOptions options, ServerCatalog catalog, std::unique_ptr<SqlitePlayerStorage> storage,
+               std::shared_ptr<ServerClock> clock);
+    void RegisterRoutes();
+    void RegisterStaticRoutes();
+
+    GameServerOptions _options;
+    ServerCatalog _catalog;
+    std::unique_ptr<SqlitePlayerStorage> _storage;
+    std::shared_ptr<ServerClock> _clock;
+    std::unique_ptr<GameRules> _rules;
+    std::unique_ptr<StaticContent> _static;
+    std::unique_ptr<httplib::Server> _http;
+    std::thread _listener;
+    int _port = 0;
+    mutable std::mutex _logMutex;
+};
+
+}  // namespace Quillon::Server

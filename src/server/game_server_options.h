@@ -1,0 +1,27 @@
+#pragma once
+// Settings of one quillon-server instance (the program's flags, or a test's choice).
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "server/sqlite_player_storage.h"
+
+namespace Quillon::Server {
+
+struct GameServerOptions {
+    std::string Host = "127.0.0.1";
+    int Port = 8080;           // 0: any free port (GameServer::Port() tells which)
+    std::string DataDir;       // the database folder (created when missing)
+    std::string ContentDir;    // the packed content folder, with server_catalog.json at its root
+    bool Dev = false;          // serve the developer endpoints
+    std::string AdsSecret;     // when set, the ad network's confirmations are served, guarded by it
+    std::size_t MaxBodyBytes = 256 * 1024;
+    int Threads = 128;         // one per open keep-alive connection, so more than the clients at once
+    SqliteSynchronous Synchronous = SqliteSynchronous::Normal;
+    // Where request lines and errors go; empty: standard error.
+    std::function<void(std::string_view)> Log;
+};
+
+}  // namespace Quillon::Server

@@ -1,0 +1,528 @@
+#include "server/sqlite_player_storage.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "core/json.h"
+
+namespace Quillon::Server {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS accounts(
+  user_id TEXT PRIMARY KEY,
+  active_device TEXT NOT NULL DEFAULT '',
+  keys INTEGER NOT NULL DEFAULT 0,
+  crystals INTEGER NOT NULL DEFAULT 0,
+  keys_updated_at INTEGER NOT NULL DEFAULT 0,
+  last_history_id TEXT NOT NULL DEFAULT '',
+  facebook_id TEXT NOT NULL DEFAULT '',
+  google_id TEXT NOT NULL DEFAULT '',
+  apple_id TEXT NOT NULL DEFAULT '',
+  facebook_mail TEXT NOT NULL DEFAULT '',
+  google_mail TEXT NOT NULL DEFAULT '',
+  apple_mail TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT '',
+  idfa_status INTEGER NOT NULL DEFAULT 0,
+  idfa_reward INTEGER NOT NULL DEFAULT 0,
+  advertising_id TEXT NOT NULL DEFAULT '',
+  offerwall_crystals INTEGER NOT NULL DEFAULT 0,
+  daily_day INTEGER NOT NULL DEFAULT 0,
+  daily_free_claimed INTEGER NOT NULL DEFAULT 0,
+  daily_videos_claimed TEXT NOT NULL DEFAULT '[]',
+  social_reward_given INTEGER NOT NULL DEFAULT 0,
+  tech_reward_given INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS devices(
+  device_id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE
+);
+CREATE INDEX IF NOT EXISTS devices_by_user ON devices(user_id);
+CREATE TABLE IF NOT EXISTS account_devices(
+  seq INTEGER PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  device_id TEXT NOT NULL,
+  UNIQUE(user_id, device_id)
+);
+CREATE TABLE IF NOT EXISTS socials(
+  social_type INTEGER NOT NULL,
+  social_id TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  PRIMARY KEY(social_type, social_id)
+);
+CREATE INDEX IF NOT EXISTS socials_by_user ON socials(user_id);
+CREATE TABLE IF NOT EXISTS items(
+  seq INTEGER PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  kind INTEGER NOT NULL,
+  item_id TEXT NOT NULL,
+  UNIQUE(user_id, kind, item_id)
+);
+CREATE TABLE IF NOT EXISTS histories(
+  seq INTEGER PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES accounts(user_id) ON DELETE CASCADE,
+  book_id TEXT NOT NULL,
+  save_data TEXT NOT NULL,
+  UNIQUE(user_id, book_id)
+);
+CREATE TABLE IF NOT EXISTS consents(
+  device_id TEXT PRIMARY KEY,
+  version INTEGER NOT NULL
+);
+)SQL";
+
+constexpr const char* kAccountColumns =
+    "user_id, active_device, keys, crystals, keys_updated_at, last_history_id, facebook_id, google_id, "
+    "apple_id, facebook_mail, google_mail, apple_mail, country, idfa_status, idfa_reward, advertising_id, "
+    "offerwall_crystals, daily_day, daily_free_claimed, daily_videos_claimed, social_reward_given, "
+    "tech_reward_given, created_at";
+
+std::string VideosToText(const std::vector<std::string>& list) {
+    Core::JsonNode array = Core::JsonNode::Array();
+    for (const auto& name : list) array.Push(Core::JsonNode(name));
+    return array.ToString();
+}
+
+std::vector<std::string> VideosFromText(std::string_view text) {
+    std::vector<std::string> list;
+    Core::JsonNode array = Core::ParseJson(text);
+    for (const auto& e : array.Elements()) list.push_back(e.AsString());
+    return list;
+}
+
+}  // namespace
+
+// One database connection with its prepared statements. Used by one thread at a time.
+class SqlitePlayerStorage::Connection {
+public:
+    Connection(sqlite3* db) : _db(db) {}
+    ~Connection() {
+        for (auto& [sql, stmt] : _statements) sqlite3_finalize(stmt);
+        sqlite3_close_v2(_db);
+    }
+    sqlite3* Db() const { return _db; }
+
+    void Exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            std::string text = message ? message : sqlite3_errmsg(_db);
+            sqlite3_free(message);
+            throw StorageError(fmt::format("sqlite: {}", text));
+        }
+    }
+
+    // A prepared statement, reset and unbound when the holder goes.
+    class Statement {
+    public:
+        Statement(Connection& c, sqlite3_stmt* s) : _c(c), _s(s) {}
+        ~Statement() {
+            sqlite3_reset(_s);
+            sqlite3_clear_bindings(_s);
+        }
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+
+        Statement& Bind(int index, const std::string& value) {
+            Check(sqlite3_bind_text(_s, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+            return *this;
+        }
+        Statement& Bind(int index, std::int64_t value) {
+            Check(sqlite3_bind_int64(_s, index, value));
+            return *this;
+        }
+        // True while there is a row; false when done. Errors throw.
+        bool Step() {
+            const int rc = sqlite3_step(_s);
+            if (rc == SQLITE_ROW) return true;
+            if (rc == SQLITE_DONE) return false;
+            throw StorageError(fmt::format("sqlite: {}", sqlite3_errmsg(_c.Db())));
+        }
+        void Run() {
+            while (Step()) {
+            }
+        }
+        std::string Text(int column) const {
+            const unsigned char* text = sqlite3_column_text(_s, column);
+            return text ? std::string(reinterpret_cast<const char*>(text),
+                                      static_cast<std::size_t>(sqlite3_column_bytes(_s, column)))
+                        : std::string();
+        }
+        std::int64_t Int(int column) const { return sqlite3_column_int64(_s, column); }
+
+    private:
+        void Check(int rc) {
+            if (rc != SQLITE_OK) throw StorageError(fmt::format("sqlite: {}", sqlite3_errmsg(_c.Db())));
+        }
+        Connection& _c;
+        sqlite3_stmt* _s;
+    };
+
+    Statement Prepare(const std::string& sql) {
+        auto it = _statements.find(sql);
+        if (it == _statements.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v3(_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+                throw StorageError(fmt::format("sqlite: {}", sqlite3_errmsg(_db)));
+            it = _statements.emplace(sql, stmt).first;
+        }
+        return Statement(*this, it->second);
+    }
+
+    int Changes() const { return sqlite3_changes(_db); }
+
+private:
+    sqlite3* _db;
+    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+};
+
+namespace {
+
+using Connection = SqlitePlayerStorage::Connection;
+
+class SqliteSession final : public StorageSession {
+public:
+    explicit SqliteSession(Connection& c) : _c(c) {}
+
+    std::optional<AccountRow> LoadAccount(const std::string& userId) override {
+        auto st = _c.Prepare(fmt::format("SELECT {} FROM accounts WHERE user_id = ?1", kAccountColumns));
+        st.Bind(1, userId);
+        if (!st.Step()) return std::nullopt;
+        AccountRow r;
+        int i = 0;
+        r.UserId = st.Text(i++);
+        r.ActiveDevice = st.Text(i++);
+        r.Keys = st.Int(i++);
+        r.Crystals = st.Int(i++);
+        r.KeysUpdatedAt = st.Int(i++);
+        r.LastHistoryId = st.Text(i++);
+        r.FacebookId = st.Text(i++);
+        r.GoogleId = st.Text(i++);
+        r.AppleId = st.Text(i++);
+        r.FacebookMail = st.Text(i++);
+        r.GoogleMail = st.Text(i++);
+        r.AppleMail = st.Text(i++);
+        r.Country = st.Text(i++);
+        r.IdfaStatus = static_cast<int>(st.Int(i++));
+        r.IdfaReward = static_cast<int>(st.Int(i++));
+        r.AdvertisingId = st.Text(i++);
+        r.OfferwallCrystals = st.Int(i++);
+        r.DailyDay = st.Int(i++);
+        r.DailyFreeClaimed = static_cast<int>(st.Int(i++));
+        r.DailyVideosClaimed = VideosFromText(st.Text(i++));
+        r.SocialRewardGiven = st.Int(i++) != 0;
+        r.TechRewardGiven = st.Int(i++) != 0;
+        r.CreatedAt = st.Int(i++);
+        return r;
+    }
+
+    void InsertAccount(const AccountRow& r) override {
+        auto st = _c.Prepare(fmt::format(
+            "INSERT INTO accounts({}) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+            "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)",
+            kAccountColumns));
+        BindAccount(st, r);
+        st.Run();
+    }
+
+    void UpdateAccount(const AccountRow& r) override {
+        auto st = _c.Prepare(
+            "UPDATE accounts SET active_device = ?2, keys = ?3, crystals = ?4, keys_updated_at = ?5, "
+            "last_history_id = ?6, facebook_id = ?7, google_id = ?8, apple_id = ?9, facebook_mail = ?10, "
+            "google_mail = ?11, apple_mail = ?12, country = ?13, idfa_status = ?14, idfa_reward = ?15, "
+            "advertising_id = ?16, offerwall_crystals = ?17, daily_day = ?18, daily_free_claimed = ?19, "
+            "daily_videos_claimed = ?20, social_reward_given = ?21, tech_reward_given = ?22, created_at = ?23 "
+            "WHERE user_id = ?1");
+        BindAccount(st, r);
+        st.Run();
+        if (_c.Changes() != 1) throw StorageError("update of a missing account");
+    }
+
+    bool DeleteAccount(const std::string& userId) override {
+        // Children first, so the answer does not depend on foreign-key enforcement.
+        for (const char* sql : {"DELETE FROM devices WHERE user_id = ?1", "DELETE FROM account_devices WHERE user_id = ?1",
+                                "DELETE FROM socials WHERE user_id = ?1", "DELETE FROM items WHERE user_id = ?1",
+                                "DELETE FROM histories WHERE user_id = ?1"}) {
+            auto st = _c.Prepare(sql);
+            st.Bind(1, userId);
+            st.Run();
+        }
+        auto st = _c.Prepare("DELETE FROM accounts WHERE user_id = ?1");
+        st.Bind(1, userId);
+        st.Run();
+        return _c.Changes() > 0;
+    }
+
+    std::optional<std::string> FindAccountByDevice(const std::string& deviceId) override {
+        auto st = _c.Prepare("SELECT user_id FROM devices WHERE device_id = ?1");
+        st.Bind(1, deviceId);
+        if (!st.Step()) return std::nullopt;
+        return st.Text(0);
+    }
+
+    void BindDevice(const std::string& deviceId, const std::string& userId) override {
+        auto st = _c.Prepare(
+            "INSERT INTO devices(device_id, user_id) VALUES(?1, ?2) "
+            "ON CONFLICT(device_id) DO UPDATE SET user_id = excluded.user_id");
+        st.Bind(1, deviceId).Bind(2, userId);
+        st.Run();
+    }
+
+    void AddAccountDevice(const std::string& userId, const std::string& deviceId) override {
+        auto st = _c.Prepare("INSERT OR IGNORE INTO account_devices(user_id, device_id) VALUES(?1, ?2)");
+        st.Bind(1, userId).Bind(2, deviceId);
+        st.Run();
+    }
+
+    bool IsAccountDevice(const std::string& userId, const std::string& deviceId) override {
+        auto st = _c.Prepare("SELECT 1 FROM account_devices WHERE user_id = ?1 AND device_id = ?2");
+        st.Bind(1, userId).Bind(2, deviceId);
+        return st.Step();
+    }
+
+    std::vector<std::string> AccountDevices(const std::string& userId) override {
+        auto st = _c.Prepare("SELECT device_id FROM account_devices WHERE user_id = ?1 ORDER BY seq");
+        st.Bind(1, userId);
+        std::vector<std::string> list;
+        while (st.Step()) list.push_back(st.Text(0));
+        return list;
+    }
+
+    std::optional<std::string> FindAccountBySocial(SocialKind kind, const std::string& socialId) override {
+        auto st = _c.Prepare("SELECT user_id FROM socials WHERE social_type = ?1 AND social_id = ?2");
+        st.Bind(1, static_cast<std::int64_t>(kind)).Bind(2, socialId);
+        if (!st.Step()) return std::nullopt;
+        return st.Text(0);
+    }
+
+    void LinkSocial(SocialKind kind, const std::string& socialId, const std::string& userId) override {
+        auto st = _c.Prepare("INSERT INTO socials(social_type, social_id, user_id) VALUES(?1, ?2, ?3)");
+        st.Bind(1, static_cast<std::int64_t>(kind)).Bind(2, socialId).Bind(3, userId);
+        st.Run();
+    }
+
+    bool AddItem(const std::string& userId, ItemKind kind, const std::string& itemId) override {
+        auto st = _c.Prepare("INSERT OR IGNORE INTO items(user_id, kind, item_id) VALUES(?1, ?2, ?3)");
+        st.Bind(1, userId).Bind(2, static_cast<std::int64_t>(kind)).Bind(3, itemId);
+        st.Run();
+        return _c.Changes() > 0;
+    }
+
+    bool HasItem(const std::string& userId, ItemKind kind, const std::string& itemId) override {
+        auto st = _c.Prepare("SELECT 1 FROM items WHERE user_id = ?1 AND kind = ?2 AND item_id = ?3");
+        st.Bind(1, userId).Bind(2, static_cast<std::int64_t>(kind)).Bind(3, itemId);
+        return st.Step();
+    }
+
+    std::vector<std::string> Items(const std::string& userId, ItemKind kind) override {
+        auto st = _c.Prepare("SELECT item_id FROM items WHERE user_id = ?1 AND kind = ?2 ORDER BY seq");
+        st.Bind(1, userId).Bind(2, static_cast<std::int64_t>(kind));
+        std::vector<std::string> list;
+        while (st.Step()) list.push_back(st.Text(0));
+        return list;
+    }
+
+    std::int64_t CountItems(const std::string& userId, ItemKind kind) override {
+        auto st = _c.Prepare("SELECT COUNT(*) FROM items WHERE user_id = ?1 AND kind = ?2");
+        st.Bind(1, userId).Bind(2, static_cast<std::int64_t>(kind));
+        return st.Step() ? st.Int(0) : 0;
+    }
+
+    std::optional<std::string> LoadHistory(const std::string& userId, const std::string& bookId) override {
+        auto st = _c.Prepare("SELECT save_data FROM histories WHERE user_id = ?1 AND book_id = ?2");
+        st.Bind(1, userId).Bind(2, bookId);
+        if (!st.Step()) return std::nullopt;
+        return st.Text(0);
+    }
+
+    void SaveHistory(const std::string& userId, const std::string& bookId, const std::string& saveData) override {
+        auto st = _c.Prepare(
+            "INSERT INTO histories(user_id, book_id, save_data) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(user_id, book_id) DO UPDATE SET save_data = excluded.save_data");
+        st.Bind(1, userId).Bind(2, bookId).Bind(3, saveData);
+        st.Run();
+    }
+
+    bool DeleteHistory(const std::string& userId, const std::string& bookId) override {
+        auto st = _c.Prepare("DELETE FROM histories WHERE user_id = ?1 AND book_id = ?2");
+        st.Bind(1, userId).Bind(2, bookId);
+        st.Run();
+        return _c.Changes() > 0;
+    }
+
+    std::vector<std::pair<std::string, std::string>> Histories(const std::string& userId) override {
+        auto st = _c.Prepare("SELECT book_id, save_data FROM histories WHERE user_id = ?1 ORDER BY seq");
+        st.Bind(1, userId);
+        std::vector<std::pair<std::string, std::string>> list;
+        while (st.Step()) list.emplace_back(st.Text(0), st.Text(1));
+        return list;
+    }
+
+    int DeviceConsentVersion(const std::string& deviceId) override {
+        auto st = _c.Prepare("SELECT version FROM consents WHERE device_id = ?1");
+        st.Bind(1, deviceId);
+        return st.Step() ? static_cast<int>(st.Int(0)) : 0;
+    }
+
+    void SetDeviceConsentVersion(const std::string& deviceId, int version) override {
+        auto st = _c.Prepare(
+            "INSERT INTO consents(device_id, version) VALUES(?1, ?2) "
+            "ON CONFLICT(device_id) DO UPDATE SET version = excluded.version");
+        st.Bind(1, deviceId).Bind(2, static_cast<std::int64_t>(version));
+        st.Run();
+    }
+
+private:
+    static void BindAccount(Connection::Statement& st, const AccountRow& r) {
+        int i = 1;
+        st.Bind(i++, r.UserId);
+        st.Bind(i++, r.ActiveDevice);
+        st.Bind(i++, r.Keys);
+        st.Bind(i++, r.Crystals);
+        st.Bind(i++, r.KeysUpdatedAt);
+        st.Bind(i++, r.LastHistoryId);
+        st.Bind(i++, r.FacebookId);
+        st.Bind(i++, r.GoogleId);
+        st.Bind(i++, r.AppleId);
+        st.Bind(i++, r.FacebookMail);
+        st.Bind(i++, r.GoogleMail);
+        st.Bind(i++, r.AppleMail);
+        st.Bind(i++, r.Country);
+        st.Bind(i++, static_cast<std::int64_t>(r.IdfaStatus));
+        st.Bind(i++, static_cast<std::int64_t>(r.IdfaReward));
+        st.Bind(i++, r.AdvertisingId);
+        st.Bind(i++, r.OfferwallCrystals);
+        st.Bind(i++, r.DailyDay);
+        st.Bind(i++, static_cast<std::int64_t>(r.DailyFreeClaimed));
+        st.Bind(i++, VideosToText(r.DailyVideosClaimed));
+        st.Bind(i++, static_cast<std::int64_t>(r.SocialRewardGiven ? 1 : 0));
+        st.Bind(i++, static_cast<std::int64_t>(r.TechRewardGiven ? 1 : 0));
+        st.Bind(i++, r.CreatedAt);
+    }
+
+    Connection& _c;
+};
+
+std::unique_ptr<Connection> OpenConnection(const SqliteStorageOptions& options) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(options.Path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw StorageError(fmt::format("cannot open {}: {}", options.Path, text));
+    }
+    auto connection = std::make_unique<Connection>(db);
+    sqlite3_busy_timeout(db, 5000);  // only another process on the same file can make us wait
+    connection->Exec("PRAGMA foreign_keys = ON");
+    connection->Exec(options.Synchronous == SqliteSynchronous::Full ? "PRAGMA synchronous = FULL"
+                                                                    : "PRAGMA synchronous = NORMAL");
+    return connection;
+}
+
+// Rolls back an open transaction unless it was committed.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(Connection& c) : _c(c) {}
+    ~TransactionGuard() {
+        if (!_done) sqlite3_exec(_c.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void Commit() {
+        _c.Exec("COMMIT");
+        _done = true;
+    }
+
+private:
+    Connection& _c;
+    bool _done = false;
+};
+
+}  // namespace
+
+SqlitePlayerStorage::SqlitePlayerStorage(SqliteStorageOptions options) : _options(std::move(options)) {}
+
+SqlitePlayerStorage::~SqlitePlayerStorage() = default;
+
+std::unique_ptr<SqlitePlayerStorage> SqlitePlayerStorage::Open(const SqliteStorageOptions& options,
+                                                               std::string* error) {
+    std::unique_ptr<SqlitePlayerStorage> storage(new SqlitePlayerStorage(options));
+    try {
+        auto connection = OpenConnection(options);
+        connection->Exec("PRAGMA journal_mode = WAL");
+        // journal_mode answers the mode it ended in; a file system without shared memory stays in
+        // another mode, which we refuse rather than run with other durability than documented.
+        {
+            auto st = connection->Prepare("PRAGMA journal_mode");
+            if (!st.Step() || st.Text(0) != "wal") throw StorageError("the database cannot use WAL mode");
+        }
+        connection->Exec(kSchema);
+        storage->Release(std::move(connection));
+        const std::string check = storage->IntegrityCheck(true);
+        if (check != "ok") throw StorageError(fmt::format("integrity check of {} failed: {}", options.Path, check));
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return nullptr;
+    }
+    return storage;
+}
+
+std::unique_ptr<Connection> SqlitePlayerStorage::Acquire() {
+    {
+        std::lock_guard lock(_poolMutex);
+        if (!_idle.empty()) {
+            auto connection = std::move(_idle.back());
+            _idle.pop_back();
+            return connection;
+        }
+    }
+    return OpenConnection(_options);
+}
+
+void SqlitePlayerStorage::Release(std::unique_ptr<Connection> connection) {
+    std::lock_guard lock(_poolMutex);
+    _idle.push_back(std::move(connection));
+}
+
+void SqlitePlayerStorage::Run(bool write, const std::function<void(StorageSession&)>& work) {
+    auto connection = Acquire();
+    try {
+        std::unique_lock<std::mutex> lock(_writeMutex, std::defer_lock);
+        if (write) lock.lock();
+        connection->Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        TransactionGuard guard(*connection);
+        SqliteSession session(*connection);
+        work(session);
+        guard.Commit();
+    } catch (...) {
+        // The guard has rolled back; the connection is clean and goes back to the pool.
+        Release(std::move(connection));
+        throw;
+    }
+    Release(std::move(connection));
+}
+
+void SqlitePlayerStorage::Read(const std::function<void(StorageSession&)>& work) { Run(false, work); }
+
+void SqlitePlayerStorage::Write(const std::function<void(StorageSession&)>& work) { Run(true, work); }
+
+std::string SqlitePlayerStorage::Durability() const {
+    return _options.Synchronous == SqliteSynchronous::Full ? "sqlite WAL synchronous=FULL"
+                                                           : "sqlite WAL synchronous=NORMAL";
+}
+
+std::string SqlitePlayerStorage::IntegrityCheck(bool quick) {
+    auto connection = Acquire();
+    std::string result;
+    {
+        auto st = connection->Prepare(quick ? "PRAGMA quick_check" : "PRAGMA integrity_check");
+        result = st.Step() ? st.Text(0) : std::string("no answer");
+    }
+    Release(std::move(connection));
+    return result;
+}
+
+}  // namespace Quillon::Server
