@@ -1,7 +1,8 @@
 #pragma once
-// The save-data object of one book as the server stores and sends it: read by the client's
-// reading rules (absent or mistyped keys give "", 0 or false; a chapter listed twice is one
-// entry) and written with the fourteen keys in the client's order.
+// The save-data object of one book as the server stores and sends it, read and written by the
+// client's own StorySaveDataParser (absent or mistyped keys give "", 0 or false; a chapter listed
+// twice is one entry; the fourteen keys in the client's order), held in plain lists that the
+// server's rules edit.
 
 #include <cstdint>
 #include <string>
