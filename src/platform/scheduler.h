@@ -37,6 +37,8 @@ public:
     static constexpr Microseconds kFixedTick{20'000};
 
     Scheduler() = default;
+    // Routines still waiting are stopped: their handles report WasStopped().
+    ~Scheduler() { Clear(); }
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
