@@ -1,0 +1,27 @@
+// The book list readers (BookParser.Parse and ParseBooksList): any document is read section by
+// section without an exception escaping; the list keeps one book per distinct id.
+
+#include "fuzz_support.h"
+
+#include "core/book_entity.h"
+#include "core/book_parser.h"
+
+#include <set>
+#include <string>
+
+using namespace Quillon::Core;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuillonFuzz::QuietLogs();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+    BookEntity book;
+    BookParser::Parse(book, json);
+    const OrderedMap<BookEntity> books = BookParser::ParseBooksList(json);
+    std::set<std::string> ids;
+    for (const auto& [id, entry] : books) QuillonFuzz::Check(ids.insert(id).second, "a book id is listed once");
+    return 0;
+}

@@ -1,0 +1,43 @@
+// The player record readers (PlayerParser): every part of an answer is read without failing,
+// whatever its values, and the book-history snapshot the client writes reads back the same.
+
+#include "fuzz_support.h"
+
+#include "core/player_entity.h"
+#include "core/player_parser.h"
+#include "core/story_save_data_parser.h"
+
+using namespace Quillon::Core;
+
+namespace {
+
+JsonNode Snapshot(const PlayerEntity& player) { return PlayerParser::MakeJsonHistoryPart(player); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QuillonFuzz::QuietLogs();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+    PlayerEntity player;
+    PlayerParser::ParsePlayerPart(player, json);
+    PlayerParser::ParseHistoryPart(player, json);
+    PlayerParser::ParsePlayerCurrencyData(player, json);
+    PlayerParser::ParsePlayerAwardData(player, json);
+    // The same readers one level down, as answers nest the record under "result_entity".
+    PlayerParser::ParsePlayerPart(player, json["result_entity"]);
+    (void)PlayerParser::GetHistoryPart(json);
+
+    for (const auto& [book, save] : player.Books) QuillonFuzz::Check(save != nullptr, "a book's save data is never null");
+    const JsonNode written = Snapshot(player);
+    PlayerEntity again;
+    PlayerParser::ParseHistoryPart(again, ParseJson(written.ToString()));
+    if (!(Snapshot(again) == written)) {
+        std::fprintf(stderr, "first: %s\nagain: %s\n", written.ToString().c_str(), Snapshot(again).ToString().c_str());
+        QuillonFuzz::Fail("the history snapshot reads back the same");
+    }
+    return 0;
+}
