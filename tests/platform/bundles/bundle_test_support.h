@@ -1,0 +1,155 @@
+#pragma once
+// Shared by the bundle tests: a temporary folder, zip archives made in memory, files read and written
+// whole, and a downloader whose answers the test decides.
+
+#include "platform/bundles/bundle_downloader.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace Quillon::Platform::Testing {
+
+class BundleTempFolder {
+public:
+    BundleTempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-bundles-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        _path = pattern;
+    }
+    ~BundleTempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
+    BundleTempFolder(const BundleTempFolder&) = delete;
+    BundleTempFolder& operator=(const BundleTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return _path; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return _path / name; }
+
+private:
+    std::filesystem::path _path;
+};
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return std::move(buffer).str();
+}
+
+inline void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct ZipEntrySpec {
+    std::string name;
+    std::string bytes;
+    bool deflate = true;
+};
+
+// A zip archive holding the entries in the given order.
+inline std::string MakeZip(const std::vector<ZipEntrySpec>& entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!target) throw std::runtime_error("zip_source_buffer_create failed");
+    zip_source_keep(target);
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("zip_open_from_source failed");
+    for (const ZipEntrySpec& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) throw std::runtime_error("zip_file_add failed");
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 9);
+        zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), 315532800, 0);  // same bytes on every run
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
+    zip_source_open(target);
+    zip_source_seek(target, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(target);
+    zip_source_seek(target, 0, SEEK_SET);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    zip_source_read(target, bytes.data(), static_cast<zip_uint64_t>(size));
+    zip_source_close(target);
+    zip_source_free(target);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+// Answers what the test put under each address, on Poll(); records every request.
+class FakeBundleDownloader final : public IBundleDownloader {
+public:
+    struct Served {
+        long status = 200;
+        std::string body;
+        std::string transportError;  // non-empty: the transfer fails
+    };
+    std::map<std::string, Served> served;
+    std::vector<std::string> requests;  // every Start, in order
+
+    RequestId Start(const std::string& url, std::uint64_t maxBytes, Callback done) override {
+        requests.push_back(url);
+        _queue.push_back({_nextId, url, maxBytes, std::move(done)});
+        return _nextId++;
+    }
+    void Cancel(RequestId id) override {
+        for (auto it = _queue.begin(); it != _queue.end(); ++it)
+            if (it->id == id) {
+                _queue.erase(it);
+                return;
+            }
+    }
+    void Poll() override {
+        std::deque<Pending> due;
+        due.swap(_queue);
+        for (Pending& pending : due) {
+            BundleDownloadAnswer answer;
+            auto it = served.find(pending.url);
+            if (it == served.end()) {
+                answer.status = 404;
+                answer.error = "HTTP 404";
+            } else if (!it->second.transportError.empty()) {
+                answer.error = it->second.transportError;
+            } else if (it->second.body.size() > pending.maxBytes) {
+                answer.error = "too long";
+            } else {
+                answer.status = it->second.status;
+                answer.ok = answer.status >= 200 && answer.status < 300;
+                if (!answer.ok) answer.error = "HTTP " + std::to_string(answer.status);
+                answer.body = it->second.body;
+            }
+            _bytes += answer.body.size();
+            pending.done(std::move(answer));
+        }
+    }
+    bool HasPending() const override { return !_queue.empty(); }
+    std::uint64_t BytesReceived() const override { return _bytes; }
+
+private:
+    struct Pending {
+        RequestId id;
+        std::string url;
+        std::uint64_t maxBytes;
+        Callback done;
+    };
+    std::deque<Pending> _queue;
+    RequestId _nextId = 1;
+    std::uint64_t _bytes = 0;
+};
+
+}  // namespace Quillon::Platform::Testing
