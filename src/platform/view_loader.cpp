@@ -578,15 +578,18 @@ std::unique_ptr<View> Reader::ReadView(const JsonNode& node, std::string_view de
     }
     if (node.HasKey("animation")) {
         const std::string setName = String(node, "animation");
-        auto step = Key("animation");
-        auto set = FindSet(setName);
-        if (!set) Fail(fmt::format("no animation set named \"{}\"", setName));
-        // Every track must find its view under this one.
-        for (const AnimationState& state : set->States()) {
-            for (const AnimationTrack& track : state.tracks) {
-                if (view->Find(track.target) == nullptr) {
-                    Fail(fmt::format("state \"{}\" of \"{}\" moves \"{}\", which is not a view under \"{}\"", state.name,
-                                     setName, track.target, name));
+        std::shared_ptr<const AnimationSet> set;
+        {
+            auto step = Key("animation");
+            set = FindSet(setName);
+            if (!set) Fail(fmt::format("no animation set named \"{}\"", setName));
+            // Every track must find its view under this one.
+            for (const AnimationState& state : set->States()) {
+                for (const AnimationTrack& track : state.tracks) {
+                    if (view->Find(track.target) == nullptr) {
+                        Fail(fmt::format("state \"{}\" of \"{}\" moves \"{}\", which is not a view under \"{}\"",
+                                         state.name, setName, track.target, name));
+                    }
                 }
             }
         }
