@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,15 @@ namespace {
 constexpr const char* kCatalogFile = "server_catalog.json";
 constexpr const char* kDatabaseFile = "quillon-server.db";
 constexpr std::size_t kKeepAliveRequests = 100000;
+
+// cpp-httplib listens with a backlog of 5: when dozens of clients connect at once the rest of their
+// handshakes are dropped and retried a second later. Listening again on the bound socket widens it.
+class WideBacklogServer final : public httplib::Server {
+public:
+    bool WidenBacklog(int backlog) { return ::listen(svr_sock_.load(), backlog) == 0; }
+};
+
+constexpr int kListenBacklog = 1024;
 
 std::string ErrorEnvelope(std::string_view message) {
     Core::JsonNode body = Core::JsonNode::Object();
@@ -67,7 +78,7 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
       _clock(std::move(clock)),
       _rules(std::make_unique<GameRules>(_catalog, *_storage, *_clock)),
       _static(std::make_unique<StaticContent>(_options.ContentDir)),
-      _http(std::make_unique<httplib::Server>()) {
+      _http(std::make_unique<WideBacklogServer>()) {
     const int threads = _options.Threads;
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Without it every small answer waits for the peer's delayed ACK (about 16 requests a second).
@@ -150,6 +161,8 @@ bool GameServer::Start(std::string* error) {
         }
         _port = _options.Port;
     }
+    if (!static_cast<WideBacklogServer&>(*_http).WidenBacklog(kListenBacklog))
+        Log("warning: could not widen the listen backlog");
     auto finished = std::make_shared<std::atomic<bool>>(false);
     _listener = std::thread([this, finished] {
         _http->listen_after_bind();

@@ -68,7 +68,8 @@ JsonNode MakeCurrencyData(const AccountRow& row, const ServerGameSettings& game,
     JsonNode c = JsonNode::Object();
     c.Set("keys", static_cast<std::int64_t>(row.Keys));
     c.Set("crystals", static_cast<std::int64_t>(row.Crystals));
-    for (const auto& [key, value] : MakeRewardState(row, game, now).Members()) c.Set(key, value);
+    const JsonNode state = MakeRewardState(row, game, now);
+    for (const auto& [key, value] : state.Members()) c.Set(key, value);
     return c;
 }
 
