@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -174,6 +176,30 @@ TEST_F(StorageHelperTest, UnwritableFolderFailsWithoutTouchingTheOldFile) {
     EXPECT_EQ(ReadAll(path), "old");
     ASSERT_EQ(_lines.size(), 1u);
     EXPECT_EQ(_lines[0].second.rfind("StorageHelper.WriteTextFile: error=", 0), 0u);
+}
+
+TEST_F(StorageHelperTest, WriteCutShortByAFullDiskKeepsTheOldFileWhole) {
+    // A file-size limit makes every write past 100 bytes fail, as a full disk would (for root too).
+    const std::string path = PathOf("limit/save.json");
+    ASSERT_TRUE(StorageHelper::WriteTextFile(path, "{\"old\":true}"));
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool textOk = StorageHelper::WriteTextFile(path, std::string(5000, 'x'));
+    std::istringstream stream(std::string(5000, 'y'));
+    const bool streamOk = StorageHelper::WriteStream(path, stream);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(textOk);
+    EXPECT_FALSE(streamOk);
+    EXPECT_EQ(ReadAll(path), "{\"old\":true}");
+    EXPECT_EQ(Entries(_root / "limit"), std::vector<std::string>{"save.json"});
+    ASSERT_EQ(_lines.size(), 2u);
+    EXPECT_EQ(_lines[0].second.rfind("StorageHelper.WriteTextFile: error=", 0), 0u);
+    EXPECT_EQ(_lines[1].second.rfind("StorageHelper.WriteFile: error=", 0), 0u);
 }
 
 TEST_F(StorageHelperTest, WriteStreamCopiesEveryChunk) {
