@@ -24,6 +24,22 @@ ApiCaller CallerOf(const httplib::Request& req) {
 
 std::string Field(const httplib::Request& req, const char* name) { return req.get_param_value(name); }
 
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// An application/x-www-form-urlencoded body: printable ASCII only, every "%" followed by two hex
+// digits. cpp-httplib decodes a broken escape as the text it stands for; we refuse it instead.
+bool IsWellFormedForm(std::string_view body) {
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c <= 0x20 || c >= 0x7f) return false;
+        if (c == '%') {
+            if (i + 2 >= body.size() || !IsHex(body[i + 1]) || !IsHex(body[i + 2])) return false;
+            i += 2;
+        }
+    }
+    return true;
+}
+
 // Parses the body as a JSON document; a body that is not one is answered before any rule runs.
 template <typename Then>
 ApiAnswer WithJson(const httplib::Request& req, Then&& then) {
@@ -55,6 +71,13 @@ void GameServer::RegisterRoutes() {
     };
     auto get = [&](const char* path, Handler handler) { _http->Get(path, wrap(path, std::move(handler))); };
     auto post = [&](const char* path, Handler handler) { _http->Post(path, wrap(path, std::move(handler))); };
+    // Form posts: a body that is not a well-formed form is refused before its fields are read.
+    auto form = [&](const char* path, Handler handler) {
+        post(path, [handler = std::move(handler)](const httplib::Request& req) {
+            if (!IsWellFormedForm(req.body)) return ApiAnswer::Fail("the body is not a well-formed form");
+            return handler(req);
+        });
+    };
 
     // ---- sign-in: a JSON body naming the device; no identifying headers
     post("/api/user/auth", [&rules](const httplib::Request& req) {
@@ -72,42 +95,42 @@ void GameServer::RegisterRoutes() {
     get("/api/user/check-consent", [&rules](const httplib::Request& req) { return rules.CheckConsent(CallerOf(req)); });
 
     // ---- form posts
-    post("/api/user/delete", [&rules](const httplib::Request& req) { return rules.DeleteAccount(CallerOf(req)); });
-    post("/api/user/get-free-daily-reward",
+    form("/api/user/delete", [&rules](const httplib::Request& req) { return rules.DeleteAccount(CallerOf(req)); });
+    form("/api/user/get-free-daily-reward",
          [&rules](const httplib::Request& req) { return rules.GetFreeDailyReward(CallerOf(req)); });
-    post("/api/buy/chapter",
+    form("/api/buy/chapter",
          [&rules](const httplib::Request& req) { return rules.BuyChapter(CallerOf(req), Field(req, "id")); });
-    post("/api/buy/chapter-for-keys",
+    form("/api/buy/chapter-for-keys",
          [&rules](const httplib::Request& req) { return rules.BuyChapter(CallerOf(req), Field(req, "id")); });
-    post("/api/buy/head", [&rules](const httplib::Request& req) {
+    form("/api/buy/head", [&rules](const httplib::Request& req) {
         return rules.BuyItem(CallerOf(req), ItemKind::Head, Field(req, "id"));
     });
-    post("/api/buy/outfit", [&rules](const httplib::Request& req) {
+    form("/api/buy/outfit", [&rules](const httplib::Request& req) {
         return rules.BuyItem(CallerOf(req), ItemKind::Outfit, Field(req, "id"));
     });
-    post("/api/buy/option", [&rules](const httplib::Request& req) {
+    form("/api/buy/option", [&rules](const httplib::Request& req) {
         return rules.BuyItem(CallerOf(req), ItemKind::Option, Field(req, "id"));
     });
-    post("/api/buy/photo", [&rules](const httplib::Request& req) {
+    form("/api/buy/photo", [&rules](const httplib::Request& req) {
         return rules.BuyItem(CallerOf(req), ItemKind::Photo, Field(req, "id"));
     });
-    post("/api/user/open-photo",
+    form("/api/user/open-photo",
          [&rules](const httplib::Request& req) { return rules.DiscoverPhoto(CallerOf(req), Field(req, "id")); });
-    post("/api/user/add-social", [&rules](const httplib::Request& req) {
+    form("/api/user/add-social", [&rules](const httplib::Request& req) {
         return rules.AddSocial(CallerOf(req), Field(req, "social_type"), Field(req, "social_id"),
                                Field(req, "social_mail"));
     });
-    post("/api/user/reward-user",
+    form("/api/user/reward-user",
          [&rules](const httplib::Request& req) { return rules.RewardUser(CallerOf(req), Field(req, "id")); });
-    post("/api/user/reset-last-chapter", [&rules](const httplib::Request& req) {
+    form("/api/user/reset-last-chapter", [&rules](const httplib::Request& req) {
         return rules.ResetLastChapter(CallerOf(req), Field(req, "book_id"));
     });
-    post("/api/user/complete-last-chapter", [&rules](const httplib::Request& req) {
+    form("/api/user/complete-last-chapter", [&rules](const httplib::Request& req) {
         return rules.CompleteLastChapter(CallerOf(req), Field(req, "book_id"), Field(req, "chapter_id"));
     });
-    post("/api/user/reset-book",
+    form("/api/user/reset-book",
          [&rules](const httplib::Request& req) { return rules.ResetBook(CallerOf(req), Field(req, "book_id")); });
-    post("/api/user/issue-reward", [&rules](const httplib::Request& req) {
+    form("/api/user/issue-reward", [&rules](const httplib::Request& req) {
         return rules.IssueReward(CallerOf(req), Field(req, "is_new_user"));
     });
 
@@ -143,11 +166,11 @@ void GameServer::RegisterRoutes() {
             const std::string given = req.get_header_value("ads-secret");
             return given.size() == secret.size() && CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
         };
-        post("/api/ads/rewarded-video", [&rules, allowed](const httplib::Request& req) {
+        form("/api/ads/rewarded-video", [&rules, allowed](const httplib::Request& req) {
             if (!allowed(req)) return ApiAnswer::Fail("not allowed");
             return rules.AdsRewardedVideo(Field(req, "user_id"), Field(req, "placement"));
         });
-        post("/api/ads/offerwall", [&rules, allowed](const httplib::Request& req) {
+        form("/api/ads/offerwall", [&rules, allowed](const httplib::Request& req) {
             if (!allowed(req)) return ApiAnswer::Fail("not allowed");
             const std::string text = Field(req, "crystals");
             std::int64_t crystals = 0;
