@@ -34,7 +34,16 @@ RoutineHandle Scheduler::Delay(Microseconds delay, std::function<void()> action)
     auto state = std::make_shared<Detail::RoutineState>();
     RoutineHandle handle(state);
     const Microseconds due = (delay.count() > INT64_MAX - _time.count()) ? Microseconds{INT64_MAX} : _time + delay;
-    _delays.push_back(DelayItem{due, _nextSeq++, std::move(state), std::move(action)});
+    std::uint32_t slot;
+    if (!_freeDelaySlots.empty()) {
+        slot = _freeDelaySlots.back();
+        _freeDelaySlots.pop_back();
+        _delaySlots[slot] = DelaySlot{std::move(state), std::move(action)};
+    } else {
+        slot = static_cast<std::uint32_t>(_delaySlots.size());
+        _delaySlots.push_back(DelaySlot{std::move(state), std::move(action)});
+    }
+    _delays.push_back(DelayKey{due, _nextSeq++, slot});
     std::push_heap(_delays.begin(), _delays.end(), DelayLater{});
     return handle;
 }
@@ -122,18 +131,20 @@ void Scheduler::RunFixedTick(std::uint64_t passSeq) {
 
 void Scheduler::RunDelays(std::uint64_t passSeq) {
     while (!_delays.empty()) {
-        const DelayItem& top = _delays.front();
+        const DelayKey top = _delays.front();
         if (top.due > _time) {
             break;
         }
         // Items scheduled in this pass sort after every older item due at the same time, and none
         // of them is due earlier than now, so the first new one ends the run.
-        if (top.seq >= passSeq && !Dead(top.state)) {
+        if (top.seq >= passSeq && !Dead(_delaySlots[top.slot].state)) {
             break;
         }
         std::pop_heap(_delays.begin(), _delays.end(), DelayLater{});
-        DelayItem item = std::move(_delays.back());
         _delays.pop_back();
+        DelaySlot item = std::move(_delaySlots[top.slot]);
+        _delaySlots[top.slot] = DelaySlot{};
+        _freeDelaySlots.push_back(top.slot);
         if (Dead(item.state)) {
             continue;
         }
@@ -225,7 +236,12 @@ void Scheduler::Clear() {
     stopRunning(_runningFrame);
     stopRunning(_runningFixed);
     stopRunning(_runningWaits);
-    stopAll(_delays);
+    for (auto& slot : _delaySlots) {
+        if (slot.state) slot.state->stopped = true;
+    }
+    _delays.clear();
+    _delaySlots.clear();
+    _freeDelaySlots.clear();
     stopAll(_nextFrame);
     stopAll(_fixed);
     stopAll(_waits);
@@ -236,7 +252,9 @@ std::size_t Scheduler::PendingCount() const {
         return static_cast<std::size_t>(
             std::count_if(items.begin(), items.end(), [](const auto& item) { return !Dead(item.state); }));
     };
-    return alive(_delays) + alive(_nextFrame) + alive(_fixed) + alive(_waits);
+    const auto delays = static_cast<std::size_t>(std::count_if(_delaySlots.begin(), _delaySlots.end(),
+                                                               [](const DelaySlot& d) { return d.state && !Dead(d.state); }));
+    return delays + alive(_nextFrame) + alive(_fixed) + alive(_waits);
 }
 
 }  // namespace Quillon::Platform

@@ -93,16 +93,21 @@ public:
 private:
     using StatePtr = std::shared_ptr<Detail::RoutineState>;
 
-    struct DelayItem {
+    // Delays: a min-heap of small keys over payloads kept in slots, so that ordering moves
+    // 24 bytes rather than a function and a handle.
+    struct DelayKey {
         Microseconds due;
         std::uint64_t seq;
-        StatePtr state;
-        std::function<void()> action;
+        std::uint32_t slot;
     };
     struct DelayLater {
-        bool operator()(const DelayItem& a, const DelayItem& b) const noexcept {
+        bool operator()(const DelayKey& a, const DelayKey& b) const noexcept {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
+    };
+    struct DelaySlot {
+        StatePtr state;
+        std::function<void()> action;
     };
     struct FrameItem {
         std::uint64_t seq;
@@ -135,7 +140,9 @@ private:
     std::uint64_t _nextSeq = 0;
     bool _inPass = false;
 
-    std::vector<DelayItem> _delays;  // a min-heap on (due, seq)
+    std::vector<DelayKey> _delays;  // a min-heap on (due, seq)
+    std::vector<DelaySlot> _delaySlots;
+    std::vector<std::uint32_t> _freeDelaySlots;
     std::vector<FrameItem> _nextFrame;
     std::vector<FixedItem> _fixed;
     std::vector<WaitItem> _waits;
