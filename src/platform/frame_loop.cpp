@@ -50,7 +50,8 @@ void FrameLoop::Step() {
     _started = true;
     _lastReading = now;
     _lastStep = step;
-    // 3. routines
+    // 3. screen objects' starts, then routines
+    if (_scene != nullptr) _scene->Update();
     _scheduler.Step(step);
     // 4. pollers (only those present now; removed ones drop out afterwards)
     std::erase_if(_pollers, [](const Poller& p) { return p.removed; });

@@ -3,7 +3,8 @@
 //   1. poll input (the injected source) and route it to the view tree,
 //   2. advance the clock: the frame's game time is the clock's step since the last frame,
 //      capped (a stall or a debugger stop does not fast-forward the game),
-//   3. run the scheduler's due routines,
+//   3. start the screen objects made since the last frame (Scene::Update, when a scene is
+//      set), then run the scheduler's due routines,
 //   4. poll the registered pollers (the HTTP client's completions, bundle loads),
 //   5. advance the animators (which report their events),
 //   6. build the draw list and hand it to the renderer.
@@ -20,6 +21,7 @@
 #include "platform/input_event.h"
 #include "platform/input_router.h"
 #include "platform/renderer.h"
+#include "platform/scene.h"
 #include "platform/scheduler.h"
 #include "platform/view_tree.h"
 
@@ -40,6 +42,8 @@ public:
     // the draw list is still built (and kept for inspection).
     void SetInputSource(IInputSource* input) noexcept { _input = input; }
     void SetRenderer(IRenderer* renderer) noexcept { _renderer = renderer; }
+    // The scene whose objects start and are destroyed each frame (see scene.h); not owned.
+    void SetScene(Scene* scene) noexcept { _scene = scene; }
     // 0 or less: no cap.
     void SetMaxFrameStep(Microseconds cap) noexcept { _maxStep = cap; }
 
@@ -78,6 +82,7 @@ private:
     ApplicationEvents _events;
     IInputSource* _input = nullptr;
     IRenderer* _renderer = nullptr;
+    Scene* _scene = nullptr;
     Microseconds _maxStep = kDefaultMaxFrameStep;
     Microseconds _lastReading{0};
     bool _started = false;

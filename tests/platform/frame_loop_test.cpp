@@ -137,6 +137,21 @@ TEST_F(FrameLoopFixture, AnimatorsOfHiddenWindowsWaitButAViewHiddenByItsOwnTrack
     EXPECT_EQ(animator->StateTime(), Microseconds{100'000}) << "waiting where it was";
 }
 
+TEST_F(FrameLoopFixture, ScreenObjectsStartOnTheNextFrameBeforeItsRoutines) {
+    struct Controller : SceneObject {
+        Log* log = nullptr;
+        void Start() override { log->push_back("start"); }
+    };
+    Scene scene;
+    loop.SetScene(&scene);
+    Controller* c = scene.Create<Controller>("controller");
+    c->log = &log;
+    scheduler.NextFrame([this] { log.push_back("routine"); });
+    loop.Step();
+    loop.Step();
+    EXPECT_EQ(log, (Log{"start", "routine", "render:0", "render:0"}));
+}
+
 TEST(RecordingRendererTest, CountsFramesAndDrawCalls) {
     FakeClock clock;
     Scheduler scheduler;

@@ -13,6 +13,7 @@ HeadlessPlatform::HeadlessPlatform(float canvasWidth, float canvasHeight,
     _tree.SetTextureSource(&_textures);
     _loop.SetRenderer(&_renderer);
     _loop.SetInputSource(&_input);
+    _loop.SetScene(&Scene::Current());
     _loop.SetMaxFrameStep(Microseconds{0});  // tests choose their own steps, however long
     _loop.Step();                            // the first frame sets the time base
 }

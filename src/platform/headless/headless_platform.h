@@ -1,7 +1,8 @@
 #pragma once
 // Everything a headless run needs, wired together: a fake clock, the scheduler, a view tree with
 // the fixed-metric text layout and the header-reading picture source, a recording renderer and
-// sound backend, a scripted input source, and the frame loop over them. Tests of any screen
+// sound backend, a scripted input source, and the frame loop over them (which also starts the
+// objects of Scene::Current()). Tests of any screen
 // build one, load their layouts into Tree(), and step frames:
 //
 //   HeadlessPlatform world(1080, 1920);
