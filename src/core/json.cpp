@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <new>
+#include <tuple>
 
 namespace Quillon::Core {
 
@@ -19,35 +22,45 @@ namespace Quillon::Core {
 struct JsonNode::ObjectData {
     static constexpr std::size_t kLinearLimit = 8;
 
-    std::vector<JsonMember> members;
-    std::vector<std::uint32_t> slots;  // member index + 1; 0 = free; size is a power of two
+    MemberVector members;
+    // member index + 1; 0 = free; size is a power of two. Only wide objects have one.
+    std::unique_ptr<std::vector<std::uint32_t>> slots;
+
+    ObjectData() = default;
+    ObjectData(ObjectData&&) noexcept = default;
+    ObjectData& operator=(ObjectData&&) noexcept = default;
+    ObjectData(const ObjectData& other)
+        : members(other.members), slots(other.slots ? std::make_unique<std::vector<std::uint32_t>>(*other.slots) : nullptr) {}
 
     static std::size_t HashKey(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
 
     void Reindex() {
         std::size_t capacity = 16;
         while (capacity < members.size() * 2 + 2) capacity <<= 1;
-        slots.assign(capacity, 0);
+        if (!slots) slots = std::make_unique<std::vector<std::uint32_t>>();
+        slots->assign(capacity, 0);
         for (std::size_t i = 0; i < members.size(); ++i) InsertSlot(i);
     }
 
     void InsertSlot(std::size_t memberIndex) {
-        const std::size_t mask = slots.size() - 1;
+        std::vector<std::uint32_t>& table = *slots;
+        const std::size_t mask = table.size() - 1;
         std::size_t pos = HashKey(members[memberIndex].first) & mask;
-        while (slots[pos] != 0) pos = (pos + 1) & mask;
-        slots[pos] = static_cast<std::uint32_t>(memberIndex + 1);
+        while (table[pos] != 0) pos = (pos + 1) & mask;
+        table[pos] = static_cast<std::uint32_t>(memberIndex + 1);
     }
 
     std::ptrdiff_t IndexOf(std::string_view key) const noexcept {
-        if (slots.empty()) {
+        if (!slots) {
             for (std::size_t i = 0; i < members.size(); ++i)
                 if (members[i].first == key) return static_cast<std::ptrdiff_t>(i);
             return -1;
         }
-        const std::size_t mask = slots.size() - 1;
+        const std::vector<std::uint32_t>& table = *slots;
+        const std::size_t mask = table.size() - 1;
         std::size_t pos = HashKey(key) & mask;
-        while (slots[pos] != 0) {
-            const std::size_t index = slots[pos] - 1;
+        while (table[pos] != 0) {
+            const std::size_t index = table[pos] - 1;
             if (members[index].first == key) return static_cast<std::ptrdiff_t>(index);
             pos = (pos + 1) & mask;
         }
@@ -55,30 +68,88 @@ struct JsonNode::ObjectData {
     }
 
     // Adds a new member or replaces the value of an existing one (which keeps its position).
-    JsonNode& Put(std::string_view key, JsonNode value) {
+    JsonNode& Put(std::string_view key, JsonNode&& value) {
         const std::ptrdiff_t existing = IndexOf(key);
         if (existing >= 0) {
-            members[static_cast<std::size_t>(existing)].second = std::move(value);
-            return members[static_cast<std::size_t>(existing)].second;
+            JsonNode& slot = members[static_cast<std::size_t>(existing)].second;
+            slot = std::move(value);
+            return slot;
         }
-        members.emplace_back(std::string(key), std::move(value));
-        if (!slots.empty()) {
-            if (members.size() * 2 + 2 > slots.size()) Reindex();
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
+        IndexLast();
+        return members.back().second;
+    }
+
+    // Appends a member known to be new, with an empty value to fill in place.
+    JsonNode& Append(std::string_view key) {
+        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        IndexLast();
+        return members.back().second;
+    }
+
+    void IndexLast() {
+        if (slots) {
+            if (members.size() * 2 + 2 > slots->size()) Reindex();
             else InsertSlot(members.size() - 1);
         } else if (members.size() > kLinearLimit) {
             Reindex();
         }
-        return members.back().second;
     }
 
     bool Erase(std::string_view key) {
         const std::ptrdiff_t index = IndexOf(key);
         if (index < 0) return false;
         members.erase(members.begin() + index);
-        if (!slots.empty()) Reindex();
+        if (slots) Reindex();
         return true;
     }
+
+    void Clear() {
+        members.clear();
+        slots.reset();
+    }
 };
+
+static_assert(sizeof(std::string) <= 32 && alignof(std::string) <= 8);
+
+
+namespace {
+constexpr std::size_t kInlineCapacity = 31;
+constexpr unsigned char kHeapMark = 0xFF;
+}  // namespace
+
+void JsonNode::InitString(std::string_view text) {
+    if (text.size() <= kInlineCapacity) {
+        if (!text.empty()) std::memcpy(_storage, text.data(), text.size());
+        _storage[31] = static_cast<unsigned char>(text.size());
+    } else {
+        char* heap = new char[text.size()];
+        std::memcpy(heap, text.data(), text.size());
+        const std::size_t size = text.size();
+        std::memcpy(_storage, &heap, sizeof heap);
+        std::memcpy(_storage + 8, &size, sizeof size);
+        _storage[31] = kHeapMark;
+    }
+    _type = JsonType::String;
+}
+
+std::string_view JsonNode::Str() const noexcept {
+    if (_storage[31] != kHeapMark) return {reinterpret_cast<const char*>(_storage), _storage[31]};
+    const char* heap = nullptr;
+    std::size_t size = 0;
+    std::memcpy(&heap, _storage, sizeof heap);
+    std::memcpy(&size, _storage + 8, sizeof size);
+    return {heap, size};
+}
+JsonNode::NodeVector& JsonNode::Arr() noexcept { return *std::launder(reinterpret_cast<NodeVector*>(_storage)); }
+const JsonNode::NodeVector& JsonNode::Arr() const noexcept {
+    return *std::launder(reinterpret_cast<const NodeVector*>(_storage));
+}
+JsonNode::ObjectData& JsonNode::Obj() noexcept {
+    static_assert(sizeof(ObjectData) <= sizeof(_storage) && alignof(ObjectData) <= 8);
+    static_assert(sizeof(NodeVector) <= sizeof(_storage));
+    return *std::launder(reinterpret_cast<ObjectData*>(_storage)); }
+const JsonNode::ObjectData& JsonNode::Obj() const noexcept { return *std::launder(reinterpret_cast<const ObjectData*>(_storage)); }
 
 // ---------------------------------------------------------------------------------------------
 // Construction and lifetime
@@ -88,9 +159,9 @@ JsonNode::JsonNode(bool value) noexcept : _type(JsonType::Bool), _bool(value) {}
 JsonNode::JsonNode(int value) noexcept : _type(JsonType::Number), _isInteger(true), _int(value) {}
 JsonNode::JsonNode(std::int64_t value) noexcept : _type(JsonType::Number), _isInteger(true), _int(value) {}
 JsonNode::JsonNode(double value) noexcept : _type(JsonType::Number), _isInteger(false), _double(value) {}
-JsonNode::JsonNode(const char* value) : _type(JsonType::String), _string(new std::string(value ? value : "")) {}
-JsonNode::JsonNode(std::string value) noexcept : _type(JsonType::String), _string(new std::string(std::move(value))) {}
-JsonNode::JsonNode(std::string_view value) : _type(JsonType::String), _string(new std::string(value)) {}
+JsonNode::JsonNode(const char* value) { InitString(value ? std::string_view(value) : std::string_view()); }
+JsonNode::JsonNode(std::string value) noexcept { InitString(value); }
+JsonNode::JsonNode(std::string_view value) { InitString(value); }
 
 JsonNode JsonNode::Object() {
     JsonNode node;
@@ -106,10 +177,7 @@ JsonNode JsonNode::Array() {
 
 JsonNode::JsonNode(const JsonNode& other) { CopyFrom(other); }
 
-JsonNode::JsonNode(JsonNode&& other) noexcept : _type(other._type), _isInteger(other._isInteger), _int(other._int) {
-    other._type = JsonType::Empty;
-    other._int = 0;
-}
+JsonNode::JsonNode(JsonNode&& other) noexcept { MoveFrom(std::move(other)); }
 
 JsonNode& JsonNode::operator=(const JsonNode& other) {
     if (this != &other) {
@@ -121,23 +189,46 @@ JsonNode& JsonNode::operator=(const JsonNode& other) {
 
 JsonNode& JsonNode::operator=(JsonNode&& other) noexcept {
     if (this != &other) {
+        // `other` may live inside this node (an element or member): take it out first.
+        JsonNode taken;
+        taken.MoveFrom(std::move(other));
         Destroy();
-        _type = other._type;
-        _isInteger = other._isInteger;
-        _int = other._int;  // the widest member carries every kind of payload
-        other._type = JsonType::Empty;
-        other._int = 0;
+        MoveFrom(std::move(taken));
     }
     return *this;
 }
 
-JsonNode::~JsonNode() { Destroy(); }
+JsonNode::~JsonNode() {
+    // Only containers and long strings own memory; everything else needs no work.
+    switch (_type) {
+        case JsonType::String:
+            if (_storage[31] == kHeapMark) delete[] Str().data();
+            break;
+        case JsonType::Array: Arr().~NodeVector(); break;
+        case JsonType::Object: Obj().~ObjectData(); break;
+        default: break;
+    }
+}
+
+void JsonNode::MoveFrom(JsonNode&& other) noexcept {
+    _type = other._type;
+    _isInteger = other._isInteger;
+    switch (other._type) {
+        case JsonType::String: std::memcpy(_storage, other._storage, sizeof _storage); other._type = JsonType::Empty; break;
+        case JsonType::Array: new (_storage) NodeVector(std::move(other.Arr())); break;
+        case JsonType::Object: new (_storage) ObjectData(std::move(other.Obj())); break;
+        default: _int = other._int; break;
+    }
+    other.Destroy();
+}
 
 void JsonNode::Destroy() noexcept {
     switch (_type) {
-        case JsonType::String: delete _string; break;
-        case JsonType::Array: delete _array; break;
-        case JsonType::Object: delete _object; break;
+        case JsonType::String:
+            if (_storage[31] == kHeapMark) delete[] Str().data();
+            break;
+        case JsonType::Array: Arr().~vector(); break;
+        case JsonType::Object: Obj().~ObjectData(); break;
         default: break;
     }
     _type = JsonType::Empty;
@@ -148,9 +239,9 @@ void JsonNode::CopyFrom(const JsonNode& other) {
     _type = other._type;
     _isInteger = other._isInteger;
     switch (other._type) {
-        case JsonType::String: _string = new std::string(*other._string); break;
-        case JsonType::Array: _array = new std::vector<JsonNode>(*other._array); break;
-        case JsonType::Object: _object = new ObjectData(*other._object); break;
+        case JsonType::String: InitString(other.Str()); break;
+        case JsonType::Array: new (_storage) NodeVector(other.Arr()); break;
+        case JsonType::Object: new (_storage) ObjectData(other.Obj()); break;
         default: _int = other._int; break;
     }
 }
@@ -158,19 +249,19 @@ void JsonNode::CopyFrom(const JsonNode& other) {
 JsonNode::ObjectData& JsonNode::MakeObject() {
     if (_type != JsonType::Object) {
         Destroy();
-        _object = new ObjectData();
+        new (_storage) ObjectData();
         _type = JsonType::Object;
     }
-    return *_object;
+    return Obj();
 }
 
-std::vector<JsonNode>& JsonNode::MakeArray() {
+JsonNode::NodeVector& JsonNode::MakeArray() {
     if (_type != JsonType::Array) {
         Destroy();
-        _array = new std::vector<JsonNode>();
+        new (_storage) NodeVector();
         _type = JsonType::Array;
     }
-    return *_array;
+    return Arr();
 }
 
 const JsonNode& JsonNode::EmptyNode() noexcept {
@@ -228,7 +319,7 @@ std::int64_t SaturateToInt64(double value) noexcept {
 
 std::string JsonNode::AsString() const {
     switch (_type) {
-        case JsonType::String: return *_string;
+        case JsonType::String: return std::string(Str());
         case JsonType::Number: return _isInteger ? fmt::format("{}", _int) : FormatDouble(_double);
         case JsonType::Bool: return _bool ? "true" : "false";
         default: return {};
@@ -236,7 +327,7 @@ std::string JsonNode::AsString() const {
 }
 
 std::string_view JsonNode::StringView() const noexcept {
-    return _type == JsonType::String ? std::string_view(*_string) : std::string_view();
+    return _type == JsonType::String ? Str() : std::string_view();
 }
 
 std::int64_t JsonNode::AsInt64() const noexcept {
@@ -245,7 +336,7 @@ std::int64_t JsonNode::AsInt64() const noexcept {
         case JsonType::Bool: return _bool ? 1 : 0;
         case JsonType::String: {
             double value = 0;
-            return ParseNumberText(*_string, value) ? SaturateToInt64(value) : 0;
+            return ParseNumberText(Str(), value) ? SaturateToInt64(value) : 0;
         }
         default: return 0;
     }
@@ -264,7 +355,7 @@ double JsonNode::AsDouble() const noexcept {
         case JsonType::Bool: return _bool ? 1.0 : 0.0;
         case JsonType::String: {
             double value = 0;
-            return ParseNumberText(*_string, value) ? value : 0.0;
+            return ParseNumberText(Str(), value) ? value : 0.0;
         }
         default: return 0.0;
     }
@@ -275,7 +366,7 @@ bool JsonNode::AsBool() const noexcept {
         case JsonType::Bool: return _bool;
         case JsonType::Number: return _isInteger ? _int != 0 : _double != 0.0;
         case JsonType::String: {
-            const std::string& s = *_string;
+            const std::string_view s = Str();
             if (s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e')
                 return true;
             double value = 0;
@@ -290,33 +381,33 @@ bool JsonNode::AsBool() const noexcept {
 
 const JsonNode& JsonNode::operator[](std::string_view key) const {
     if (_type != JsonType::Object) return EmptyNode();
-    const std::ptrdiff_t index = _object->IndexOf(key);
-    return index < 0 ? EmptyNode() : _object->members[static_cast<std::size_t>(index)].second;
+    const std::ptrdiff_t index = Obj().IndexOf(key);
+    return index < 0 ? EmptyNode() : Obj().members[static_cast<std::size_t>(index)].second;
 }
 
 const JsonNode& JsonNode::operator[](std::size_t index) const {
-    if (_type != JsonType::Array || index >= _array->size()) return EmptyNode();
-    return (*_array)[index];
+    if (_type != JsonType::Array || index >= Arr().size()) return EmptyNode();
+    return Arr()[index];
 }
 
 bool JsonNode::HasKey(std::string_view key) const {
-    return _type == JsonType::Object && _object->IndexOf(key) >= 0;
+    return _type == JsonType::Object && Obj().IndexOf(key) >= 0;
 }
 
 std::size_t JsonNode::Count() const noexcept {
-    if (_type == JsonType::Array) return _array->size();
-    if (_type == JsonType::Object) return _object->members.size();
+    if (_type == JsonType::Array) return Arr().size();
+    if (_type == JsonType::Object) return Obj().members.size();
     return 0;
 }
 
 std::span<const JsonNode> JsonNode::Elements() const noexcept {
     if (_type != JsonType::Array) return {};
-    return {_array->data(), _array->size()};
+    return {Arr().data(), Arr().size()};
 }
 
 std::span<const JsonMember> JsonNode::Members() const noexcept {
     if (_type != JsonType::Object) return {};
-    return {_object->members.data(), _object->members.size()};
+    return {Obj().members.data(), Obj().members.size()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,42 +416,42 @@ std::span<const JsonMember> JsonNode::Members() const noexcept {
 JsonNode& JsonNode::Set(std::string_view key, JsonNode value) {
     if (_type == JsonType::Empty || _type == JsonType::Null) MakeObject();
     if (_type != JsonType::Object) MakeObject();  // a scalar or array turns into an object
-    return _object->Put(key, std::move(value));
+    return Obj().Put(key, std::move(value));
 }
 
 JsonNode& JsonNode::Push(JsonNode value) {
     if (_type != JsonType::Array) MakeArray();
-    _array->push_back(std::move(value));
-    return _array->back();
+    Arr().push_back(std::move(value));
+    return Arr().back();
 }
 
 JsonNode* JsonNode::Find(std::string_view key) {
     if (_type != JsonType::Object) return nullptr;
-    const std::ptrdiff_t index = _object->IndexOf(key);
-    return index < 0 ? nullptr : &_object->members[static_cast<std::size_t>(index)].second;
+    const std::ptrdiff_t index = Obj().IndexOf(key);
+    return index < 0 ? nullptr : &Obj().members[static_cast<std::size_t>(index)].second;
 }
 
 JsonNode* JsonNode::At(std::size_t index) {
-    if (_type != JsonType::Array || index >= _array->size()) return nullptr;
-    return &(*_array)[index];
+    if (_type != JsonType::Array || index >= Arr().size()) return nullptr;
+    return &Arr()[index];
 }
 
 bool JsonNode::Remove(std::string_view key) {
-    return _type == JsonType::Object && _object->Erase(key);
+    return _type == JsonType::Object && Obj().Erase(key);
 }
 
 std::vector<JsonMember> JsonNode::TakeMembers() {
     if (_type != JsonType::Object) return {};
-    std::vector<JsonMember> members = std::move(_object->members);
-    _object->members.clear();
-    _object->slots.clear();
+    std::vector<JsonMember> members(std::make_move_iterator(Obj().members.begin()), std::make_move_iterator(Obj().members.end()));
+    Obj().Clear();
     return members;
 }
 
 std::string JsonNode::TakeString() {
     if (_type != JsonType::String) return AsString();
-    std::string text = std::move(*_string);
-    _string->clear();
+    std::string text(Str());
+    Destroy();
+    InitString({});
     return text;
 }
 
@@ -373,9 +464,9 @@ bool operator==(const JsonNode& a, const JsonNode& b) {
         case JsonType::Number:
             if (a._isInteger && b._isInteger) return a._int == b._int;
             return a.AsDouble() == b.AsDouble();
-        case JsonType::String: return *a._string == *b._string;
-        case JsonType::Array: return *a._array == *b._array;
-        case JsonType::Object: return a._object->members == b._object->members;
+        case JsonType::String: return a.Str() == b.Str();
+        case JsonType::Array: return a.Arr() == b.Arr();
+        case JsonType::Object: return a.Obj().members == b.Obj().members;
     }
     return false;
 }
@@ -478,14 +569,20 @@ public:
                 simdjson::dom::object object = element.get_object().value_unsafe();
                 data.members.reserve(object.size());
                 for (simdjson::dom::key_value_pair field : object) {
-                    JsonNode child;
-                    if (!Build(field.value, child, depth + 1, error)) return false;
-                    data.Put(field.key, std::move(child));
+                    // Built in place; a key seen before is built aside and replaces the earlier value.
+                    if (data.IndexOf(field.key) < 0) {
+                        JsonNode& child = data.Append(field.key);
+                        if (!Build(field.value, child, depth + 1, error)) return false;
+                    } else {
+                        JsonNode child;
+                        if (!Build(field.value, child, depth + 1, error)) return false;
+                        data.Put(field.key, std::move(child));
+                    }
                 }
                 return true;
             }
             case element_type::ARRAY: {
-                std::vector<JsonNode>& elements = out.MakeArray();
+                JsonNode::NodeVector& elements = out.MakeArray();
                 simdjson::dom::array array = element.get_array().value_unsafe();
                 elements.reserve(array.size());
                 for (simdjson::dom::element child : array) {
@@ -494,12 +591,26 @@ public:
                 }
                 return true;
             }
-            case element_type::STRING: out = JsonNode(element.get_string().value_unsafe()); return true;
-            case element_type::INT64: out = JsonNode(element.get_int64().value_unsafe()); return true;
-            case element_type::UINT64: out = JsonNode(static_cast<double>(element.get_uint64().value_unsafe())); return true;
-            case element_type::DOUBLE: out = JsonNode(element.get_double().value_unsafe()); return true;
-            case element_type::BOOL: out = JsonNode(element.get_bool().value_unsafe()); return true;
-            case element_type::NULL_VALUE: out = JsonNode::Null(); return true;
+            // `out` is a fresh empty node: scalars are written straight into it.
+            case element_type::STRING: out.InitString(element.get_string().value_unsafe()); return true;
+            case element_type::INT64:
+                out._int = element.get_int64().value_unsafe();
+                out._isInteger = true;
+                out._type = JsonType::Number;
+                return true;
+            case element_type::UINT64:
+                out._double = static_cast<double>(element.get_uint64().value_unsafe());
+                out._type = JsonType::Number;
+                return true;
+            case element_type::DOUBLE:
+                out._double = element.get_double().value_unsafe();
+                out._type = JsonType::Number;
+                return true;
+            case element_type::BOOL:
+                out._bool = element.get_bool().value_unsafe();
+                out._type = JsonType::Bool;
+                return true;
+            case element_type::NULL_VALUE: out._type = JsonType::Null; return true;
         }
         error = "unknown value";
         return false;
@@ -685,8 +796,18 @@ JsonNode ParseJson(std::string_view text, JsonParseError* error) {
         Locate(text, text.size(), err);
         return {};
     }
+    // simdjson reads past the end of its input; the text is copied into a padded buffer kept per
+    // thread, so repeated parses neither allocate nor touch fresh pages.
+    thread_local std::unique_ptr<char[]> padded;
+    thread_local std::size_t paddedCapacity = 0;
+    if (paddedCapacity < text.size() + simdjson::SIMDJSON_PADDING) {
+        paddedCapacity = (text.size() + simdjson::SIMDJSON_PADDING) * 5 / 4;
+        padded.reset(new char[paddedCapacity]);
+    }
+    std::memcpy(padded.get(), text.data(), text.size());
+    std::memset(padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
     simdjson::dom::element root;
-    const simdjson::error_code code = ThreadParser().parse(text.data(), text.size(), true).get(root);
+    const simdjson::error_code code = ThreadParser().parse(padded.get(), text.size(), false).get(root);
     std::string message;
     JsonNode tree;
     if (code == simdjson::SUCCESS && JsonTreeBuilder::Build(root, tree, 1, message)) return tree;

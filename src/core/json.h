@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/node_pool.h"
+
 namespace Quillon::Core {
 
 enum class JsonType : std::uint8_t { Empty, Null, Bool, Number, String, Array, Object };
@@ -134,17 +136,28 @@ private:
     void Destroy() noexcept;
     void CopyFrom(const JsonNode& other);
     ObjectData& MakeObject();
-    std::vector<JsonNode>& MakeArray();
+    using NodeVector = std::vector<JsonNode, NodePool::Allocator<JsonNode>>;
+    using MemberVector = std::vector<JsonMember, NodePool::Allocator<JsonMember>>;
+    NodeVector& MakeArray();
+
+    // Strings, arrays and objects live inline in _storage; scalars share the same bytes.
+    // A string of up to 31 bytes is stored in the node itself (its length in the last byte);
+    // a longer one on the heap (pointer and length, last byte 0xFF).
+    void InitString(std::string_view text);
+    std::string_view Str() const noexcept;
+    NodeVector& Arr() noexcept;
+    const NodeVector& Arr() const noexcept;
+    ObjectData& Obj() noexcept;
+    const ObjectData& Obj() const noexcept;
+    void MoveFrom(JsonNode&& other) noexcept;
 
     JsonType _type = JsonType::Empty;
     bool _isInteger = false;  // numbers: the value fits and came as an integer
     union {
         bool _bool;
         double _double;
-        std::int64_t _int;
-        std::string* _string;
-        std::vector<JsonNode>* _array;
-        ObjectData* _object;
+        std::int64_t _int = 0;
+        alignas(8) unsigned char _storage[32];
     };
 };
 

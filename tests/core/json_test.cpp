@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <string>
+#include <thread>
+#include <vector>
 
 using Quillon::Core::JsonNode;
 using Quillon::Core::JsonParseError;
@@ -179,4 +181,50 @@ TEST(JsonTree, ScalarDocumentsAndNullDocument) {
     EXPECT_TRUE(null.IsNull());
     EXPECT_FALSE(null.IsEmpty());
     EXPECT_TRUE(null.IsAbsent());
+}
+
+TEST(JsonTree, StringsAtTheInlineBoundaryKeepTheirText) {
+    for (const std::size_t length : {0u, 1u, 30u, 31u, 32u, 33u, 1000u}) {
+        const std::string text(length, 'x');
+        JsonNode node(text);
+        JsonNode copy = node;
+        JsonNode moved = std::move(copy);
+        EXPECT_EQ(moved.AsString(), text) << length;
+        EXPECT_EQ(node.StringView(), text) << length;
+        const JsonNode parsed = ParseJson("[\"" + text + "\"]");
+        EXPECT_EQ(parsed[0].StringView(), text) << length;
+        JsonNode taken = parsed[0];
+        EXPECT_EQ(taken.TakeString(), text) << length;
+        EXPECT_EQ(taken.AsString(), "") << length;
+    }
+}
+
+TEST(JsonTree, AssigningANodeFromInsideItself) {
+    JsonNode doc = ParseJson(R"({"inner": {"list": [1, {"deep": "a long string value past thirty-one bytes"}]}})");
+    doc = std::move(*doc.Find("inner"));
+    EXPECT_EQ(doc.ToString(), R"({"list":[1,{"deep":"a long string value past thirty-one bytes"}]})");
+    JsonNode list = doc["list"];
+    list = list[1];
+    EXPECT_EQ(list["deep"].AsString(), "a long string value past thirty-one bytes");
+}
+
+TEST(JsonTree, TreesMadeOnOneThreadCanBeFreedOnAnother) {
+    std::vector<JsonNode> made(8);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < made.size(); ++t) {
+        workers.emplace_back([&made, t] {
+            std::string text = "[";
+            for (int i = 0; i < 2000; ++i) text += (i ? ",{\"k\":[" : "{\"k\":[") + std::to_string(i) + ",\"v" + std::to_string(t) + "\"]}";
+            text += "]";
+            made[t] = ParseJson(text);
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t t = 0; t < made.size(); ++t) {
+        ASSERT_EQ(made[t].Count(), 2000u);
+        EXPECT_EQ(made[t][1999]["k"][1].AsString(), "v" + std::to_string(t));
+    }
+    made.clear();  // blocks made on the workers return to this thread's pool
+    const JsonNode again = ParseJson("[[1,2],[3,4]]");
+    EXPECT_EQ(again[1][1].AsInt(), 4);
 }
