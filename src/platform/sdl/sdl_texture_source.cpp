@@ -1,0 +1,100 @@
+#include "platform/sdl/sdl_texture_source.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fmt/format.h>
+
+#include "core/game_logger.h"
+#include "platform/sdl/sdl_error.h"
+
+namespace Quillon::Platform {
+
+SdlTextureSource::SdlTextureSource(SDL_Renderer* renderer, ResourceLocator resources)
+    : _renderer(renderer), _resources(std::move(resources)) {}
+
+SdlTextureSource::~SdlTextureSource() {
+    for (auto& [path, entry] : _entries) {
+        if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
+    }
+}
+
+SdlTextureSource::Entry SdlTextureSource::MakeEntry(SDL_Surface* surface, std::string_view what) {
+    Entry entry;
+    entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+    if (entry.texture == nullptr) {
+        LogSdlFailure(fmt::format("SDL_CreateTextureFromSurface({})", what));
+    } else {
+        entry.size = PictureSize{surface->w, surface->h};
+        if (SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND) != 0) {
+            LogSdlFailure(fmt::format("SDL_SetTextureBlendMode({})", what));
+        }
+    }
+    SDL_FreeSurface(surface);
+    return entry;
+}
+
+SdlTextureSource::Entry* SdlTextureSource::Find(std::string_view path) {
+    if (auto it = _entries.find(path); it != _entries.end()) return &it->second;
+    Entry entry;
+    std::optional<std::filesystem::path> file;
+    for (const std::string& candidate : {std::string(path), std::string(path) + ".png", std::string(path) + ".jpg"}) {
+        file = _resources.PathOf(candidate);
+        if (file) break;
+    }
+    if (!file) {
+        Core::GameLogger::LogWarning(fmt::format("picture \"{}\" is not in {}", path, _resources.Root().string()));
+    } else {
+        ++_decodes;
+        SDL_Surface* surface = IMG_Load(file->c_str());
+        if (surface == nullptr) {
+            LogSdlFailure(fmt::format("IMG_Load({})", file->string()));
+        } else {
+            entry = MakeEntry(surface, file->string());
+        }
+    }
+    return &_entries.emplace(std::string(path), entry).first->second;
+}
+
+std::optional<PictureSize> SdlTextureSource::LoadPicture(std::string_view path) {
+    const Entry* entry = Find(path);
+    if (entry->texture == nullptr) return std::nullopt;
+    return entry->size;
+}
+
+SDL_Texture* SdlTextureSource::Texture(std::string_view path) { return Find(path)->texture; }
+
+bool SdlTextureSource::AddPicture(std::string_view key, std::span<const std::uint8_t> encoded) {
+    if (key.empty() || encoded.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (rw == nullptr) {
+        LogSdlFailure(fmt::format("SDL_RWFromConstMem({})", key));
+        return false;
+    }
+    ++_decodes;
+    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    if (surface == nullptr) {
+        LogSdlFailure(fmt::format("IMG_Load_RW({}, {} bytes)", key, encoded.size()));
+        return false;
+    }
+    Entry entry = MakeEntry(surface, key);
+    if (entry.texture == nullptr) return false;
+    RemovePicture(key);
+    _entries.emplace(std::string(key), entry);
+    return true;
+}
+
+void SdlTextureSource::RemovePicture(std::string_view key) {
+    auto it = _entries.find(key);
+    if (it == _entries.end()) return;
+    if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+    _entries.erase(it);
+}
+
+std::size_t SdlTextureSource::LoadedCount() const noexcept {
+    std::size_t count = 0;
+    for (const auto& [path, entry] : _entries) count += entry.texture != nullptr ? 1 : 0;
+    return count;
+}
+
+}  // namespace Quillon::Platform
