@@ -187,7 +187,8 @@ PackReport PackUnchecked(const PackOptions& options) {
         packed.push_back(PackedBundle{path, "", 0, asset.list, asset.book, asset.chapter});
     if (progress) {
         for (const auto& [book, entry] : storiesList.Members()) {
-            *progress << fmt::format("quillon-pack: book {}: {} chapters\n", book, entry["chapters"].Count());
+            const std::size_t count = entry["chapters"].Count();
+            *progress << fmt::format("quillon-pack: book {}: {} chapter{}\n", book, count, count == 1 ? "" : "s");
             for (const auto& [chapter, info] : entry["chapters"].Members()) {
                 std::size_t own = 0;
                 for (const PackedBundle& b : packed) own += b.list == CatalogueList::Chapter && b.book == book && b.chapter == chapter;
