@@ -41,6 +41,9 @@ public:
         // Connections queue in the listen backlog until the thread accepts them, so a client may
         // connect as soon as Start returns.
         _thread = std::thread([this] { _server.listen_after_bind(); });
+        // stop() does nothing until the listen loop has begun, so wait for it here: a test that
+        // stops at once would otherwise wait for ever in the join.
+        while (!_server.is_running()) std::this_thread::yield();
     }
     void Stop() {
         if (_thread.joinable()) {
