@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Draws the message box icons with ImageMagick into resources/sprites/message_icons/:
-#   error.png         a red disc with an exclamation mark
-#   bundle_error.png  an orange download box with a red failure badge
-#   book_error.png    a blue book with a question mark
-# Each is 160x160 with a transparent background. The output is byte-for-byte the same on every
+# Draws the interface pictures with ImageMagick:
+#   resources/sprites/message_icons/   the message box icons, 160x160 with a transparent background:
+#     error.png         a red disc with an exclamation mark
+#     bundle_error.png  an orange download box with a red failure badge
+#     book_error.png    a blue book with a question mark
+#   resources/sprites/showcase/        the showcase screen's panel, disc and background
+# The output is byte-for-byte the same on every
 # run (no dates in the files), so re-running it changes nothing unless this script changed.
 set -euo pipefail
 
@@ -12,7 +14,9 @@ usage() {
 Usage: tools/art/make_ui_icons.sh [OUT_DIR]
 
 Draws the three message box icons (error, bundle_error, book_error; 160x160 PNG) with
-ImageMagick's convert into OUT_DIR (default: resources/sprites/message_icons of this checkout).
+ImageMagick's convert into resources/sprites/message_icons, and the showcase screen's pictures
+(rounded_panel, dot, background) into resources/sprites/showcase, of this checkout. With OUT_DIR
+the icons go into OUT_DIR and the showcase pictures into OUT_DIR/showcase instead.
 Needs imagemagick and fonts-dejavu-core.
 TXT
 }
@@ -66,3 +70,14 @@ save "$out/book_error.png" -size 160x160 xc:none \
   -fill "$paper" -draw "rectangle 36,14 132,140" \
   -fill "$blue_dark" -draw "rectangle 28,4 34,150" \
   -fill "$blue" -font "$font" -pointsize 92 -gravity center -annotate +4+2 "?"
+
+# The showcase screen's pictures (resources/sprites/showcase/): a white rounded panel for
+# nine-slicing (24-pixel corners; views tint it), a white disc, and the background's vertical
+# gradient, which the renderer stretches smoothly over the canvas.
+showcase="$root/resources/sprites/showcase"
+if [ $# -eq 1 ]; then showcase="$out/showcase"; fi
+mkdir -p "$showcase"
+save "$showcase/rounded_panel.png" -size 64x64 xc:none \
+  -fill white -draw "roundrectangle 0,0 63,63 24,24"
+save "$showcase/dot.png" -size 64x64 xc:none -fill white -draw "circle 32,32 32,1"
+save "$showcase/background.png" -size 16x256 gradient:"#2E2645"-"#51406A"

@@ -53,6 +53,8 @@ public:
     ~SdlPlatform();
 
     bool IsOffscreen() const noexcept { return _target->IsOffscreen(); }
+    // SDL's video driver ("dummy", "x11", "wayland").
+    std::string VideoDriver() const { return _context->VideoDriver(); }
     const ResourceLocator& Resources() const noexcept { return _resources; }
 
     SdlTarget& Target() noexcept { return *_target; }

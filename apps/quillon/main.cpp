@@ -1,0 +1,178 @@
+// quillon: the game client. A window by default; offscreen automation with --script (see
+// quillon_options.cpp for the flags and docs/automation.md for scripts).
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/assets.h"
+#include "core/game_logger.h"
+#include "core/object_loader.h"
+#include "platform/sdl/automation_runner.h"
+#include "platform/sdl/automation_script.h"
+#include "platform/sdl/sdl_automation_host.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/memory_settings_store.h"
+#include "platform/services/resource_locator.h"
+#include "platform/services/sqlite_settings_store.h"
+#include "platform/services/url_opener.h"
+#include "quillon_options.h"
+#include "showcase_screen.h"
+
+namespace {
+
+using namespace Quillon;
+
+constexpr std::size_t kMaxScriptBytes = 4u * 1024u * 1024u;
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "quillon: %s\n", text.c_str()); }
+
+std::optional<Platform::ResourceLocator> FindResources(const App::QuillonOptions& options) {
+    std::string error;
+    std::optional<std::filesystem::path> overridePath;
+    if (options.resources) overridePath = *options.resources;
+    Platform::ResourceLocator locator = Platform::ResourceLocator::Find(overridePath, &error);
+    if (!locator.Found()) {
+        PrintError(error.empty() ? "the built-in resources folder is not found (give --resources DIR)" : error);
+        return std::nullopt;
+    }
+    Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(locator.Root().string()));
+    return locator;
+}
+
+std::optional<std::string> ReadScript(const std::string& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        PrintError(fmt::format("{}: {}", file, ec.message()));
+        return std::nullopt;
+    }
+    if (size > kMaxScriptBytes) {
+        PrintError(fmt::format("{}: {} bytes is too large for a script (at most {})", file, size, kMaxScriptBytes));
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        PrintError(fmt::format("{}: cannot be read", file));
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int RunScript(const App::QuillonOptions& options) {
+    const std::optional<std::string> text = ReadScript(*options.script);
+    if (!text) return 2;
+    const Platform::ScriptParseResult parsed = Platform::ParseAutomationScript(*text, *options.script);
+    if (!parsed.Ok()) {
+        PrintError(parsed.error);
+        return 2;
+    }
+    const auto resources = FindResources(options);
+    if (!resources) return 2;
+
+    Platform::SdlPlatformOptions platformOptions;
+    platformOptions.offscreen = true;
+    platformOptions.resources = *resources;
+    std::string error;
+    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
+    if (!platform) {
+        PrintError(fmt::format("cannot start the offscreen renderer: {}", error));
+        return 1;
+    }
+    // A script run is the same every time: fresh settings, and addresses recorded, never opened.
+    Platform::MemorySettingsStore settings;
+    Platform::RecordingUrlOpener opener;
+    auto screen = Game::ShowcaseScreen::Open(
+        Game::ShowcaseServices{platform->Tree(), platform->GetScheduler(), settings, platform->Sound(), opener,
+                               resources->Root()},
+        &error);
+    if (!screen) {
+        PrintError(error);
+        return 1;
+    }
+    platform->StepFrame(Platform::Microseconds{0});  // the first frame draws the screen as it opens
+
+    Platform::SdlAutomationHost host(*platform);
+    std::optional<std::filesystem::path> folder;
+    if (options.screenshots) folder = *options.screenshots;
+    Platform::AutomationRunner runner(host, folder);
+    if (options.verbose) {
+        runner.SetOnCommand([&](const Platform::ScriptCommand& command) {
+            std::printf("%s:%zu: %s\n", options.script->c_str(), command.line, command.source.c_str());
+        });
+    }
+    const Platform::AutomationResult result = runner.Run(parsed.script);
+    for (const auto& shot : result.screenshots) std::printf("wrote %s\n", shot.string().c_str());
+    for (const auto& address : opener.Requested()) {
+        std::printf("asked to open %s (recorded; a script run opens nothing)\n", address.c_str());
+    }
+    if (!result.ok) {
+        PrintError(result.error);
+        return 1;
+    }
+    std::printf("%s: %zu frames, %zu screenshots\n", options.script->c_str(), result.frames, result.screenshots.size());
+    return 0;
+}
+
+int RunWindow(const App::QuillonOptions& options) {
+    const auto resources = FindResources(options);
+    if (!resources) return 2;
+    std::string error;
+    std::optional<std::filesystem::path> dataOverride;
+    if (options.dataDir) dataOverride = *options.dataDir;
+    std::unique_ptr<Platform::ISettingsStore> settings;
+    if (auto root = Platform::DataFolder::Locate(dataOverride, Platform::ProcessEnvironment(), &error)) {
+        Platform::DataFolder folder(*root);
+        if (options.logs) {
+            if (auto log = folder.PathOf("quillon.log")) Core::GameLogger::SetLogFile(log->string());
+        }
+        std::filesystem::path movedTo;
+        settings = Platform::SqliteSettingsStore::OpenInDataFolder(folder, &error, &movedTo);
+        if (!movedTo.empty()) PrintError(fmt::format("the damaged settings file was kept as {}", movedTo.string()));
+    }
+    if (!settings) {
+        PrintError(fmt::format("stored settings are not available ({}); this run keeps them in memory", error));
+        settings = std::make_unique<Platform::MemorySettingsStore>();
+    }
+
+    Platform::SdlPlatformOptions platformOptions;
+    platformOptions.resources = *resources;
+    platformOptions.windowWidth = options.windowWidth;
+    platformOptions.windowHeight = options.windowHeight;
+    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
+    if (!platform) {
+        PrintError(fmt::format("cannot open the window: {} (without a display, run with SDL_VIDEODRIVER=dummy, "
+                               "or use --script for offscreen runs)",
+                               error));
+        return 1;
+    }
+    Core::GameLogger::Log(fmt::format("[Quillon] window {}x{} on the \"{}\" video driver, \"{}\" renderer, sound {}",
+                                      options.windowWidth, options.windowHeight, platform->VideoDriver(),
+                                      platform->Target().RendererName(), platform->Sound().IsOpen() ? "on" : "unavailable"));
+    Platform::DesktopUrlOpener opener;
+    auto screen = Game::ShowcaseScreen::Open(
+        Game::ShowcaseServices{platform->Tree(), platform->GetScheduler(), *settings, platform->Sound(), opener,
+                               resources->Root()},
+        &error);
+    if (!screen) {
+        PrintError(error);
+        return 1;
+    }
+    platform->Run(options.frames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const App::ParsedOptions parsed = App::ParseQuillonOptions(argc, argv);
+    if (parsed.exitCode) return *parsed.exitCode;
+    Core::GameLogger::EnabledLogs = parsed.options.logs;
+    return parsed.options.script ? RunScript(parsed.options) : RunWindow(parsed.options);
+}

@@ -1,0 +1,81 @@
+#include "quillon_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <regex>
+
+namespace Quillon::App {
+
+ParsedOptions ParseQuillonOptions(int argc, char** argv) {
+    ParsedOptions parsed;
+    QuillonOptions& o = parsed.options;
+    CLI::App app{
+        "quillon: the Quillon interactive-story game client.\n"
+        "Opens a phone-shaped window (540x960, resizable; the 1080x1920 canvas is scaled to fit). Until the game's own\n"
+        "screens exist it shows the showcase screen: the message boxes, the sound switch, typing, wrapped English and\n"
+        "Russian text, an animated panel and a button that opens the project's address.\n"
+        "\n"
+        "Automation: with --script FILE the screen is driven offscreen by the real SDL renderer (SDL's dummy video and\n"
+        "audio drivers, no display needed) from a line-based script, and its `screenshot NAME` lines write\n"
+        "DIR/NAME.png when --screenshots DIR is given. Game time advances by a fixed step each frame, so a script run\n"
+        "draws the same pictures every time. The format is in docs/automation.md.\n"
+        "\n"
+        "Exit codes: 0 success; 1 the window or a script step failed (the message names the script line);\n"
+        "2 a bad command line or a script that cannot be read or parsed.",
+        "quillon"};
+    std::string script;
+    std::string screenshots;
+    std::string resources;
+    std::string dataDir;
+    std::string window;
+    auto* scriptOption = app.add_option("--script", script, "run this automation script offscreen, then exit")
+                             ->check(CLI::ExistingFile);
+    app.add_option("--screenshots", screenshots, "folder for the script's screenshots (made when missing)")
+        ->needs(scriptOption);
+    app.add_option("--resources", resources, "the built-in resources folder (default: found beside the program)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--data-dir", dataDir, "the data folder for stored settings and logs (default: $XDG_DATA_HOME/quillon)");
+    app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
+    app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
+    app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
+        ->check(CLI::Range(static_cast<std::uint64_t>(0), static_cast<std::uint64_t>(100'000'000)))
+        ->excludes(scriptOption);
+    app.add_option("--window", window, "the window's size in pixels, WIDTHxHEIGHT (default 540x960)")
+        ->excludes(scriptOption);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        parsed.exitCode = app.exit(e);
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        parsed.exitCode = 2;
+        return parsed;
+    }
+    if (!script.empty()) o.script = script;
+    if (!screenshots.empty()) o.screenshots = screenshots;
+    if (!resources.empty()) o.resources = resources;
+    if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!window.empty()) {
+        static const std::regex kSize(R"(([0-9]{2,5})x([0-9]{2,5}))");
+        std::smatch m;
+        if (!std::regex_match(window, m, kSize)) {
+            std::fprintf(stderr, "quillon: --window: expected WIDTHxHEIGHT (e.g. 540x960), got \"%s\"\n", window.c_str());
+            parsed.exitCode = 2;
+            return parsed;
+        }
+        o.windowWidth = std::stoi(m[1]);
+        o.windowHeight = std::stoi(m[2]);
+        if (o.windowWidth < 100 || o.windowHeight < 100 || o.windowWidth > 16384 || o.windowHeight > 16384) {
+            std::fprintf(stderr, "quillon: --window: %dx%d is not a window size (100 to 16384 each way)\n", o.windowWidth,
+                         o.windowHeight);
+            parsed.exitCode = 2;
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+}  // namespace Quillon::App

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of `quillon` (CLI11), read into one value the program runs from.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Quillon::App {
+
+struct QuillonOptions {
+    std::optional<std::string> script;       // --script FILE: run it offscreen
+    std::optional<std::string> screenshots;  // --screenshots DIR: where the script's PNGs go
+    std::optional<std::string> resources;    // --resources DIR
+    std::optional<std::string> dataDir;      // --data-dir DIR
+    bool logs = false;                       // --logs
+    bool verbose = false;                    // --verbose: print each script line as it runs
+    std::uint64_t frames = 0;                // --frames N: stop the window after N frames (0: run until closed)
+    int windowWidth = 540;                   // --window WxH
+    int windowHeight = 960;
+};
+
+struct ParsedOptions {
+    QuillonOptions options;
+    std::optional<int> exitCode;  // set when the program should end at once (help, or an error)
+};
+
+// Parses argv; --help prints the usage and answers exit code 0, a bad command line prints why
+// and answers 2.
+ParsedOptions ParseQuillonOptions(int argc, char** argv);
+
+}  // namespace Quillon::App
