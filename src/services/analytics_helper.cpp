@@ -1,0 +1,117 @@
+#include "services/analytics_helper.h"
+
+#include <exception>
+
+#include "core/game_logger.h"
+
+namespace Quillon::Game {
+
+bool AnalyticsHelper::IsEnabled = false;
+
+namespace {
+
+struct HelperState {
+    std::shared_ptr<IGameAnalyticsService> gameAnalytics;
+    std::shared_ptr<IAppAnalyticsService> appAnalytics;
+    std::string bundlesUrl;
+    NetworkReachabilitySource reachability;
+};
+
+HelperState& State() {
+    static HelperState state;
+    return state;
+}
+
+NetworkReachability CurrentReachability() {
+    const HelperState& state = State();
+    return state.reachability ? state.reachability() : DetectNetworkReachability();
+}
+
+// Runs one service call; a failure is logged and goes no further.
+template <class Call>
+void Guarded(std::string_view eventName, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Core::GameLogger::LogError("SendCustomEvent: " + std::string(eventName), e);
+    } catch (...) {
+        Core::GameLogger::LogError("SendCustomEvent: " + std::string(eventName), std::string_view("unknown failure"));
+    }
+}
+
+}  // namespace
+
+void AnalyticsHelper::SetServices(std::shared_ptr<IGameAnalyticsService> gameAnalytics,
+                                  std::shared_ptr<IAppAnalyticsService> appAnalytics) {
+    State().gameAnalytics = std::move(gameAnalytics);
+    State().appAnalytics = std::move(appAnalytics);
+}
+
+std::shared_ptr<IGameAnalyticsService> AnalyticsHelper::GameAnalytics() { return State().gameAnalytics; }
+std::shared_ptr<IAppAnalyticsService> AnalyticsHelper::AppAnalytics() { return State().appAnalytics; }
+
+void AnalyticsHelper::SetBundlesUrl(std::string url) { State().bundlesUrl = std::move(url); }
+const std::string& AnalyticsHelper::BundlesUrl() { return State().bundlesUrl; }
+
+void AnalyticsHelper::SetNetworkReachabilitySource(NetworkReachabilitySource source) {
+    State().reachability = std::move(source);
+}
+
+void AnalyticsHelper::SendCustomEvent(std::string_view eventName, const AnalyticsParameters* eventParams,
+                                      const AnalyticsParameters* parameters) {
+    if (!IsEnabled) return;
+    // Copies, so that a service replaced from inside a call cannot vanish under it.
+    const auto game = State().gameAnalytics;
+    const auto app = State().appAnalytics;
+    if (eventParams != nullptr) {
+        if (game) Guarded(eventName, [&] { game->SendCustomEvent(eventName, *eventParams); });
+        if (parameters != nullptr && !parameters->Empty() && app)
+            Guarded(eventName, [&] { app->LogEvent(eventName, *parameters); });
+    } else if (parameters == nullptr) {
+        if (game) Guarded(eventName, [&] { game->SendCustomEvent(eventName); });
+        if (app) Guarded(eventName, [&] { app->LogEvent(eventName); });
+    } else if (app) {
+        Guarded(eventName, [&] { app->LogEvent(eventName, *parameters); });
+    }
+}
+
+void AnalyticsHelper::AssetsStartLoading(std::string_view bookId, std::string_view chapterId) {
+    if (!IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", std::string(bookId)).Add("chapter_id", std::string(chapterId));
+    SendCustomEvent("assetsStartDownloading", &parameters, &parameters);
+}
+
+void AnalyticsHelper::AssetsEndLoading(std::string_view bundle, double downloadingTime) {
+    if (!IsEnabled) return;
+    AnalyticsParameters eventParams;
+    eventParams.Add("bundle", std::string(bundle)).Add("downloadingTime", downloadingTime).Add("url", BundlesUrl());
+    AnalyticsParameters parameters = eventParams;
+    switch (CurrentReachability()) {
+        case NetworkReachability::ReachableViaLocalAreaNetwork:
+            eventParams.Add("network", "wi-fi");
+            parameters.Add("network", "wi-fi");
+            break;
+        case NetworkReachability::ReachableViaCarrierDataNetwork:
+            eventParams.Add("network", "cellular");
+            parameters.Add("network", "carrier");
+            break;
+        case NetworkReachability::NotReachable:
+            break;
+    }
+    SendCustomEvent("assetsEndDownloading", &eventParams, &parameters);
+}
+
+void AnalyticsHelper::AssetsLoadingError(std::string_view assetName) {
+    if (!IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("assetName", std::string(assetName));
+    SendCustomEvent("assetsLoadingError", &parameters, &parameters);
+}
+
+void AnalyticsHelper::Reset() {
+    IsEnabled = false;
+    State() = HelperState{};
+}
+
+}  // namespace Quillon::Game

@@ -1,0 +1,274 @@
+// The analytics sink of this machine (one JSON-lines file per service) and the facade's fan-out
+// rules, with the three bundle events.
+
+#include "core/game_logger.h"
+#include "core/json.h"
+#include "services/analytics_file_services.h"
+#include "services/analytics_helper.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Quillon::Game {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quillon-services-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        _path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    const fs::path& Path() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+std::vector<Core::JsonNode> ReadLines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<Core::JsonNode> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(Core::ParseJsonOrThrow(line));
+    return lines;
+}
+
+// What one service heard, as "name" or "name{a=..,b=..}".
+struct Recorded {
+    std::vector<std::string> events;
+    static std::string Describe(std::string_view name, const AnalyticsParameters* parameters) {
+        std::string text(name);
+        if (parameters == nullptr) return text;
+        text += "{";
+        bool first = true;
+        for (const auto& [key, value] : parameters->Entries()) {
+            if (!first) text += ",";
+            first = false;
+            text += key + "=";
+            if (const auto* s = std::get_if<std::string>(&value)) text += "\"" + *s + "\"";
+            else if (const auto* i = std::get_if<std::int64_t>(&value)) text += std::to_string(*i) + "i";
+            else {
+                std::ostringstream number;
+                number << std::get<double>(value);
+                text += number.str() + "d";
+            }
+        }
+        return text + "}";
+    }
+};
+
+class RecordingGameAnalytics final : public IGameAnalyticsService, public Recorded {
+public:
+    bool fail = false;
+    void SendCustomEvent(std::string_view name, const AnalyticsParameters& parameters) override {
+        if (fail) throw std::runtime_error("game analytics is down");
+        events.push_back(Describe(name, &parameters));
+    }
+    void SendCustomEvent(std::string_view name) override {
+        if (fail) throw std::runtime_error("game analytics is down");
+        events.push_back(Describe(name, nullptr));
+    }
+};
+
+class RecordingAppAnalytics final : public IAppAnalyticsService, public Recorded {
+public:
+    void LogEvent(std::string_view name, const AnalyticsParameters& parameters) override {
+        events.push_back(Describe(name, &parameters));
+    }
+    void LogEvent(std::string_view name) override { events.push_back(Describe(name, nullptr)); }
+};
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnalyticsHelper::Reset();
+        AnalyticsHelper::SetServices(game, app);
+        SetNetworkReachabilitySource(NetworkReachability::ReachableViaLocalAreaNetwork);
+        Core::GameLogger::EnabledLogs = true;
+        Core::GameLogger::SetSink([this](Core::LogLevel level, std::string_view line) {
+            if (level == Core::LogLevel::Error) errors.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        AnalyticsHelper::Reset();
+        Core::GameLogger::SetSink({});
+        Core::GameLogger::EnabledLogs = false;
+    }
+    void SetNetworkReachabilitySource(NetworkReachability reachability) {
+        AnalyticsHelper::SetNetworkReachabilitySource([reachability] { return reachability; });
+    }
+
+    std::shared_ptr<RecordingGameAnalytics> game = std::make_shared<RecordingGameAnalytics>();
+    std::shared_ptr<RecordingAppAnalytics> app = std::make_shared<RecordingAppAnalytics>();
+    std::vector<std::string> errors;
+};
+
+
+TEST_F(AnalyticsTest, NothingIsReportedBeforeStartUpEnablesAnalytics) {
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_1");
+    AnalyticsHelper::AssetsEndLoading("chapter_1", 1.5);
+    AnalyticsHelper::AssetsLoadingError("stories/demo/chapter_1/scenario");
+    AnalyticsParameters parameters;
+    parameters.Add("a", 1);
+    AnalyticsHelper::SendCustomEvent("custom", &parameters, &parameters);
+    EXPECT_THAT(game->events, IsEmpty());
+    EXPECT_THAT(app->events, IsEmpty());
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(AnalyticsTest, FanOutFollowsWhichParameterSetsAreGiven) {
+    AnalyticsHelper::IsEnabled = true;
+    AnalyticsParameters some;
+    some.Add("n", 2);
+    const AnalyticsParameters none;
+    struct Case {
+        const AnalyticsParameters* eventParams;
+        const AnalyticsParameters* parameters;
+        std::vector<std::string> game;
+        std::vector<std::string> app;
+    };
+    const std::vector<Case> cases = {
+        {&some, &some, {"e{n=2i}"}, {"e{n=2i}"}},
+        {&some, &none, {"e{n=2i}"}, {}},     // empty app parameters: the app service hears nothing
+        {&some, nullptr, {"e{n=2i}"}, {}},
+        {nullptr, nullptr, {"e"}, {"e"}},   // the bare name to both
+        {nullptr, &some, {}, {"e{n=2i}"}},  // app parameters only: the app service only
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        game->events.clear();
+        app->events.clear();
+        AnalyticsHelper::SendCustomEvent("e", cases[i].eventParams, cases[i].parameters);
+        EXPECT_EQ(game->events, cases[i].game) << "case " << i;
+        EXPECT_EQ(app->events, cases[i].app) << "case " << i;
+    }
+}
+
+TEST_F(AnalyticsTest, BundleEventsCarryTheirParametersToBothServices) {
+    AnalyticsHelper::IsEnabled = true;
+    AnalyticsHelper::SetBundlesUrl("http://127.0.0.1:8080");
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_1");
+    AnalyticsHelper::AssetsLoadingError("stories/demo/chapter_1/scenario");
+    AnalyticsHelper::AssetsEndLoading("chapter_1", 1.25);
+    EXPECT_THAT(game->events,
+                ElementsAre("assetsStartDownloading{book_id=\"demo\",chapter_id=\"chapter_1\"}",
+                            "assetsLoadingError{assetName=\"stories/demo/chapter_1/scenario\"}",
+                            "assetsEndDownloading{bundle=\"chapter_1\",downloadingTime=1.25d,url=\"http://127.0.0.1:8080\","
+                            "network=\"wi-fi\"}"));
+    EXPECT_EQ(app->events, game->events);
+}
+
+TEST_F(AnalyticsTest, EndOfLoadingNamesTheNetworkEachServiceItsOwnWay) {
+    AnalyticsHelper::IsEnabled = true;
+    struct Case {
+        NetworkReachability reachability;
+        std::string gameSuffix;
+        std::string appSuffix;
+    };
+    const std::vector<Case> cases = {
+        {NetworkReachability::ReachableViaLocalAreaNetwork, ",network=\"wi-fi\"}", ",network=\"wi-fi\"}"},
+        {NetworkReachability::ReachableViaCarrierDataNetwork, ",network=\"cellular\"}", ",network=\"carrier\"}"},
+        {NetworkReachability::NotReachable, "}", "}"},  // no connection: no "network" at all
+    };
+    for (const Case& c : cases) {
+        game->events.clear();
+        app->events.clear();
+        SetNetworkReachabilitySource(c.reachability);
+        AnalyticsHelper::AssetsEndLoading("icons", 0.5);
+        const std::string head = "assetsEndDownloading{bundle=\"icons\",downloadingTime=0.5d,url=\"\"";
+        EXPECT_THAT(game->events, ElementsAre(head + c.gameSuffix));
+        EXPECT_THAT(app->events, ElementsAre(head + c.appSuffix));
+    }
+}
+
+TEST_F(AnalyticsTest, AFailingServiceIsLoggedAndTheOtherStillHearsTheEvent) {
+    AnalyticsHelper::IsEnabled = true;
+    game->fail = true;
+    AnalyticsHelper::AssetsLoadingError("config");
+    EXPECT_THAT(app->events, ElementsAre("assetsLoadingError{assetName=\"config\"}"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("SendCustomEvent: assetsLoadingError"));
+    EXPECT_THAT(errors[0], HasSubstr("game analytics is down"));
+}
+
+TEST(AnalyticsParametersTest, KeepsOrderAndReplacesARepeatedNameInItsPlace) {
+    AnalyticsParameters parameters;
+    parameters.Add("b", "x").Add("a", 1).Add("b", 2.5);
+    ASSERT_EQ(parameters.Size(), 2u);
+    EXPECT_EQ(parameters.Entries()[0].first, "b");
+    EXPECT_EQ(std::get<double>(parameters.Entries()[0].second), 2.5);
+    EXPECT_EQ(std::get<std::int64_t>(*parameters.Find("a")), 1);
+    EXPECT_EQ(parameters.Find("c"), nullptr);
+}
+
+TEST(AnalyticsFileTest, EachServiceAppendsOneTypedJsonLinePerEventToItsOwnFile) {
+    TempFolder folder;
+    const auto fixedTime = [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(1714555800125)); };
+    {
+        FileGameAnalyticsService game(folder.Path() / "data" / FileGameAnalyticsService::kFileName, fixedTime);
+        FileAppAnalyticsService app(folder.Path() / "data" / FileAppAnalyticsService::kFileName, fixedTime);
+        AnalyticsParameters parameters;
+        parameters.Add("bundle", "chapter_1").Add("downloadingTime", 1.5).Add("count", 3).Add("quote", "a\"b\n");
+        game.SendCustomEvent("assetsEndDownloading", parameters);
+        game.SendCustomEvent("notification_click");
+        app.LogEvent("assetsEndDownloading", parameters);
+    }
+    // A service made later on the same file appends (a restart of the game).
+    FileGameAnalyticsService again(folder.Path() / "data" / FileGameAnalyticsService::kFileName, fixedTime);
+    again.SendCustomEvent("offerwall_click");
+
+    const auto gameLines = ReadLines(folder.Path() / "data/game_analytics.jsonl");
+    ASSERT_EQ(gameLines.size(), 3u);
+    EXPECT_EQ(gameLines[0].ToString(),
+              R"({"time":"2024-05-01T09:30:00.125Z","event":"assetsEndDownloading",)"
+              R"("parameters":{"bundle":"chapter_1","downloadingTime":1.5,"count":3,"quote":"a\"b\n"}})");
+    EXPECT_EQ(gameLines[1].ToString(), R"({"time":"2024-05-01T09:30:00.125Z","event":"notification_click"})");
+    EXPECT_EQ(gameLines[2]["event"].AsString(), "offerwall_click");
+    const auto appLines = ReadLines(folder.Path() / "data/app_analytics.jsonl");
+    ASSERT_EQ(appLines.size(), 1u);
+    EXPECT_EQ(appLines[0], gameLines[0]);
+}
+
+TEST(AnalyticsFileTest, AFileThatCannotBeWrittenFailsTheServiceCall) {
+    TempFolder folder;
+    fs::create_directories(folder.Path() / "taken.jsonl");  // a folder where the file should be
+    FileAppAnalyticsService app(folder.Path() / "taken.jsonl");
+    EXPECT_THROW(app.LogEvent("language_click"), std::runtime_error);
+}
+
+TEST(AnalyticsFileTest, InstalledServicesWriteIntoTheDataFolderThroughTheHelper) {
+    TempFolder folder;
+    AnalyticsHelper::Reset();
+    InstallFileAnalyticsServices(folder.Path());
+    AnalyticsHelper::IsEnabled = true;
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_2");
+    AnalyticsHelper::Reset();
+    for (const char* file : {"game_analytics.jsonl", "app_analytics.jsonl"}) {
+        const auto lines = ReadLines(folder.Path() / file);
+        ASSERT_EQ(lines.size(), 1u) << file;
+        EXPECT_EQ(lines[0]["event"].AsString(), "assetsStartDownloading");
+        EXPECT_EQ(lines[0]["parameters"].ToString(), R"({"book_id":"demo","chapter_id":"chapter_2"})");
+    }
+}
+
+TEST(NetworkReachabilityTest, MobileBroadbandInterfacesAreCarrierLinks) {
+    for (const char* name : {"wwan0", "rmnet_data0", "ccmni1", "ppp0"}) EXPECT_TRUE(IsCarrierInterfaceName(name)) << name;
+    for (const char* name : {"eth0", "wlan0", "enp3s0", "tun0", "lo", ""}) EXPECT_FALSE(IsCarrierInterfaceName(name)) << name;
+}
+
+}  // namespace
+}  // namespace Quillon::Game
