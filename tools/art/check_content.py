@@ -568,6 +568,7 @@ def main(argv):
     demo_missing = [k for k in TASK_KINDS if k not in checker.used_kinds.get("demo", set())]
     if demo_missing:
         checker.problems.append(f"content/books/demo: task kinds never used: {', '.join(demo_missing)}")
+    checker.problems = list(dict.fromkeys(checker.problems))  # a file read twice reports once
     for problem in checker.problems:
         print(problem)
     size = getattr(checker, "total_size", 0)
