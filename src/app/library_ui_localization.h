@@ -1,0 +1,37 @@
+#pragma once
+// The interface text table: titles, buttons and messages of the game's windows, in the current
+// interface language ("localization/ui_localization_<language>", English when that language has
+// no table). A process-wide singleton made on first use.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/localization_manager.h"
+#include "platform/singleton.h"
+
+namespace Quillon::Game {
+
+class LibraryUILocalization : public Platform::SimpleSingletone<LibraryUILocalization> {
+public:
+    static constexpr std::string_view UI_LOCALIZATION = "localization/ui_localization";
+
+    // Makes a new table and loads it for the current language, without English fallback (the
+    // table of that language, or the English table when it is missing). A failure to load even
+    // the English table is logged and leaves an empty table, so every text reads as absent.
+    void Initialize();
+
+    // The interface text of `key`; nothing when the table lacks it or was never loaded.
+    std::optional<std::string> GetUiLocaledText(std::string_view key) const;
+
+    bool IsInitialized() const noexcept { return _uiLocalizationManager != nullptr; }
+
+private:
+    friend class Platform::SimpleSingletone<LibraryUILocalization>;
+    LibraryUILocalization() = default;
+
+    std::unique_ptr<Core::LocalizationManager> _uiLocalizationManager;
+};
+
+}  // namespace Quillon::Game
