@@ -52,8 +52,13 @@ struct JsonNode::ObjectData {
 
     std::ptrdiff_t IndexOf(std::string_view key) const noexcept {
         if (!slots) {
-            for (std::size_t i = 0; i < members.size(); ++i)
-                if (members[i].first == key) return static_cast<std::ptrdiff_t>(i);
+            // Few members: compare lengths and first bytes before the bytes themselves.
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                const std::string& name = members[i].first;
+                if (name.size() == key.size() && (key.empty() || name[0] == key[0]) &&
+                    std::memcmp(name.data(), key.data(), key.size()) == 0)
+                    return static_cast<std::ptrdiff_t>(i);
+            }
             return -1;
         }
         const std::vector<std::uint32_t>& table = *slots;
