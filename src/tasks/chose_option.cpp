@@ -1,0 +1,97 @@
+#include "tasks/chose_option.h"
+
+#include "tasks/customization_state.h"
+#include "tasks/task_base.h"
+#include "tasks/task_failure.h"
+
+#include "core/game_logger.h"
+
+#include <fmt/format.h>
+
+namespace Quillon::Game {
+
+std::shared_ptr<ChoseOption> ChoseOption::Create(TaskContextPtr context, std::string choseId) {
+    std::shared_ptr<ChoseOption> option(new ChoseOption(std::move(context), std::move(choseId)));
+    std::weak_ptr<ChoseOption> weak = option;
+    option->Action = [weak] {
+        if (std::shared_ptr<ChoseOption> self = weak.lock()) {
+            Guarded(fmt::format("ChoseOption {}", self->ChoseId), [&] { self->Take(); });
+        }
+    };
+    return option;
+}
+
+ChoseOption::ChoseOption(TaskContextPtr context, std::string choseId)
+    : ChoseId(std::move(choseId)), _context(std::move(context)) {
+    if (_context != nullptr && _context->HasBookRunner()) Text = _context->Runner().GetLocaledText(ChoseId);
+}
+
+void ChoseOption::Take() {
+    if (_context == nullptr) throw TaskFailure("the option was built without a context and cannot be taken");
+    TaskContext& context = *_context;
+    CustomizationState& look = context.Runner().Customization();
+    if (look.OptionIsAvailable(ChoseId)) {
+        ExecuteOption();
+        return;
+    }
+    const std::int32_t cost = look.GetOptionCost(ChoseId);
+    if (context.Player().Crystals() < cost) {
+        context.CurrencyPopups().PopupNotEnoughGems(true);
+        return;
+    }
+    std::weak_ptr<ChoseOption> weak = weak_from_this();
+    const std::string where = fmt::format("ChoseOption {}", ChoseId);
+    context.Player().UnlockOption(ChoseId, [weak, cost, where](UnlockStatus status) {
+        if (std::shared_ptr<ChoseOption> self = weak.lock()) {
+            Guarded(where, [&] { self->OnUnlocked(status, cost); });
+        }
+    });
+}
+
+void ChoseOption::OnUnlocked(UnlockStatus status, std::int32_t cost) {
+    TaskContext& context = *_context;
+    switch (status) {
+        case UnlockStatus::NotEnoughCurrency:
+            context.CurrencyPopups().PopupNotEnoughGems(true);
+            return;
+        case UnlockStatus::Success:
+            if (cost != 0) {
+                std::weak_ptr<ChoseOption> weak = weak_from_this();
+                const std::string where = fmt::format("ChoseOption {}", ChoseId);
+                context.CurrencyWindow().UpdateGemsTask(
+                    -cost,
+                    [weak, where] {
+                        if (std::shared_ptr<ChoseOption> self = weak.lock())
+                            Guarded(where, [&] { self->ExecuteOption(); });
+                    },
+                    CurrencyAccrualType::BuyOption);
+                return;
+            }
+            ExecuteOption();
+            return;
+        case UnlockStatus::Already:
+            ExecuteOption();
+            return;
+        default:
+            // Refused for another reason: the choice stays on screen and can be tapped again.
+            return;
+    }
+}
+
+void ChoseOption::ExecuteOption() {
+    if (_context == nullptr) throw TaskFailure("the option was built without a context and cannot be taken");
+    TaskContext& context = *_context;
+    context.Player().MakeChose(context.Library().CurrentBookId(), ChoseId);
+    if (InnerTask == nullptr) throw TaskFailure(fmt::format("option {} has no task to run", ChoseId));
+    // The option's task runs outside any run of the book runner, so nobody else would report its
+    // failure; like the runner with a failing task, report it and go on with the next task
+    // rather than leave the reader before a choice whose buttons are gone.
+    try {
+        InnerTask->Execute();
+    } catch (const std::exception& e) {
+        Core::GameLogger::LogError(fmt::format("ChoseOption {}: its task failed", ChoseId), e);
+        context.Runner().RunNextTaskAuto();
+    }
+}
+
+}  // namespace Quillon::Game
