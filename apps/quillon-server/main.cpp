@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
 
     options.Synchronous = synchronous == "full" ? Quillon::Server::SqliteSynchronous::Full
                                                 : Quillon::Server::SqliteSynchronous::Normal;
-    if (quiet) options.Log = [](std::string_view line) {
-        if (line.rfind("error:", 0) == 0) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    };
+    options.LogRequests = !quiet;
 
     // SIGINT and SIGTERM end the server cleanly; they are taken by sigwait below, so every worker
     // thread created afterwards inherits the blocked mask.

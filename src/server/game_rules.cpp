@@ -377,14 +377,32 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     for (const auto& option : data.UsedOptions)
         if (!IsCleanText(option, kMaxIdBytes)) return ApiAnswer::Fail("a used option id is malformed");
     const std::string text = data.ToJson().ToString();
-    return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t) {
-        s.SaveHistory(row.UserId, bookId, text);
-        if (row.LastHistoryId != bookId) {
-            row.LastHistoryId = bookId;
-            s.UpdateAccount(row);
+    // The most frequent write of all: the identity check is one query and the account row is
+    // touched only when the last book changes.
+    if (!IsCleanId(caller.DeviceId)) return ApiAnswer::Fail("missing or malformed device-id");
+    if (!IsCleanId(caller.UserId)) return ApiAnswer::Fail("missing or malformed user-id");
+    const bool singleDevice = _catalog.Game().SingleActiveDevice;
+    ApiAnswer answer;
+    _storage.Write([&](StorageSession& s) {
+        const auto check = s.CheckCaller(caller.UserId, caller.DeviceId);
+        if (!check) {
+            answer = ApiAnswer::Fail("unknown user");
+            return;
         }
-        return ApiAnswer::Ok(1);
+        if (!check->DeviceLinked) {
+            answer = ApiAnswer::Fail("the user-id does not belong to this device");
+            return;
+        }
+        if (singleDevice && check->ActiveDevice != caller.DeviceId) {
+            answer = ApiAnswer::WithStatus(ServerStatus::AccountUsedInAnotherDevice,
+                                           "the account is now in use on another device");
+            return;
+        }
+        s.SaveHistory(caller.UserId, bookId, text);
+        if (check->LastHistoryId != bookId) s.SetLastHistory(caller.UserId, bookId);
+        answer = ApiAnswer::Ok(1);
     });
+    return answer;
 }
 
 ApiAnswer GameRules::CompleteLastChapter(const ApiCaller& caller, const std::string& bookId,

@@ -85,10 +85,12 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
     _http->set_tcp_nodelay(true);
     _http->set_keep_alive_max_count(kKeepAliveRequests);
     _http->set_payload_max_length(_options.MaxBodyBytes);
-    _http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        // Method, path and status only: headers carry the device and user ids, bodies the rest.
-        Log(fmt::format("{} {} {}", req.method, req.path, res.status));
-    });
+    if (_options.LogRequests) {
+        _http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            // Method, path and status only: headers carry the device and user ids, bodies the rest.
+            Log(fmt::format("{} {} {}", req.method, req.path, res.status));
+        });
+    }
     _http->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;
         const std::string message = res.status == 413   ? "the request body is too large"
@@ -187,11 +189,11 @@ void GameServer::Stop() {
 std::string GameServer::BaseUrl() const { return fmt::format("http://{}:{}", _options.Host, _port); }
 
 void GameServer::Log(std::string_view line) const {
-    std::lock_guard lock(_logMutex);
     if (_options.Log) {
         _options.Log(line);
         return;
     }
+    // One call per line: stdio keeps lines from different threads apart.
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 

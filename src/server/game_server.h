@@ -60,7 +60,6 @@ private:
     std::unique_ptr<httplib::Server> _http;
     std::thread _listener;
     int _port = 0;
-    mutable std::mutex _logMutex;
 };
 
 }  // namespace Quillon::Server

@@ -20,7 +20,9 @@ struct GameServerOptions {
     std::size_t MaxBodyBytes = 256 * 1024;
     int Threads = 128;         // one per open keep-alive connection, so more than the clients at once
     SqliteSynchronous Synchronous = SqliteSynchronous::Normal;
-    // Where request lines and errors go; empty: standard error.
+    // One line per request (method, path, status); errors are logged either way.
+    bool LogRequests = true;
+    // Where log lines go; empty: standard error. Called from many worker threads at once.
     std::function<void(std::string_view)> Log;
 };
 

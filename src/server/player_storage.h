@@ -63,6 +63,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the identity check of a request needs to know about an account, in one read.
+struct CallerCheck {
+    bool DeviceLinked = false;  // the device is in the account's device list
+    std::string ActiveDevice;
+    std::string LastHistoryId;
+};
+
 // The reads and writes available inside one transaction. Everything a session does becomes
 // visible to others at once when the transaction commits, or not at all.
 class StorageSession {
@@ -71,6 +78,9 @@ public:
 
     // ---- accounts
     virtual std::optional<AccountRow> LoadAccount(const std::string& userId) = 0;
+    // Nothing when the account does not exist.
+    virtual std::optional<CallerCheck> CheckCaller(const std::string& userId, const std::string& deviceId) = 0;
+    virtual void SetLastHistory(const std::string& userId, const std::string& bookId) = 0;
     virtual void InsertAccount(const AccountRow& row) = 0;
     virtual void UpdateAccount(const AccountRow& row) = 0;
     // Removes the account with its devices, identities, items and save data. False when absent.
@@ -111,9 +121,10 @@ public:
     virtual ~PlayerStorage() = default;
     // Runs `work` inside one read-only transaction (a consistent snapshot).
     virtual void Read(const std::function<void(StorageSession&)>& work) = 0;
-    // Runs `work` inside one write transaction; it commits when `work` returns and rolls back
-    // when it throws (the exception goes on to the caller). Returns after the commit is durable
-    // to the degree the storage promises (see Durability()).
+    // Runs `work` as one atomic unit of writing: everything it did is kept when it returns and
+    // nothing when it throws (the exception goes on to the caller). Returns only after what it
+    // wrote is committed, durable to the degree the storage promises (see Durability()). A storage
+    // may commit several concurrent units together; each still commits whole or not at all.
     virtual void Write(const std::function<void(StorageSession&)>& work) = 0;
     // A line for logs and benchmarks, e.g. "sqlite WAL synchronous=NORMAL".
     virtual std::string Durability() const = 0;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -90,6 +91,7 @@ std::string VideosToText(const std::vector<std::string>& list) {
 
 std::vector<std::string> VideosFromText(std::string_view text) {
     std::vector<std::string> list;
+    if (text == "[]") return list;
     Core::JsonNode array = Core::ParseJson(text);
     for (const auto& e : array.Elements()) list.push_back(e.AsString());
     return list;
@@ -175,6 +177,9 @@ public:
 
     int Changes() const { return sqlite3_changes(_db); }
 
+    // A statement without parameters or rows (BEGIN, COMMIT, SAVEPOINT...), prepared once.
+    void Run(const char* sql) { Prepare(sql).Run(); }
+
 private:
     sqlite3* _db;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
@@ -218,6 +223,22 @@ public:
         r.TechRewardGiven = st.Int(i++) != 0;
         r.CreatedAt = st.Int(i++);
         return r;
+    }
+
+    std::optional<CallerCheck> CheckCaller(const std::string& userId, const std::string& deviceId) override {
+        auto st = _c.Prepare(
+            "SELECT a.active_device, a.last_history_id, "
+            "EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = a.user_id AND d.device_id = ?2) "
+            "FROM accounts a WHERE a.user_id = ?1");
+        st.Bind(1, userId).Bind(2, deviceId);
+        if (!st.Step()) return std::nullopt;
+        return CallerCheck{st.Int(2) != 0, st.Text(0), st.Text(1)};
+    }
+
+    void SetLastHistory(const std::string& userId, const std::string& bookId) override {
+        auto st = _c.Prepare("UPDATE accounts SET last_history_id = ?2 WHERE user_id = ?1");
+        st.Bind(1, userId).Bind(2, bookId);
+        st.Run();
     }
 
     void InsertAccount(const AccountRow& r) override {
@@ -407,7 +428,10 @@ private:
     Connection& _c;
 };
 
-std::unique_ptr<Connection> OpenConnection(const SqliteStorageOptions& options) {
+// WAL pages after which the checkpointer copies the WAL back into the database file.
+constexpr int kCheckpointPages = 1000;
+
+std::unique_ptr<Connection> OpenConnection(const SqliteStorageOptions& options, SqlitePlayerStorage* owner) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(options.Path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -419,8 +443,13 @@ std::unique_ptr<Connection> OpenConnection(const SqliteStorageOptions& options) 
     auto connection = std::make_unique<Connection>(db);
     sqlite3_busy_timeout(db, 5000);  // only another process on the same file can make us wait
     connection->Exec("PRAGMA foreign_keys = ON");
+    // Savepoint journals in memory, not in temporary files.
+    connection->Exec("PRAGMA temp_store = MEMORY");
     connection->Exec(options.Synchronous == SqliteSynchronous::Full ? "PRAGMA synchronous = FULL"
                                                                     : "PRAGMA synchronous = NORMAL");
+    // Checkpoints sync the files; done inside a commit they would stall every writer waiting for
+    // it, so commits only tell the checkpointer thread how long the WAL has grown.
+    if (owner) sqlite3_wal_hook(db, &SqlitePlayerStorage::WalHook, owner);
     return connection;
 }
 
@@ -432,7 +461,7 @@ public:
         if (!_done) sqlite3_exec(_c.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     void Commit() {
-        _c.Exec("COMMIT");
+        _c.Run("COMMIT");
         _done = true;
     }
 
@@ -445,13 +474,52 @@ private:
 
 SqlitePlayerStorage::SqlitePlayerStorage(SqliteStorageOptions options) : _options(std::move(options)) {}
 
-SqlitePlayerStorage::~SqlitePlayerStorage() = default;
+SqlitePlayerStorage::~SqlitePlayerStorage() {
+    {
+        // Requests already queued are still written; then the writer ends.
+        std::lock_guard lock(_queueMutex);
+        _writerStop = true;
+    }
+    _writerWake.notify_all();
+    if (_writerThread.joinable()) _writerThread.join();
+    {
+        std::lock_guard lock(_checkpointMutex);
+        _checkpointStop = true;
+    }
+    _checkpointWake.notify_all();
+    if (_checkpointer.joinable()) _checkpointer.join();
+}
+
+int SqlitePlayerStorage::WalHook(void* self, sqlite3*, const char*, int pages) {
+    if (pages >= kCheckpointPages) {
+        auto* storage = static_cast<SqlitePlayerStorage*>(self);
+        {
+            std::lock_guard lock(storage->_checkpointMutex);
+            storage->_checkpointWanted = true;
+        }
+        storage->_checkpointWake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void SqlitePlayerStorage::CheckpointLoop(std::unique_ptr<Connection> connection) {
+    std::unique_lock lock(_checkpointMutex);
+    while (!_checkpointStop) {
+        // Also now and then without being asked, so a quiet server's WAL does not stay long.
+        _checkpointWake.wait_for(lock, std::chrono::seconds(2), [&] { return _checkpointStop || _checkpointWanted; });
+        _checkpointWanted = false;
+        lock.unlock();
+        // PASSIVE: copies what no reader still needs, never waits for readers or writers.
+        sqlite3_wal_checkpoint_v2(connection->Db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
 
 std::unique_ptr<SqlitePlayerStorage> SqlitePlayerStorage::Open(const SqliteStorageOptions& options,
                                                                std::string* error) {
     std::unique_ptr<SqlitePlayerStorage> storage(new SqlitePlayerStorage(options));
     try {
-        auto connection = OpenConnection(options);
+        auto connection = OpenConnection(options, storage.get());
         connection->Exec("PRAGMA journal_mode = WAL");
         // journal_mode answers the mode it ended in; a file system without shared memory stays in
         // another mode, which we refuse rather than run with other durability than documented.
@@ -461,6 +529,9 @@ std::unique_ptr<SqlitePlayerStorage> SqlitePlayerStorage::Open(const SqliteStora
         }
         connection->Exec(kSchema);
         storage->Release(std::move(connection));
+        storage->_writerThread = std::thread(&SqlitePlayerStorage::WriterLoop, storage.get());
+        storage->_checkpointer = std::thread(&SqlitePlayerStorage::CheckpointLoop, storage.get(),
+                                             OpenConnection(options, nullptr));
         const std::string check = storage->IntegrityCheck(true);
         if (check != "ok") throw StorageError(fmt::format("integrity check of {} failed: {}", options.Path, check));
     } catch (const std::exception& e) {
@@ -479,7 +550,7 @@ std::unique_ptr<Connection> SqlitePlayerStorage::Acquire() {
             return connection;
         }
     }
-    return OpenConnection(_options);
+    return OpenConnection(_options, this);
 }
 
 void SqlitePlayerStorage::Release(std::unique_ptr<Connection> connection) {
@@ -487,12 +558,10 @@ void SqlitePlayerStorage::Release(std::unique_ptr<Connection> connection) {
     _idle.push_back(std::move(connection));
 }
 
-void SqlitePlayerStorage::Run(bool write, const std::function<void(StorageSession&)>& work) {
+void SqlitePlayerStorage::Read(const std::function<void(StorageSession&)>& work) {
     auto connection = Acquire();
     try {
-        std::unique_lock<std::mutex> lock(_writeMutex, std::defer_lock);
-        if (write) lock.lock();
-        connection->Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+        connection->Run("BEGIN");
         TransactionGuard guard(*connection);
         SqliteSession session(*connection);
         work(session);
@@ -505,9 +574,105 @@ void SqlitePlayerStorage::Run(bool write, const std::function<void(StorageSessio
     Release(std::move(connection));
 }
 
-void SqlitePlayerStorage::Read(const std::function<void(StorageSession&)>& work) { Run(false, work); }
+// Group commit. Writing requests queue their work and wait; the writer thread takes everything
+// queued, runs each request in its own savepoint inside one transaction and commits once. A request
+// that fails is rolled back to its savepoint alone; the others commit. Nobody is answered before
+// the commit has returned, and when the commit fails every request of the batch fails. Requests
+// of one batch run one after another, as if each had its own transaction. While the writer is
+// busy the next batch gathers, so no request waits on another thread waking up to lead it.
+void SqlitePlayerStorage::Write(const std::function<void(StorageSession&)>& work) {
+    PendingWrite me;
+    me.Work = &work;
+    {
+        std::unique_lock lock(_queueMutex);
+        if (_writerStop) throw StorageError("the storage is closing");
+        _queue.push_back(&me);
+        _queued.fetch_add(1, std::memory_order_relaxed);
+        if (_writerIdle) _writerWake.notify_one();
+    }
+    // A batch takes some tens of microseconds: look for the answer a little while before sleeping.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(150);
+    while (!me.Answered.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    if (!me.Answered.load(std::memory_order_acquire)) {
+        std::unique_lock lock(_queueMutex);
+        me.Sleeping = true;
+        while (!me.Answered.load(std::memory_order_acquire)) me.Wake.wait(lock);
+    }
+    if (me.Error) std::rethrow_exception(me.Error);
+}
 
-void SqlitePlayerStorage::Write(const std::function<void(StorageSession&)>& work) { Run(true, work); }
+void SqlitePlayerStorage::WriterLoop() {
+    std::unique_lock lock(_queueMutex);
+    for (;;) {
+        if (_queue.empty()) {
+            if (_writerStop) return;
+            // Busy servers send the next write within microseconds: look for it a little while
+            // before sleeping, since waking this thread up costs more than that.
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+            while (_queued.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+            if (!_queue.empty()) continue;
+            _writerIdle = true;
+            _writerWake.wait(lock, [&] { return _writerStop || !_queue.empty(); });
+            _writerIdle = false;
+            continue;
+        }
+        std::vector<PendingWrite*> batch;
+        batch.swap(_queue);
+        _queued.store(0, std::memory_order_relaxed);
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        for (PendingWrite* pending : batch) {
+            // Once Answered is set the request may return and its PendingWrite be gone, so what
+            // the wake-up needs is read first. A request sets Sleeping only under the lock, and
+            // one that sleeps cannot return before the lock is released.
+            const bool sleeping = pending->Sleeping;
+            std::condition_variable& wake = pending->Wake;
+            pending->Answered.store(true, std::memory_order_release);
+            if (sleeping) wake.notify_one();
+        }
+    }
+}
+
+void SqlitePlayerStorage::RunBatch(const std::vector<PendingWrite*>& batch) {
+    // Only the writer thread touches the writer connection, and only it ever writes, so its page
+    // cache stays valid from one batch to the next.
+    Connection* connection = _writer.get();
+    try {
+        if (!connection) {
+            _writer = OpenConnection(_options, this);
+            connection = _writer.get();
+        }
+        connection->Run("BEGIN IMMEDIATE");
+        TransactionGuard guard(*connection);
+        // A request alone in its batch needs no savepoint: its failure rolls back the transaction.
+        const bool alone = batch.size() == 1;
+        for (PendingWrite* pending : batch) {
+            if (!alone) connection->Run("SAVEPOINT request");
+            try {
+                SqliteSession session(*connection);
+                (*pending->Work)(session);
+                if (!alone) connection->Run("RELEASE request");
+            } catch (...) {
+                if (alone) throw;
+                pending->Error = std::current_exception();
+                // Fails (and so fails the batch) when SQLite already rolled the transaction back.
+                connection->Exec("ROLLBACK TO request");
+                connection->Run("RELEASE request");
+            }
+        }
+        guard.Commit();
+    } catch (...) {
+        // BEGIN, a lost transaction or COMMIT: nothing of the batch was kept.
+        const std::exception_ptr failure = std::current_exception();
+        for (PendingWrite* pending : batch)
+            if (!pending->Error) pending->Error = failure;
+    }
+}
 
 std::string SqlitePlayerStorage::Durability() const {
     return _options.Synchronous == SqliteSynchronous::Full ? "sqlite WAL synchronous=FULL"

@@ -1,12 +1,16 @@
 #pragma once
 // PlayerStorage on SQLite: one database file in WAL mode, a pool of connections (readers run side
-// by side on their own snapshots), writers one at a time, every statement prepared once per
+// by side on their own snapshots), writes in group commits (each request in its own savepoint,
+// the requests that arrive together committed at once), every statement prepared once per
 // connection and bound by parameter.
 
+#include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/player_storage.h"
@@ -43,17 +47,44 @@ public:
     std::string IntegrityCheck(bool quick = false);
 
     class Connection;
+    // SQLite's commit hook: counts WAL pages and wakes the checkpointer.
+    static int WalHook(void* self, sqlite3* db, const char* name, int pages);
 
 private:
     explicit SqlitePlayerStorage(SqliteStorageOptions options);
-    void Run(bool write, const std::function<void(StorageSession&)>& work);
+    struct PendingWrite {
+        const std::function<void(StorageSession&)>* Work = nullptr;
+        std::exception_ptr Error;
+        // Set when its batch has committed (or failed); Error is filled before.
+        std::atomic<bool> Answered{false};
+        bool Sleeping = false;  // waits on Wake (set and read under the queue lock)
+        std::condition_variable Wake;
+    };
+    void WriterLoop();
+    void RunBatch(const std::vector<PendingWrite*>& batch);
+    void CheckpointLoop(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> Acquire();
     void Release(std::unique_ptr<Connection> connection);
 
     SqliteStorageOptions _options;
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<Connection>> _idle;
-    std::mutex _writeMutex;  // one writer at a time, so writers never wait on SQLite's busy handler
+    std::unique_ptr<Connection> _writer;  // used by the writer thread only
+    // Writes: queued for the writer thread, one batch at a time (so no writer ever waits on
+    // SQLite's busy handler), see Write().
+    std::mutex _queueMutex;
+    std::condition_variable _writerWake;
+    std::vector<PendingWrite*> _queue;
+    std::atomic<int> _queued{0};  // size of _queue, readable without the lock
+    bool _writerIdle = false;
+    bool _writerStop = false;
+    std::thread _writerThread;
+    // The checkpointer thread, off the write path (see WalHook).
+    std::thread _checkpointer;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWake;
+    bool _checkpointWanted = false;
+    bool _checkpointStop = false;
 };
 
 }  // namespace Quillon::Server

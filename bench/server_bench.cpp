@@ -1,0 +1,250 @@
+// quillon-server under load: save-book-progress beside the cheapest endpoint, each driven by 16
+// concurrent keep-alive connections for a fixed time, on loopback. Prints requests per second,
+// p50 and p99 latency, the ratio, and SQLite's synchronous setting; ends with the bar line
+//   bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail
+//
+// The server runs in-process (the same GameServer as the program) on a free port of 127.0.0.1,
+// with its database in a temporary folder; the content is the repository's test content.
+// Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full]
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/json.h"
+#include "server/game_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Quillon::Core::JsonNode;
+using Clock = std::chrono::steady_clock;
+
+struct Account {
+    std::string device;
+    std::string user;
+};
+
+struct Measure {
+    std::string name;
+    double seconds = 0;
+    std::size_t requests = 0;
+    std::size_t failures = 0;
+    double p50us = 0;
+    double p99us = 0;
+    double Rps() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0; }
+};
+
+std::unique_ptr<httplib::Client> Connect(int port) {
+    auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
+    c->set_tcp_nodelay(true);
+    c->set_keep_alive(true);
+    return c;
+}
+
+httplib::Headers HeadersOf(const Account& a) {
+    return {{"Content-Type", "application/json"}, {"device-id", a.device}, {"game-id", "quillon"}, {"user-id", a.user}};
+}
+
+std::string SaveBody(int step) {
+    JsonNode o = JsonNode::Object();
+    o.Set("hero_name", "Bench");
+    o.Set("last_bg_image", "harbour");
+    o.Set("last_sound", "waves");
+    o.Set("last_chapter_id", "lighthouse_ch1");
+    o.Set("last_part_id", "lighthouse_1_2");
+    o.Set("last_step_id", step);
+    o.Set("last_hero_id", "hero_a");
+    o.Set("last_hero_cloth_id", "outfit_plain");
+    o.Set("last_hero_head_id", "head_short");
+    o.Set("outift_id_before_force", "");
+    o.Set("head_id_before_force", "");
+    JsonNode completed = JsonNode::Array();
+    o.Set("completed_chapters", completed);
+    o.Set("book_complete", false);
+    JsonNode options = JsonNode::Array();
+    options.Push(JsonNode("lighthouse_opt_ch1_lantern"));
+    options.Push(JsonNode("lighthouse_opt_ch1_rope"));
+    o.Set("used_options", options);
+    o.Set("id", "lighthouse");
+    return o.ToString(2);
+}
+
+// One request kind: sends `request(connection, account, sequence)` from every connection until
+// the time is up; `request` answers whether the server said Success.
+template <typename Request>
+Measure Run(const std::string& name, int port, const std::vector<Account>& accounts, double seconds, Request request) {
+    const std::size_t n = accounts.size();
+    std::vector<std::vector<double>> latencies(n);
+    std::vector<std::size_t> failures(n, 0);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            auto http = Connect(port);
+            latencies[i].reserve(200000);
+            int sequence = 0;
+            while (!stop.load(std::memory_order_relaxed)) {
+                const auto t0 = Clock::now();
+                const bool ok = request(*http, accounts[i], ++sequence);
+                const auto t1 = Clock::now();
+                latencies[i].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                if (!ok) failures[i]++;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    for (auto& t : threads) t.join();
+    Measure m;
+    m.name = name;
+    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    for (std::size_t i = 0; i < n; ++i) {
+        all.insert(all.end(), latencies[i].begin(), latencies[i].end());
+        m.failures += failures[i];
+    }
+    m.requests = all.size();
+    std::sort(all.begin(), all.end());
+    if (!all.empty()) {
+        m.p50us = all[all.size() / 2];
+        m.p99us = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    }
+    return m;
+}
+
+bool Succeeded(const httplib::Result& res) {
+    if (!res || res->status != 200) return false;
+    const JsonNode answer = Quillon::Core::ParseJson(res->body);
+    return answer["status"].AsInt() == 1 && answer["result_entity"]["result"].AsInt() >= 1;
+}
+
+void Print(const Measure& m) {
+    std::printf("%-28s %9.0f req/s   p50 %7.1f us   p99 %7.1f us   (%zu requests, %zu failed)\n", m.name.c_str(),
+                m.Rps(), m.p50us, m.p99us, m.requests, m.failures);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 3.0;
+    int connections = 16;
+    std::string synchronous = "normal";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf(
+                "Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full]\n\n"
+                "Measures quillon-server's save-book-progress against its cheapest endpoints (check-consent as\n"
+                "sent before sign-in, get-currency) with N concurrent keep-alive connections (default 16)\n"
+                "for N seconds each (default 3), and prints requests/s, p50/p99 latency, the ratio to the\n"
+                "faster of the two and the SQLite synchronous setting. Ends with\n"
+                "  bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail\n");
+            return 0;
+        }
+        if (arg == "--seconds" && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (arg == "--connections" && i + 1 < argc) {
+            connections = std::atoi(argv[++i]);
+        } else if (arg == "--synchronous" && i + 1 < argc) {
+            synchronous = argv[++i];
+        } else if (arg.rfind("--benchmark", 0) == 0) {
+            // Google Benchmark's options, passed to every program by scripts/bench: not ours.
+        } else {
+            std::fprintf(stderr, "server_bench: unknown option %s (see --help)\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (seconds <= 0 || connections < 1 || (synchronous != "normal" && synchronous != "full")) {
+        std::fprintf(stderr, "server_bench: bad option value (see --help)\n");
+        return 2;
+    }
+
+    const fs::path source = fs::path(__FILE__).parent_path().parent_path();
+    const fs::path temp = fs::temp_directory_path() / fmt::format("quillon-server-bench-{}", static_cast<long>(::getpid()));
+    fs::remove_all(temp);
+    Quillon::Server::GameServerOptions options;
+    options.Port = 0;
+    options.DataDir = (temp / "data").string();
+    options.ContentDir = (source / "tests" / "data" / "server_content").string();
+    options.Threads = connections + 8;
+    options.Synchronous = synchronous == "full" ? Quillon::Server::SqliteSynchronous::Full
+                                                : Quillon::Server::SqliteSynchronous::Normal;
+    options.LogRequests = false;
+    std::string error;
+    auto server = Quillon::Server::GameServer::Create(options, nullptr, &error);
+    if (!server || !server->Start(&error)) {
+        std::fprintf(stderr, "server_bench: %s\n", error.c_str());
+        return 1;
+    }
+    const int port = server->Port();
+
+    // One account per connection, signed in and at the first chapter of the book.
+    std::vector<Account> accounts;
+    {
+        auto http = Connect(port);
+        for (int i = 0; i < connections; ++i) {
+            Account a{fmt::format("bench-device-{:02}", i), ""};
+            JsonNode body = JsonNode::Object();
+            body.Set("type", "android");
+            body.Set("device_id", a.device);
+            auto res = http->Post("/api/user/auth", body.ToString(), "application/json");
+            if (!res) {
+                std::fprintf(stderr, "server_bench: sign-in failed\n");
+                return 1;
+            }
+            a.user = Quillon::Core::ParseJson(res->body)["result_entity"]["player"]["user_id"].AsString();
+            http->Post("/api/buy/chapter-for-keys", HeadersOf(a), httplib::Params{{"id", "lighthouse_ch1"}});
+            accounts.push_back(a);
+        }
+    }
+
+    // As the client asks it, before sign-in: the device id alone.
+    auto consent = [](httplib::Client& http, const Account& a, int) {
+        const httplib::Headers headers = {{"Content-Type", "application/json"}, {"device-id", a.device}};
+        return Succeeded(http.Get("/api/user/check-consent", headers));
+    };
+    auto currency = [](httplib::Client& http, const Account& a, int) {
+        return Succeeded(http.Get("/api/user/get-currency", HeadersOf(a)));
+    };
+    auto save = [](httplib::Client& http, const Account& a, int sequence) {
+        return Succeeded(http.Post("/api/user/save-book-progress", HeadersOf(a), SaveBody(sequence), "application/json"));
+    };
+
+    std::printf("quillon-server bench: %d keep-alive connections, %.1f s a run, %s\n", connections, seconds,
+                server->Storage().Durability().c_str());
+    std::printf("durability: every acknowledged save is in the WAL when answered; %s\n",
+                synchronous == "full" ? "synced to disk at each commit (survives power loss)"
+                                      : "survives a killed process, not a power loss (no sync at commit)");
+    Run("warm-up", port, accounts, std::min(1.0, seconds), save);
+    const Measure consenting = Run("check-consent", port, accounts, seconds, consent);
+    const Measure reading = Run("get-currency", port, accounts, seconds, currency);
+    const Measure saving = Run("save-book-progress", port, accounts, seconds, save);
+    Print(consenting);
+    Print(reading);
+    Print(saving);
+    // The cheapest endpoint is the one that answered fastest.
+    const Measure& cheapest = consenting.Rps() >= reading.Rps() ? consenting : reading;
+    server->Stop();
+    const std::string integrity = server->Storage().IntegrityCheck(true);
+    server.reset();
+    fs::remove_all(temp);
+
+    const double ratio = cheapest.Rps() > 0 ? saving.Rps() / cheapest.Rps() : 0;
+    std::printf("ratio save-book-progress / cheapest (%s): %.2f; database check after the run: %s\n",
+                cheapest.name.c_str(), ratio, integrity.c_str());
+    const bool pass = ratio >= 0.5 && saving.failures == 0 && integrity == "ok";
+    std::printf("bar: save_progress_vs_cheapest %.2f 0.5 %s\n", ratio, pass ? "pass" : "fail");
+    return 0;
+}

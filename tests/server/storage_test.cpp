@@ -1,0 +1,196 @@
+// SqlitePlayerStorage on its own: transactions that commit whole or not at all, ordered lists,
+// cascading deletion, and data that is still there after the file is reopened.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "server/sqlite_player_storage.h"
+
+namespace Quillon::Server {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("quillon-storage-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        Open();
+    }
+    void TearDown() override {
+        _storage.reset();
+        fs::remove_all(_dir);
+    }
+    void Open() {
+        _storage.reset();
+        std::string error;
+        _storage = SqlitePlayerStorage::Open({(_dir / "db.sqlite").string(), SqliteSynchronous::Full}, &error);
+        ASSERT_TRUE(_storage) << error;
+    }
+    void AddAccount(const std::string& id) {
+        _storage->Write([&](StorageSession& s) {
+            AccountRow row;
+            row.UserId = id;
+            row.Crystals = 5;
+            row.DailyVideosClaimed = {"daily_gems_1"};
+            s.InsertAccount(row);
+            s.BindDevice("dev-" + id, id);
+            s.AddAccountDevice(id, "dev-" + id);
+        });
+    }
+
+    fs::path _dir;
+    std::unique_ptr<SqlitePlayerStorage> _storage;
+};
+
+TEST_F(StorageTest, AFailingTransactionKeepsNothing) {
+    AddAccount("u1");
+    EXPECT_THROW(_storage->Write([&](StorageSession& s) {
+        auto row = s.LoadAccount("u1");
+        row->Crystals = 999;
+        s.UpdateAccount(*row);
+        s.AddItem("u1", ItemKind::Option, "opt");
+        s.SaveHistory("u1", "book", "{}");
+        throw std::runtime_error("a rule failed half way");
+    }),
+                 std::runtime_error);
+    _storage->Read([&](StorageSession& s) {
+        EXPECT_EQ(s.LoadAccount("u1")->Crystals, 5);
+        EXPECT_FALSE(s.HasItem("u1", ItemKind::Option, "opt"));
+        EXPECT_FALSE(s.LoadHistory("u1", "book"));
+    });
+    // The connection went back to the pool clean: the next write works.
+    _storage->Write([&](StorageSession& s) { EXPECT_TRUE(s.AddItem("u1", ItemKind::Option, "opt")); });
+}
+
+TEST_F(StorageTest, ConcurrentWritesCommitTogetherButFailAlone) {
+    AddAccount("u1");
+    constexpr int kThreads = 12;
+    constexpr int kWrites = 60;
+    std::atomic<int> thrown{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string id = "item-" + std::to_string(t) + "-" + std::to_string(i);
+                try {
+                    _storage->Write([&](StorageSession& s) {
+                        s.AddItem("u1", ItemKind::Option, id);
+                        if (i % 3 == 0) throw std::runtime_error("refused after writing");
+                        // A constraint the database itself enforces: a second account with one id.
+                        if (i % 7 == 1) {
+                            AccountRow again;
+                            again.UserId = "u1";
+                            s.InsertAccount(again);
+                        }
+                    });
+                } catch (const std::exception&) {
+                    thrown++;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    int expectedThrown = 0;
+    _storage->Read([&](StorageSession& s) {
+        for (int t = 0; t < kThreads; ++t) {
+            for (int i = 0; i < kWrites; ++i) {
+                const bool fails = i % 3 == 0 || i % 7 == 1;
+                expectedThrown += fails ? 1 : 0;
+                EXPECT_EQ(s.HasItem("u1", ItemKind::Option, "item-" + std::to_string(t) + "-" + std::to_string(i)), !fails)
+                    << t << " " << i;
+            }
+        }
+    });
+    EXPECT_EQ(thrown.load(), expectedThrown);
+}
+
+TEST_F(StorageTest, ListsKeepTheirOrderAndItemsAreOwnedOnce) {
+    AddAccount("u1");
+    _storage->Write([&](StorageSession& s) {
+        EXPECT_TRUE(s.AddItem("u1", ItemKind::Chapter, "c2"));
+        EXPECT_TRUE(s.AddItem("u1", ItemKind::Chapter, "c1"));
+        EXPECT_FALSE(s.AddItem("u1", ItemKind::Chapter, "c2"));
+        EXPECT_TRUE(s.AddItem("u1", ItemKind::Option, "c1")) << "kinds are separate lists";
+        s.SaveHistory("u1", "zeta", R"({"last_step_id":1})");
+        s.SaveHistory("u1", "alpha", "{}");
+        s.SaveHistory("u1", "zeta", R"({"last_step_id":2})");
+        s.AddAccountDevice("u1", "second");
+        s.AddAccountDevice("u1", "dev-u1");
+    });
+    _storage->Read([&](StorageSession& s) {
+        EXPECT_EQ(s.Items("u1", ItemKind::Chapter), (std::vector<std::string>{"c2", "c1"}));
+        EXPECT_EQ(s.CountItems("u1", ItemKind::Chapter), 2);
+        const auto histories = s.Histories("u1");
+        ASSERT_EQ(histories.size(), 2u);
+        EXPECT_EQ(histories[0].first, "zeta") << "a book keeps the place of its first save";
+        EXPECT_EQ(histories[0].second, R"({"last_step_id":2})");
+        EXPECT_EQ(s.AccountDevices("u1"), (std::vector<std::string>{"dev-u1", "second"}));
+        EXPECT_EQ(s.LoadAccount("u1")->DailyVideosClaimed, std::vector<std::string>{"daily_gems_1"});
+    });
+}
+
+TEST_F(StorageTest, DeletingAnAccountTakesEverythingOfItAndNothingElse) {
+    AddAccount("u1");
+    AddAccount("u2");
+    _storage->Write([&](StorageSession& s) {
+        s.LinkSocial(SocialKind::Google, "g1", "u1");
+        s.AddItem("u1", ItemKind::Reward, "r");
+        s.AddItem("u2", ItemKind::Reward, "r");
+        s.SaveHistory("u1", "b", "{}");
+        EXPECT_TRUE(s.DeleteAccount("u1"));
+        EXPECT_FALSE(s.DeleteAccount("u1"));
+    });
+    _storage->Read([&](StorageSession& s) {
+        EXPECT_FALSE(s.LoadAccount("u1"));
+        EXPECT_FALSE(s.FindAccountByDevice("dev-u1"));
+        EXPECT_FALSE(s.FindAccountBySocial(SocialKind::Google, "g1"));
+        EXPECT_TRUE(s.Items("u1", ItemKind::Reward).empty());
+        EXPECT_TRUE(s.Histories("u1").empty());
+        EXPECT_TRUE(s.AccountDevices("u1").empty());
+        EXPECT_TRUE(s.HasItem("u2", ItemKind::Reward, "r"));
+        EXPECT_EQ(s.FindAccountByDevice("dev-u2"), std::optional<std::string>("u2"));
+    });
+}
+
+TEST_F(StorageTest, CommittedDataIsThereAfterReopening) {
+    AddAccount("u1");
+    _storage->Write([&](StorageSession& s) {
+        s.SetDeviceConsentVersion("dev-u1", 3);
+        s.AddItem("u1", ItemKind::Photo, "p");
+    });
+    Open();
+    EXPECT_EQ(_storage->IntegrityCheck(), "ok");
+    EXPECT_EQ(_storage->Durability(), "sqlite WAL synchronous=FULL");
+    _storage->Read([&](StorageSession& s) {
+        EXPECT_EQ(s.LoadAccount("u1")->Crystals, 5);
+        EXPECT_EQ(s.DeviceConsentVersion("dev-u1"), 3);
+        EXPECT_EQ(s.DeviceConsentVersion("someone"), 0);
+        EXPECT_TRUE(s.HasItem("u1", ItemKind::Photo, "p"));
+    });
+}
+
+TEST_F(StorageTest, AFileThatIsNoDatabaseIsRefused) {
+    _storage.reset();
+    const fs::path bogus = _dir / "bogus.sqlite";
+    {
+        std::FILE* f = std::fopen(bogus.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("this is not a database file, not even close, and it is long enough to be read", f);
+        std::fclose(f);
+    }
+    std::string error;
+    EXPECT_FALSE(SqlitePlayerStorage::Open({bogus.string(), SqliteSynchronous::Normal}, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(SqlitePlayerStorage::Open({(_dir / "no" / "such" / "folder.db").string()}, &error));
+}
+
+}  // namespace
+}  // namespace Quillon::Server
