@@ -25,7 +25,7 @@ SDL_Rect ClipPixels(const Rect& r) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlTextureSource& textures, SdlTextCache& text)
-    : _renderer(renderer), _textures(textures), _text(text) {}
+    : _renderer(renderer), _textures(textures), _text(text), _nineSlices(renderer) {}
 
 void SdlRenderer::Check(int result, const char* what) {
     if (result == 0) return;
@@ -35,6 +35,7 @@ void SdlRenderer::Check(int result, const char* what) {
 
 void SdlRenderer::Render(const DrawList& drawList) {
     _stats = FrameStats{};
+    _nineSlices.BeginFrame();
     Check(SDL_RenderSetClipRect(_renderer, nullptr), "SDL_RenderSetClipRect(none)");
     _clipOn = false;
     Check(SDL_SetRenderDrawColor(_renderer, _clear.r, _clear.g, _clear.b, _clear.a), "SDL_SetRenderDrawColor(clear)");
@@ -83,31 +84,54 @@ void SdlRenderer::DrawRect(const RectCommand& rect) {
 
 void SdlRenderer::DrawPicture(const PictureCommand& picture) {
     if (picture.tint.a == 0 || picture.dest.IsEmpty()) return;
-    SDL_Texture* texture = _textures.Texture(picture.picture);
+    const SdlTextureSource::Loaded loaded = _textures.Picture(picture.picture);
+    SDL_Texture* texture = loaded.texture;
     if (texture == nullptr) return;  // missing: logged once by the texture source
-    int width = 0;
-    int height = 0;
-    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) {
-        Check(-1, "SDL_QueryTexture(picture)");
-        return;
+    const Rect& d = picture.dest;
+    if (!picture.slice.IsZero()) {
+        const SdlNineSliceCache::Key key{loaded.id, static_cast<int>(std::lround(d.width)),
+                                         static_cast<int>(std::lround(d.height)), picture.slice};
+        SDL_Texture* composed = _nineSlices.Get(key, [&] {
+            // Composed untinted and copied as is (the pieces do not overlap); tinted when drawn.
+            Check(SDL_SetTextureColorMod(texture, 255, 255, 255), "SDL_SetTextureColorMod");
+            Check(SDL_SetTextureAlphaMod(texture, 255), "SDL_SetTextureAlphaMod");
+            Check(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE), "SDL_SetTextureBlendMode(compose)");
+            const std::size_t failures = _stats.failures;
+            DrawNineSlice(texture, loaded.size, picture.slice,
+                          Rect{0, 0, static_cast<float>(key.width), static_cast<float>(key.height)}, false);
+            Check(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND), "SDL_SetTextureBlendMode(picture)");
+            return _stats.failures == failures;
+        });
+        if (composed != nullptr) {
+            texture = composed;
+            Check(SDL_SetTextureColorMod(texture, picture.tint.r, picture.tint.g, picture.tint.b), "SDL_SetTextureColorMod");
+            Check(SDL_SetTextureAlphaMod(texture, picture.tint.a), "SDL_SetTextureAlphaMod");
+            const SDL_FRect dest{d.x, d.y, static_cast<float>(key.width), static_cast<float>(key.height)};
+            ++_stats.drawCalls;
+            Check(SDL_RenderCopyF(_renderer, texture, nullptr, &dest), "SDL_RenderCopyF(nine-slice)");
+            return;
+        }
     }
     Check(SDL_SetTextureColorMod(texture, picture.tint.r, picture.tint.g, picture.tint.b), "SDL_SetTextureColorMod");
     Check(SDL_SetTextureAlphaMod(texture, picture.tint.a), "SDL_SetTextureAlphaMod");
-    const Rect& d = picture.dest;
     if (picture.slice.IsZero()) {
         const SDL_FRect dest = ToSdl(d);
         ++_stats.drawCalls;
         Check(SDL_RenderCopyF(_renderer, texture, nullptr, &dest), "SDL_RenderCopyF");
         return;
     }
-    // Nine-slice: corners keep their size, edges stretch one way, the middle both ways. When the
-    // rectangle is smaller than two borders, the borders shrink in proportion.
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    const float sl = std::clamp(picture.slice.left, 0.0f, w);
-    const float sr = std::clamp(picture.slice.right, 0.0f, w - sl);
-    const float st = std::clamp(picture.slice.top, 0.0f, h);
-    const float sb = std::clamp(picture.slice.bottom, 0.0f, h - st);
+    DrawNineSlice(texture, loaded.size, picture.slice, d, true);
+}
+
+void SdlRenderer::DrawNineSlice(SDL_Texture* texture, PictureSize size, const Insets& slice, const Rect& d, bool count) {
+    // Corners keep their size, edges stretch one way, the middle both ways. When the rectangle
+    // is smaller than two borders, the borders shrink in proportion.
+    const float w = static_cast<float>(size.width);
+    const float h = static_cast<float>(size.height);
+    const float sl = std::clamp(slice.left, 0.0f, w);
+    const float sr = std::clamp(slice.right, 0.0f, w - sl);
+    const float st = std::clamp(slice.top, 0.0f, h);
+    const float sb = std::clamp(slice.bottom, 0.0f, h - st);
     const float kx = (sl + sr) > d.width && sl + sr > 0.0f ? d.width / (sl + sr) : 1.0f;
     const float ky = (st + sb) > d.height && st + sb > 0.0f ? d.height / (st + sb) : 1.0f;
     const float srcX[4] = {0.0f, sl, w - sr, w};
@@ -128,8 +152,8 @@ void SdlRenderer::DrawPicture(const PictureCommand& picture) {
                                static_cast<int>(std::lround(srcY[row + 1])) - sy0};
             if (src.w <= 0 || src.h <= 0) continue;
             const SDL_FRect dest{dstX[col], dstY[row], dw, dh};
-            ++_stats.drawCalls;
-            Check(SDL_RenderCopyF(_renderer, texture, &src, &dest), "SDL_RenderCopyF(nine-slice)");
+            if (count) ++_stats.drawCalls;
+            Check(SDL_RenderCopyF(_renderer, texture, &src, &dest), "SDL_RenderCopyF(nine-slice piece)");
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a frame's DrawList with an SDL renderer (a window's, or a software renderer on an
 // offscreen surface): filled rectangles, pictures (stretched or nine-sliced, tinted, with
-// opacity), text runs from the text cache, each inside its clipping rectangle. Coordinates are
+// opacity; nine-slices composed once per size, see sdl_nine_slice_cache.h), text runs from the
+// text cache, each inside its clipping rectangle. Coordinates are
 // canvas pixels; a window renderer maps the canvas onto the window (logical size).
 
 #include <cstddef>
@@ -9,10 +10,12 @@
 #include <string>
 
 #include "platform/renderer.h"
+#include "platform/sdl/sdl_nine_slice_cache.h"
 #include "platform/sdl/sdl_text_cache.h"
 #include "platform/sdl/sdl_texture_source.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace Quillon::Platform {
 
@@ -35,6 +38,7 @@ public:
     void SetPresents(bool presents) noexcept { _presents = presents; }
 
     const FrameStats& LastFrame() const noexcept { return _last; }
+    SdlNineSliceCache& NineSlices() noexcept { return _nineSlices; }
     std::uint64_t FrameCount() const noexcept { return _frames; }
 
 private:
@@ -43,10 +47,13 @@ private:
     void DrawRect(const RectCommand& rect);
     void DrawPicture(const PictureCommand& picture);
     void DrawText(const TextCommand& text);
+    // The nine pieces of a sliced picture into `dest` (counted as draw calls when `count`).
+    void DrawNineSlice(SDL_Texture* texture, PictureSize size, const Insets& slice, const Rect& dest, bool count);
 
     SDL_Renderer* _renderer;
     SdlTextureSource& _textures;
     SdlTextCache& _text;
+    SdlNineSliceCache _nineSlices;
     Color _clear = Color::Black();
     bool _presents = true;
     FrameStats _stats;

@@ -21,6 +21,7 @@ SdlTextureSource::~SdlTextureSource() {
 
 SdlTextureSource::Entry SdlTextureSource::MakeEntry(SDL_Surface* surface, std::string_view what) {
     Entry entry;
+    entry.id = _nextId++;
     entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     if (entry.texture == nullptr) {
         LogSdlFailure(fmt::format("SDL_CreateTextureFromSurface({})", what));
@@ -63,6 +64,11 @@ std::optional<PictureSize> SdlTextureSource::LoadPicture(std::string_view path) 
 }
 
 SDL_Texture* SdlTextureSource::Texture(std::string_view path) { return Find(path)->texture; }
+
+SdlTextureSource::Loaded SdlTextureSource::Picture(std::string_view path) {
+    const Entry* entry = Find(path);
+    return Loaded{entry->texture, entry->size, entry->id};
+}
 
 bool SdlTextureSource::AddPicture(std::string_view key, std::span<const std::uint8_t> encoded) {
     if (key.empty() || encoded.empty()) return false;

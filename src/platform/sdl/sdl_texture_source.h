@@ -37,6 +37,13 @@ public:
     // The texture of a picture (loading it on first use); nullptr when it is missing.
     SDL_Texture* Texture(std::string_view path);
 
+    struct Loaded {
+        SDL_Texture* texture = nullptr;  // nullptr: missing
+        PictureSize size;
+        std::uint64_t id = 0;  // unique to this decoding: a replaced picture gets a new one
+    };
+    Loaded Picture(std::string_view path);
+
     std::size_t LoadedCount() const noexcept;
     // Files decoded so far (a picture drawn every frame is decoded once).
     std::size_t DecodeCount() const noexcept { return _decodes; }
@@ -45,6 +52,7 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;  // nullptr: missing
         PictureSize size;
+        std::uint64_t id = 0;
     };
     Entry* Find(std::string_view path);
     Entry MakeEntry(SDL_Surface* surface, std::string_view what);
@@ -53,6 +61,7 @@ private:
     ResourceLocator _resources;
     std::map<std::string, Entry, std::less<>> _entries;
     std::size_t _decodes = 0;
+    std::uint64_t _nextId = 1;
 };
 
 }  // namespace Quillon::Platform

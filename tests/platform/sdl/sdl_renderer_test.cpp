@@ -107,6 +107,61 @@ TEST_F(SdlRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(Near(At(12, 12), Rgba{0, 0, 0, 255})) << Describe(At(12, 12));
 }
 
+TEST_F(SdlRendererTest, NineSlicesHeldStillAreComposedOnceAndDrawTheSame) {
+    const auto frame = [](Rgba border, Rgba middle) {
+        return Testing::MakePng(30, 30, [=](int x, int y) {
+            const bool edge = x < 10 || y < 10 || x >= 20 || y >= 20;
+            if ((x < 4 || x >= 26) && (y < 4 || y >= 26)) return Rgba{0, 0, 0, 0};  // cut corners
+            return edge ? border : middle;
+        });
+    };
+    ASSERT_TRUE(platform->Textures().AddPicture("frame", frame(Rgba{255, 0, 0, 255}, Rgba{0, 255, 0, 255})));
+    const DrawList list = List({
+        DrawCommand{RectCommand{Rect{0, 0, 200, 100}, Color{0, 0, 80, 255}}, std::nullopt},
+        DrawCommand{PictureCommand{Rect{10.2f, 10, 150, 80}, "frame", Color{255, 255, 255, 255}, Insets{10, 10, 10, 10}},
+                    std::nullopt},
+    });
+    std::vector<std::vector<Rgba>> frames;
+    std::vector<std::size_t> calls;
+    for (int i = 0; i < 3; ++i) {
+        Draw(list);
+        calls.push_back(platform->Renderer().LastFrame().drawCalls);
+        std::vector<Rgba> pixels;
+        for (int y = 0; y < 100; y += 3) {
+            for (int x = 0; x < 200; x += 3) pixels.push_back(At(x, y));
+        }
+        frames.push_back(std::move(pixels));
+    }
+    EXPECT_EQ(calls, (std::vector<std::size_t>{10, 2, 2})) << "nine pieces once, then one composed picture";
+    EXPECT_EQ(platform->Renderer().NineSlices().Composed(), 1u);
+    for (std::size_t i = 0; i < frames[0].size(); ++i) {
+        ASSERT_TRUE(Near(frames[0][i], frames[1][i], 8)) << i << ": " << Describe(frames[0][i]) << " vs " << Describe(frames[1][i]);
+        ASSERT_TRUE(Near(frames[1][i], frames[2][i], 0));
+    }
+    EXPECT_TRUE(Near(At(11, 11), Rgba{0, 0, 80, 255})) << "a cut corner shows what lies below: " << Describe(At(11, 11));
+
+    // Tinted and faded when drawn.
+    Draw(List({DrawCommand{PictureCommand{Rect{10.2f, 10, 150, 80}, "frame", Color{255, 255, 255, 128}, Insets{10, 10, 10, 10}},
+                           std::nullopt}}));
+    EXPECT_EQ(platform->Renderer().LastFrame().drawCalls, 1u);
+    EXPECT_TRUE(Near(At(80, 50), Rgba{0, 128, 0, 255}, 4)) << Describe(At(80, 50));
+
+    // A replaced picture is composed anew, not drawn from the old composition.
+    ASSERT_TRUE(platform->Textures().AddPicture("frame", frame(Rgba{0, 0, 255, 255}, Rgba{255, 255, 0, 255})));
+    for (int i = 0; i < 3; ++i) Draw(list);
+    EXPECT_TRUE(Near(At(80, 50), Rgba{255, 255, 0, 255})) << Describe(At(80, 50));
+    EXPECT_TRUE(Near(At(14, 50), Rgba{0, 0, 255, 255})) << Describe(At(14, 50));
+
+    // A size that changes every frame (a scale animation) is drawn directly, never composed.
+    const std::uint64_t composed = platform->Renderer().NineSlices().Composed();
+    for (int i = 0; i < 10; ++i) {
+        Draw(List({DrawCommand{PictureCommand{Rect{0, 0, 100.0f + 5 * i, 60}, "frame", Color::White(), Insets{10, 10, 10, 10}},
+                               std::nullopt}}));
+        EXPECT_EQ(platform->Renderer().LastFrame().drawCalls, 9u);
+    }
+    EXPECT_EQ(platform->Renderer().NineSlices().Composed(), composed);
+}
+
 TEST_F(SdlRendererTest, TextRunsAreRasterisedOnceAndFadeWithoutNewTextures) {
     auto text = std::make_unique<TextView>("label");
     text->SetAnchors(Vec2{0, 0}, Vec2{0, 0});
