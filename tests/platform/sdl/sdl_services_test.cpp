@@ -220,8 +220,8 @@ TEST_F(SdlServicesTest, PicturesAreFoundWithOrWithoutTheirEndingAndNeverOutsideT
 
 TEST(SdlPlatformTest, AWindowOnTheDummyDriverRunsFramesAndMapsTheCanvas) {
     // A real window (not offscreen) on SDL's dummy video driver: what `quillon` opens, minus a display.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver == nullptr || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+    EnvironmentOverride env;
+    env.Set("SDL_VIDEODRIVER", "dummy");
     Testing::ScratchFolder scratch;
     SdlPlatformOptions options;
     options.resources = ResourceLocator(scratch.Path());
