@@ -27,6 +27,13 @@ void ChangeBgTask::Execute() {
     RunNextAfter(kChangeBgHandOverSeconds);
 }
 
+std::shared_ptr<SetBgTask> ChangeBgTask::MakeSetBgTask() const {
+    auto task = std::make_shared<SetBgTask>(ContextPtr());
+    task->Image = Image;
+    task->SetTaskType(TaskType::set_bg);
+    return task;
+}
+
 PlayAnimationTask::PlayAnimationTask(TaskContextPtr context) : TaskBase(std::move(context), TaskType::play_animation) {}
 
 void PlayAnimationTask::Execute() {

@@ -10,6 +10,7 @@
 #include "tasks/html_color.h"
 #include "tasks/task_base.h"
 
+#include <memory>
 #include <string>
 
 namespace Quillon::Game {
@@ -30,6 +31,10 @@ class ChangeBgTask final : public TaskBase {
 public:
     explicit ChangeBgTask(TaskContextPtr context);
     void Execute() override;
+
+    // The set_bg the runner puts in this task's place in an opening part of a chapter, where
+    // backgrounds show without transition or delay: the same image, kind set_bg.
+    std::shared_ptr<SetBgTask> MakeSetBgTask() const;
 
     std::string Image;
     BgAnimType AnimType = BgAnimType::none;

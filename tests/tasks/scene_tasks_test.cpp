@@ -89,6 +89,17 @@ TEST_F(SceneTasksTest, SoundsAndBackgroundsCarryTheirData) {
     EXPECT_EQ(dialog.LastColor, (ColorRgba{0, 0, 0, 128 / 255.0f}));
 }
 
+// In an opening part the runner plays a background change as a set_bg of the same image.
+TEST_F(SceneTasksTest, BackgroundChangeAsSetBg) {
+    auto change = BuildAs<ChangeBgTask>(R"({"task": "change_bg", "image": "market", "anim_type": "disolve"})");
+    ASSERT_TRUE(change);
+    const std::shared_ptr<SetBgTask> set = change->MakeSetBgTask();
+    EXPECT_EQ(set->GetTaskType(), Core::TaskType::set_bg);
+    EXPECT_EQ(set->Image, "market");
+    EXPECT_THAT(Run(set), ElementsAre("dialog.SetBackground [market]", "runner.RunNextTaskAuto"));
+    EXPECT_EQ(scheduler.PendingCount(), 0u);
+}
+
 TEST_F(SceneTasksTest, ItemShowsUntilItsViewCloses) {
     const Core::TaskPtr item = Build(R"({"task": "show_item", "text": "line_item", "image": "key"})");
     EXPECT_THAT(Run(item), ElementsAre("dialog.ShowItemDialog [An old brass key.] [items/key]"));
