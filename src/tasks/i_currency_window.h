@@ -2,7 +2,8 @@
 // The crystal counter (`CurrencyBottomWindow`) and the not-enough-crystals popup
 // (`CurrencyPopupsWindow.PopupNotEnoughGems`) as the story tasks use them.
 
-#include "tasks/currency_accrual_type.h"
+// The accrual kinds are the player manager's own (header only, nothing to link).
+#include "player/currency_types.h"
 
 #include <functional>
 

@@ -3,7 +3,8 @@
 // player owns, the crystal balance, an option's sale and the record of a picked option. The
 // player manager (or an adapter over it) implements this and binds it to the task context.
 
-#include "tasks/unlock_status.h"
+// The outcome codes are the player manager's own (header only, nothing to link).
+#include "player/unlock_status.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,11 +2,9 @@
 
 #include "tasks/actor_type.h"
 #include "tasks/bg_anim_type.h"
-#include "tasks/currency_accrual_type.h"
 #include "tasks/customize_type.h"
 #include "tasks/emotion_type.h"
 #include "tasks/html_color.h"
-#include "tasks/unlock_status.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +44,6 @@ TEST(StoryEnumsTest, NamesAndNumbersAsTheDataSpellsThem) {
     ExpectRoundTrip<CustomizeType>({{"none", 0}, {"character", 1}, {"head", 2}, {"outfit", 3}}, CustomizeTypeName,
                                    CustomizeTypeFromName);
     ExpectRoundTrip<BgAnimType>({{"none", 0}, {"disolve", 1}}, BgAnimTypeName, BgAnimTypeFromName);
-    ExpectRoundTrip<UnlockStatus>({{"None", 0}, {"Already", 1}, {"Success", 2}, {"Failure", 3}, {"NotEnoughCurrency", 4},
-                                   {"SuccessFree", 5}},
-                                  UnlockStatusName, UnlockStatusFromName);
-    ExpectRoundTrip<CurrencyAccrualType>({{"Award", 1}, {"Daily", 2}, {"RewardedAds", 3}, {"Offerwall", 4}, {"BuyOption", 6},
-                                          {"BuyHair", 7}, {"BuyOutfit", 8}, {"Undefined", 9}, {"BuyPhoto", 10},
-                                          {"Registration", 11}, {"AddSocial", 12}},
-                                         CurrencyAccrualTypeName, CurrencyAccrualTypeFromName);
     EXPECT_FALSE(BgAnimTypeFromName("dissolve").has_value());  // one s only
 }
 

@@ -185,7 +185,7 @@ public:
         _events.push_back(std::string("currency.CrystalCurrencyShow ") + (show ? "true" : "false"));
     }
     void UpdateGemsTask(int delta, std::function<void()> actionAfterComplete, CurrencyAccrualType type) override {
-        _events.push_back("currency.UpdateGemsTask " + std::to_string(delta) + " " + std::string(CurrencyAccrualTypeName(type)));
+        _events.push_back("currency.UpdateGemsTask " + std::to_string(delta) + " " + AccrualName(type));
         if (delta == 0) actionAfterComplete();
         else AfterGems = std::move(actionAfterComplete);
     }
@@ -201,6 +201,13 @@ public:
     std::function<void()> AfterGems;
 
 private:
+    static std::string AccrualName(CurrencyAccrualType type) {
+        switch (type) {
+            case CurrencyAccrualType::BuyOption: return "BuyOption";
+            case CurrencyAccrualType::Award: return "Award";
+            default: return std::to_string(static_cast<int>(type));
+        }
+    }
     Events& _events;
 };
 
