@@ -55,6 +55,20 @@ SdlSoundBackend::~SdlSoundBackend() {
     Mix_CloseAudio();
 }
 
+Mix_Chunk* SdlSoundBackend::DecodeChunk(std::span<const std::uint8_t> encoded, std::string_view what) {
+    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    if (rw == nullptr) {
+        LogSdlFailure(fmt::format("SDL_RWFromConstMem({})", what));
+        return nullptr;
+    }
+    // Closed here rather than by SDL_mixer: 2.6 leaks the stream when it cannot tell the format.
+    // A chunk is decoded whole, so nothing reads the stream afterwards.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    if (chunk == nullptr) LogSdlFailure(fmt::format("Mix_LoadWAV_RW({}, {} bytes)", what, encoded.size()));
+    SDL_RWclose(rw);
+    return chunk;
+}
+
 int SdlSoundBackend::Tag(SoundChannel channel) const {
     return channel == SoundChannel::Interface ? kInterfaceTag : kEffectsTag;
 }
@@ -74,9 +88,7 @@ Mix_Chunk* SdlSoundBackend::Chunk(std::string_view clip) {
     if (auto it = _chunks.find(clip); it != _chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (auto added = _added.find(clip); added != _added.end()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(added->second->data(), static_cast<int>(added->second->size()));
-        if (rw == nullptr) LogSdlFailure(fmt::format("SDL_RWFromConstMem({})", clip));
-        else if ((chunk = Mix_LoadWAV_RW(rw, 1)) == nullptr) LogSdlFailure(fmt::format("Mix_LoadWAV_RW({})", clip));
+        chunk = DecodeChunk(*added->second, clip);
     } else if (auto file = FileOf(clip)) {
         chunk = Mix_LoadWAV(file->c_str());
         if (chunk == nullptr) LogSdlFailure(fmt::format("Mix_LoadWAV({})", file->string()));
@@ -211,16 +223,8 @@ bool SdlSoundBackend::AddClip(std::string_view key, std::span<const std::uint8_t
     if (key.empty() || encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) return false;
     if (!_open) return false;
     // Checked by decoding it once; a clip SDL_mixer cannot read is not added.
-    SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
-    if (rw == nullptr) {
-        LogSdlFailure(fmt::format("SDL_RWFromConstMem({})", key));
-        return false;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (chunk == nullptr) {
-        LogSdlFailure(fmt::format("Mix_LoadWAV_RW({}, {} bytes)", key, encoded.size()));
-        return false;
-    }
+    Mix_Chunk* chunk = DecodeChunk(encoded, key);
+    if (chunk == nullptr) return false;
     if (auto it = _chunks.find(key); it != _chunks.end()) {
         if (it->second != nullptr) {
             // A channel still playing the old chunk must let go of it first.

@@ -59,6 +59,7 @@ private:
         std::shared_ptr<std::vector<std::uint8_t>> bytes;  // a music stream reads its bytes while it plays
     };
     Mix_Chunk* Chunk(std::string_view clip);
+    static Mix_Chunk* DecodeChunk(std::span<const std::uint8_t> encoded, std::string_view what);
     bool LoadMusic(std::string_view clip, Music& out);
     std::optional<std::filesystem::path> FileOf(std::string_view clip) const;
     void ApplyVolumes();

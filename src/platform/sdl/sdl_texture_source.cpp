@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <fmt/format.h>
 
 #include "core/game_logger.h"
@@ -71,7 +72,7 @@ SdlTextureSource::Loaded SdlTextureSource::Picture(std::string_view path) {
 }
 
 bool SdlTextureSource::AddPicture(std::string_view key, std::span<const std::uint8_t> encoded) {
-    if (key.empty() || encoded.empty()) return false;
+    if (key.empty() || encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
     if (rw == nullptr) {
         LogSdlFailure(fmt::format("SDL_RWFromConstMem({})", key));
