@@ -83,6 +83,12 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Without it every small answer waits for the peer's delayed ACK (about 16 requests a second).
     _http->set_tcp_nodelay(true);
+    // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind a port that
+    // one is already listening on and silently share its connections. Address reuse only.
+    _http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     _http->set_keep_alive_max_count(kKeepAliveRequests);
     _http->set_payload_max_length(_options.MaxBodyBytes);
     if (_options.LogRequests) {

@@ -145,11 +145,15 @@ TEST_F(SignInTest, EveryRequestMustComeFromADeviceOfItsAccount) {
         EXPECT_EQ(buy.Status(), 0) << c.name;
         Reply del = PostForm("/api/user/delete", {}, c.headers);
         EXPECT_EQ(del.Status(), 0) << c.name;
+        Reply save = PostJson("/api/user/save-book-progress", R"({"id": "orchard", "last_step_id": 3})", c.headers);
+        EXPECT_EQ(save.Status(), 0) << c.name;
     }
     // Nothing happened to either account.
     EXPECT_EQ(Record(ann)["crystals"].AsInt(), 20);
     EXPECT_EQ(Texts(Record(ann)["available_options"]).size(), 0u);
     EXPECT_EQ(Record(bob)["user_id"].AsString(), bob.User);
+    EXPECT_EQ(Record(ann)["histories"].Count(), 0u);
+    EXPECT_EQ(Record(bob)["histories"].Count(), 0u);
 }
 
 TEST_F(SignInTest, SingleActiveDeviceAnswersAccountUsedInAnotherDevice) {
@@ -165,6 +169,10 @@ TEST_F(SignInTest, SingleActiveDeviceAnswersAccountUsedInAnotherDevice) {
     EXPECT_EQ(Get("/api/user/get-user", As({"phone", user})).Status(), 1);
     Reply stale = Get("/api/user/get-user", As({"tablet", user}));
     EXPECT_EQ(stale.Status(), 4) << stale.Text;
+    EXPECT_EQ(PostJson("/api/user/save-book-progress", R"({"id": "b", "last_step_id": 3})", As({"tablet", user})).Status(),
+              4);
+    EXPECT_EQ(PostJson("/api/user/save-book-progress", R"({"id": "b", "last_step_id": 3})", As({"phone", user})).Result(),
+              1);
 
     // Signing in again takes the account back.
     PostJson("/api/user/social-auth", SocialBody("tablet", "apple", "a-1", ""));
