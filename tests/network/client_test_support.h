@@ -282,9 +282,10 @@ protected:
         configuration.GameId = kGameId;
         manager->SetGameConfiguration(configuration);
         manager->SetRetryAuthAction([this] { ++retryAuthCount; });
-        messages = scene.Create<MessagesWindow>("MessagesWindow", AddScreen("messages_window"), world.GetScheduler());
+        // Bottom to top: an error message must stay answerable over the preloader and the loader.
         preloader = scene.Create<PreloaderWindow>("MainPreloader", AddScreen("preloader_window"), world.GetScheduler());
         loader = scene.Create<WebRequestLoader>("WebRequestLoader", AddScreen("web_request_loader"), world.GetScheduler());
+        messages = scene.Create<MessagesWindow>("MessagesWindow", AddScreen("messages_window"), world.GetScheduler());
         LibraryUILocalization::Instance().Initialize();
         world.Frame(0.0);
         ClearLogs();
