@@ -1,0 +1,49 @@
+#include "ui/reading/picture_loader.h"
+
+#include <cstdint>
+#include <span>
+
+#include <fmt/format.h>
+
+#include "core/assets.h"
+#include "core/game_logger.h"
+#include "core/object_loader.h"
+#include "platform/image_view.h"
+#include "platform/texture_source.h"
+#include "platform/view_tree.h"
+
+namespace Quillon::Game {
+
+std::string PictureLoader::Load(Platform::ITextureSource* textures, std::string_view path) {
+    if (path.empty() || textures == nullptr) return {};
+    if (textures != _textures) {
+        // Another picture source knows none of what this loader added to the last one.
+        _textures = textures;
+        _loaded.clear();
+    }
+    if (_loaded.find(path) != _loaded.end()) return std::string(path);
+    auto asset = Core::ObjectLoader::LoadResource<Core::PictureAsset>(path);
+    if (!asset) {
+        Core::GameLogger::LogError(fmt::format("PictureLoader: no picture \"{}\"", path));
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(asset->bytes.data());
+    if (!textures->AddPicture(path, std::span<const std::uint8_t>(bytes, asset->bytes.size()))) {
+        Core::GameLogger::LogError(fmt::format("PictureLoader: the picture \"{}\" cannot be read", asset->name));
+        return {};
+    }
+    _loaded.emplace(path);
+    return std::string(path);
+}
+
+std::string PictureLoader::LoadFor(const Platform::ImageView& view, std::string_view path) {
+    Platform::ViewTree* tree = view.Tree();
+    return Load(tree != nullptr ? tree->Textures() : nullptr, path);
+}
+
+void SetPictureOrHide(Platform::ImageView& view, std::string_view key) {
+    view.SetPicture(std::string(key));
+    view.SetVisible(!key.empty());
+}
+
+}  // namespace Quillon::Game

@@ -1,0 +1,42 @@
+#pragma once
+// Pictures of the story (backgrounds, items, photos, the layers of a character preset) arrive as
+// assets by path: a downloaded bundle first, then the built-in resources (ObjectLoader). A view
+// shows a picture by a key of the view tree's picture source, so an asset is decoded into that
+// source once, under its own path, and shown by that path afterwards.
+//
+// A PictureLoader remembers which paths it has added to which picture source, so a figure that
+// changes faces line after line decodes each face once. A path that cannot be found is not
+// remembered (its bundle may arrive later) and answers "".
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace Quillon::Platform {
+class ITextureSource;
+class ImageView;
+}  // namespace Quillon::Platform
+
+namespace Quillon::Game {
+
+class PictureLoader {
+public:
+    // The key under which the picture at `path` is shown, or "" when `path` is empty, there is no
+    // picture source, or no provider has a readable picture there (logged).
+    std::string Load(Platform::ITextureSource* textures, std::string_view path);
+    // Load() into the picture source of the view's tree.
+    std::string LoadFor(const Platform::ImageView& view, std::string_view path);
+
+    std::size_t LoadedCount() const noexcept { return _loaded.size(); }
+
+private:
+    Platform::ITextureSource* _textures = nullptr;
+    std::set<std::string, std::less<>> _loaded;
+};
+
+// Shows a picture that is already a key of the view's picture source (a background handed over
+// by the book runner): an empty key empties the view and hides it, so no rectangle of the view's
+// colour stands in for a missing picture.
+void SetPictureOrHide(Platform::ImageView& view, std::string_view key);
+
+}  // namespace Quillon::Game

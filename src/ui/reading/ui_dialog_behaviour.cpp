@@ -1,0 +1,341 @@
+// The text view: sizing, opening and closing, the resize and typing routines, FormatText.
+
+#include "ui/reading/ui_dialog_behaviour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/game_logger.h"
+#include "platform/animator.h"
+#include "platform/button_view.h"
+#include "platform/text_layout.h"
+#include "platform/text_view.h"
+#include "platform/utf8.h"
+#include "platform/view_tree.h"
+#include "tasks/i_currency_window.h"
+#include "ui/windows/view_binding.h"
+
+namespace Quillon::Game {
+
+using Platform::Microseconds;
+using Platform::TextView;
+using Platform::Vec2;
+using Platform::View;
+
+namespace {
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    std::size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+// Removes leftovers of tags that cannot be shown valid yet.
+void RemoveTags(std::string& text) {
+    for (const std::string& tag : UiDialogBehaviour::TAGS()) {
+        ReplaceAll(text, "[/" + tag + "]", "");
+        ReplaceAll(text, "[" + tag + "]", "");
+        ReplaceAll(text, "[/" + tag, "");
+        ReplaceAll(text, "[" + tag, "");
+    }
+    ReplaceAll(text, "[/", "");
+    ReplaceAll(text, "[", "");
+    ReplaceAll(text, "]", "");
+}
+
+float SquaredDistance(Vec2 a, Vec2 b) {
+    const Vec2 d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+
+}  // namespace
+
+const std::vector<std::string>& UiDialogBehaviour::TAGS() {
+    static const std::vector<std::string> tags = {"b", "B", "color", "COLOR", "i", "I"};
+    return tags;
+}
+
+UiDialogBehaviour::UiDialogBehaviour(View& root, Platform::Scheduler& scheduler, ReadingViewServices services)
+    : _root(&root), _scheduler(&scheduler), _services(std::move(services)) {
+    ViewBinding views(root, "UiDialogBehaviour");
+    _messageObject = views.Require<View>("message");
+    _messageText = views.Require<TextView>("message/message_text");
+    _fullscreenClick = views.Require<Platform::ButtonView>("fullscreen_click");
+    _namePlate = views.Optional<View>("message/name_plate");
+    _actorNameText = views.Optional<TextView>("message/name_plate/actor_name");
+    _missing = views.Missing();
+
+    if (Platform::Animator* animator = root.GetAnimator()) {
+        animator->SetEventHandler([this](std::string_view name) { OnAnimationEvent(name); });
+    } else {
+        Core::GameLogger::LogError(fmt::format("UiDialogBehaviour: \"{}\" has no animation", root.Path()));
+    }
+    if (auto* click = FullscreenClick()) {
+        click->SetOnClick([this] {
+            if (_services.onScreenTap) _services.onScreenTap();
+        });
+    }
+    // A new view rests hidden with no name.
+    PlayState("hidden_idle");
+    SetActorName("");
+    if (auto* text = MessageText()) text->SetText("");
+}
+
+UiDialogBehaviour::~UiDialogBehaviour() {
+    StopTextRoutines();
+    if (View* root = _root.Get()) {
+        if (Platform::Animator* animator = root->GetAnimator()) animator->SetEventHandler({});
+    }
+    if (auto* click = FullscreenClick()) click->RemoveAllOnClick();
+}
+
+TextView* UiDialogBehaviour::MessageText() const noexcept { return _messageText.GetAs<TextView>(); }
+TextView* UiDialogBehaviour::ActorNameText() const noexcept { return _actorNameText.GetAs<TextView>(); }
+Platform::ButtonView* UiDialogBehaviour::FullscreenClick() const noexcept {
+    return _fullscreenClick.GetAs<Platform::ButtonView>();
+}
+
+// ---- lines
+
+void UiDialogBehaviour::ShowDialogText(std::string_view text, std::string_view actorName) {
+    _isCompleted = false;
+    if (!_isActive) {
+        if (View* panel = _messageObject.Get()) panel->SetSize(Vec2{panel->Size().x, MIN_MESSAGE_HEIGHT});
+    }
+    if (!actorName.empty()) SetActorName(actorName);
+    Setup(text);
+    Open();
+}
+
+void UiDialogBehaviour::SetActorName(std::string_view actorName) {
+    if (auto* name = ActorNameText()) name->SetText(std::string(actorName));
+    if (View* plate = _namePlate.Get()) {
+        const auto* name = ActorNameText();
+        plate->SetVisible(name != nullptr && !name->Text().empty());
+    }
+}
+
+float UiDialogBehaviour::HeightForLines(std::size_t lines) noexcept {
+    if (lines <= static_cast<std::size_t>(LINE_COUNT_DEFAULT)) return MIN_MESSAGE_HEIGHT;
+    if (lines >= static_cast<std::size_t>(MAX_LINE_COUNT_NORMAL)) return MAX_MESSAGE_HEIGHT;
+    return MIN_MESSAGE_HEIGHT + static_cast<float>(lines - LINE_COUNT_DEFAULT) * LINE_HEIGHT;
+}
+
+void UiDialogBehaviour::Setup(std::string_view text) {
+    // A new line: whatever the last one still had running stops here, so its end can never mark
+    // this line as typed.
+    StopTextRoutines();
+    std::size_t lines = 0;
+    if (TextView* field = MessageText()) {
+        Platform::ViewTree* tree = field->Tree();
+        if (Platform::ITextLayout* layout = tree != nullptr ? tree->TextLayout() : nullptr) {
+            const auto& props = field->Properties();
+            Platform::TextLayoutRequest request;
+            request.text = text;
+            request.font = props.font;
+            request.fontSize = props.fontSize;
+            request.width = props.wrap ? field->ComputePlacement().localRect.width : 0.0f;
+            request.richText = props.richText;
+            request.lineSpacing = props.lineSpacing;
+            lines = layout->Layout(request).LineCount();
+        }
+    }
+    _message = std::string(text);
+    SetTargetHeight(HeightForLines(lines));
+    if (TextView* field = MessageText()) field->SetText("");
+}
+
+void UiDialogBehaviour::Open() {
+    _speedFactor = 1.0f;
+    if (_isActive) {
+        StartShowing();
+        return;
+    }
+    PlayState("appear");
+    _isActive = true;
+}
+
+void UiDialogBehaviour::Close() {
+    if (_services.currencyWindow) _services.currencyWindow->CrystalCurrencyShow(false);
+    _speedFactor = 1.0f;
+    _isCompleted = true;
+    // A closed view types nothing more.
+    StopTextRoutines();
+    if (_isActive) {
+        PlayState("hide");
+        _isActive = false;
+        ShowFullscreenClick(true);
+    }
+}
+
+void UiDialogBehaviour::ShowFullscreenClick(bool show) {
+    if (View* click = _fullscreenClick.Get()) click->SetVisible(show);
+}
+
+void UiDialogBehaviour::OnAnimationEvent(std::string_view eventName) {
+    if (eventName == "AppearAnimationTextStartShowing") {
+        StartShowing();
+    } else if (eventName == "HideAnimationEnd") {
+        if (View* panel = _messageObject.Get()) panel->SetSize(Vec2{panel->Size().x, MIN_MESSAGE_HEIGHT});
+    }
+    // "AppearAnimationEnd": nothing to do.
+}
+
+void UiDialogBehaviour::OnTextShown() { _isCompleted = true; }
+
+void UiDialogBehaviour::StartShowing() {
+    if (TextView* field = MessageText()) field->SetText("");
+    StopTextRoutines();
+    RunResize([this] {
+        _typingRoutine.Stop();
+        RunTyping([this] { OnTextShown(); });
+    });
+}
+
+void UiDialogBehaviour::StopTextRoutines() noexcept {
+    _resizeRoutine.Stop();
+    _typingRoutine.Stop();
+}
+
+void UiDialogBehaviour::PlayState(std::string_view state) {
+    View* root = _root.Get();
+    Platform::Animator* animator = root != nullptr ? root->GetAnimator() : nullptr;
+    if (animator != nullptr && !animator->Play(state)) {
+        Core::GameLogger::LogError(fmt::format("UiDialogBehaviour: \"{}\" has no state \"{}\"", root->Path(), state));
+    }
+}
+
+Microseconds UiDialogBehaviour::TickStep() const noexcept {
+    return Microseconds{std::llround(static_cast<double>(Platform::Scheduler::kFixedTick.count()) * _speedFactor)};
+}
+
+// ---- routines
+
+void UiDialogBehaviour::RunResize(std::function<void()> onEnd) {
+    View* panel = _messageObject.Get();
+    if (panel == nullptr) {
+        onEnd();
+        return;
+    }
+    Vec2 target = _targetWindowHeight;
+    if (target.y <= MIN_MESSAGE_HEIGHT) {
+        target = Vec2{panel->Size().x, MIN_MESSAGE_HEIGHT};
+    } else if (target.y >= MAX_MESSAGE_HEIGHT) {
+        target = Vec2{panel->Size().x, MAX_MESSAGE_HEIGHT};
+    }
+    const Vec2 start = panel->Size();
+    if (SquaredDistance(start, target) < 1e-10f) {
+        panel->SetSize(target);
+        onEnd();
+        return;
+    }
+    const Microseconds time = Platform::SecondsToMicroseconds(kResizeTime);
+    // One step now (as a routine's first pass runs when it starts), then one a fixed tick.
+    auto step = [this, start, target, time, elapsed = Microseconds{0}, end = std::move(onEnd)]() mutable {
+        View* view = _messageObject.Get();
+        if (view == nullptr) return false;
+        if (elapsed >= time) {
+            view->SetSize(target);
+            end();
+            return false;
+        }
+        const float t = std::clamp(static_cast<float>(elapsed.count()) / static_cast<float>(time.count()), 0.0f, 1.0f);
+        view->SetSize(start + (target - start) * t);
+        elapsed += TickStep();
+        return true;
+    };
+    if (!step()) return;
+    _resizeRoutine = _scheduler->EveryFixedTick(std::move(step));
+}
+
+std::size_t UiDialogBehaviour::TypedWordCount(Microseconds elapsed, Microseconds time, std::size_t wordCount) noexcept {
+    if (time.count() <= 0 || elapsed >= time) return wordCount;
+    if (elapsed.count() <= 0) return 0;
+    // clamp(elapsed / time, 0, 1) * words, rounded to the nearest integer with halves to even,
+    // in integers so that no tick lands on the wrong side of a half.
+    const auto numerator = static_cast<unsigned long long>(elapsed.count()) * wordCount;
+    const auto denominator = static_cast<unsigned long long>(time.count());
+    std::size_t words = static_cast<std::size_t>(numerator / denominator);
+    const unsigned long long twiceRest = 2 * (numerator % denominator);
+    if (twiceRest > denominator || (twiceRest == denominator && (words % 2) == 1)) ++words;
+    return std::min(words, wordCount);
+}
+
+void UiDialogBehaviour::RunTyping(std::function<void()> onEnd) {
+    TextView* field = MessageText();
+    if (field == nullptr) {
+        onEnd();
+        return;
+    }
+    if (Platform::CountCodePoints(_message) < kTypingMinLength) {
+        field->SetText(_message);
+        onEnd();
+        return;
+    }
+    // Words split at every space; empty words (two spaces in a row) are kept.
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = _message.find(' ', start);
+        words.emplace_back(_message.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        if (space == std::string::npos) break;
+        start = space + 1;
+    }
+    const Microseconds time = Platform::SecondsToMicroseconds(kTypingTime);
+    auto step = [this, words = std::move(words), time, elapsed = Microseconds{0}, shown = std::size_t{0},
+                 first = true, end = std::move(onEnd)]() mutable {
+        TextView* text = MessageText();
+        if (text == nullptr) return false;
+        if (elapsed >= time) {
+            text->SetText(_message);
+            end();
+            return false;
+        }
+        const std::size_t count = TypedWordCount(elapsed, time, words.size());
+        if (first || count != shown) {
+            std::string typed;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i > 0) typed += ' ';
+                typed += words[i];
+            }
+            text->SetText(FormatText(typed));
+            shown = count;
+            first = false;
+        }
+        elapsed += TickStep();
+        return true;
+    };
+    if (!step()) return;
+    _typingRoutine = _scheduler->EveryFixedTick(std::move(step));
+}
+
+// ---- FormatText
+
+std::string UiDialogBehaviour::FormatText(std::string_view input) {
+    std::string text(input);
+    std::replace(text.begin(), text.end(), '<', '[');
+    std::replace(text.begin(), text.end(), '>', ']');
+    for (const std::string& tag : TAGS()) {
+        const std::string open = "[" + tag + "]";
+        if (!Contains(text, open)) continue;
+        const std::string close = "[/" + tag + "]";
+        const std::string tagClose = "</" + tag + ">";
+        if (Contains(text, close) || text.size() <= open.size()) {
+            ReplaceAll(text, close, tagClose);
+        } else {
+            text += tagClose;
+        }
+        if (text.size() > open.size()) ReplaceAll(text, open, "<" + tag + ">");
+    }
+    RemoveTags(text);
+    return text;
+}
+
+}  // namespace Quillon::Game
