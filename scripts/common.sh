@@ -5,7 +5,7 @@ QUILLON_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUILLON_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev rapidjson-dev libfmt-dev libcli11-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libzip-dev zipcmp zipmerge ziptool libssl-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core imagemagick sox python3)
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core fonts-dejavu-extra imagemagick sox python3)
 QUILLON_FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 
 # Installs with apt-get whatever of the given packages is missing.
@@ -31,6 +31,10 @@ quillon_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Without a display, SDL runs on its dummy drivers (offscreen pictures, silent sound).
+quillon_has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+if ! quillon_has_display; then
+  export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+fi
 export LANG="${LANG:-C.UTF-8}"
