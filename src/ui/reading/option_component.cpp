@@ -21,6 +21,7 @@ OptionComponent::OptionComponent(Platform::View& root, Platform::Scheduler& sche
     _freeText = views.Require<TextView>("free/text");
     _premiumText = views.Require<TextView>("premium/text");
     _premiumCost = views.Require<TextView>("premium/cost");
+    _missing = views.Missing();
     if (Platform::Animator* animator = root.GetAnimator()) {
         animator->SetEventHandler([this](std::string_view name) { OnAnimationEvent(name); });
     } else {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/routine_handle.h"
 #include "platform/scheduler.h"
@@ -48,6 +49,8 @@ public:
     Platform::TextView* FreeText() const noexcept;
     Platform::TextView* PremiumText() const noexcept;
     Platform::TextView* PremiumCost() const noexcept;
+    // Paths the layout lacks (logged when the button was made).
+    const std::vector<std::string>& MissingViews() const noexcept { return _missing; }
 
 private:
     void OnAnimationEvent(std::string_view eventName);
@@ -62,6 +65,7 @@ private:
     Platform::Scheduler* _scheduler;
     Platform::RoutineHandle _showWait;
     bool _animationEnd = false;
+    std::vector<std::string> _missing;
 };
 
 }  // namespace Quillon::Game

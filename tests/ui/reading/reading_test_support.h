@@ -224,3 +224,47 @@ protected:
 };
 
 }  // namespace Quillon::Game::Testing
+
+namespace Quillon::Game::Testing {
+
+// A hero preset "stories/test/characters/hero" with two outfits, two heads and faces for
+// neutral, happy and sad (no angry), and an actor preset "stories/test/characters/teo" with
+// neutral and happy faces; every picture a PNG header of its own size.
+inline void AddTestPresets(MemoryAssets& assets) {
+    assets.Add("stories/test/characters/hero", Core::AssetKind::CharacterPreset, R"({
+        "name": "hero", "canvas": [800, 1400], "anchor": [400, 1400],
+        "order": ["body", "cloth", "head", "face"],
+        "body": {"image": "body"},
+        "clothes": [{"id": "outfit_travel", "image": "outfit_travel", "offset": [60, 470]},
+                    {"id": "outfit_silk", "image": "outfit_silk", "offset": [60, 480]}],
+        "heads": [{"id": "head_bob", "image": "head_bob", "offset": [150, 60]},
+                  {"id": "head_curls", "image": "head_curls", "offset": [140, 50]}],
+        "emotions": [{"emotion": "neutral", "image": "face_neutral", "offset": [280, 240]},
+                     {"emotion": "happy", "image": "face_happy", "offset": [280, 240]},
+                     {"emotion": "sad", "image": "face_sad", "offset": [270, 250]}]})");
+    for (const char* name : {"body"}) assets.AddPicture(std::string("stories/test/characters/hero/") + name, 800, 1400);
+    assets.AddPicture("stories/test/characters/hero/outfit_travel", 680, 930);
+    assets.AddPicture("stories/test/characters/hero/outfit_silk", 660, 920);
+    assets.AddPicture("stories/test/characters/hero/head_bob", 500, 420);
+    assets.AddPicture("stories/test/characters/hero/head_curls", 520, 440);
+    assets.AddPicture("stories/test/characters/hero/face_neutral", 240, 230);
+    assets.AddPicture("stories/test/characters/hero/face_happy", 240, 230);
+    assets.AddPicture("stories/test/characters/hero/face_sad", 260, 220);
+
+    assets.Add("stories/test/characters/teo", Core::AssetKind::CharacterPreset, R"({
+        "is_actor": true, "canvas": [800, 1400],
+        "order": ["body", "head", "cloth", "face"],
+        "body": {"image": "body"},
+        "cloth": {"image": "cloth", "offset": [60, 470]},
+        "head": {"image": "head", "offset": [150, 60]},
+        "clothes": [{"id": "ignored", "image": "ignored"}],
+        "emotions": [{"emotion": "neutral", "image": "face_neutral", "offset": [280, 240]},
+                     {"emotion": "happy", "image": "face_happy", "offset": [280, 240]}]})");
+    assets.AddPicture("stories/test/characters/teo/body", 800, 1400);
+    assets.AddPicture("stories/test/characters/teo/cloth", 680, 930);
+    assets.AddPicture("stories/test/characters/teo/head", 500, 420);
+    assets.AddPicture("stories/test/characters/teo/face_neutral", 240, 230);
+    assets.AddPicture("stories/test/characters/teo/face_happy", 240, 230);
+}
+
+}  // namespace Quillon::Game::Testing
