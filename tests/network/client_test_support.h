@@ -41,6 +41,8 @@
 #include "core/json.h"
 #include "core/language_helper.h"
 #include "core/object_loader.h"
+#include "network/client_result.h"
+#include "network/game_server_status.h"
 #include "platform/button_view.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/net/http_client.h"
@@ -54,6 +56,12 @@
 #include "ui/windows/messages_window.h"
 #include "ui/windows/preloader_window.h"
 #include "ui/windows/web_request_loader.h"
+
+namespace Quillon::Game {
+// Readable values in test failures.
+inline void PrintTo(ClientResult value, std::ostream* os) { *os << ToString(value); }
+inline void PrintTo(GameServerStatus value, std::ostream* os) { *os << ToString(value); }
+}  // namespace Quillon::Game
 
 namespace Quillon::Game::Testing {
 
