@@ -31,7 +31,14 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 
 }  // namespace
 
-void BundlesListManager::Configure(BundlesListManagerContext context) { StoredConfiguration() = std::move(context); }
+void BundlesListManager::Configure(BundlesListManagerContext context) {
+    StoredConfiguration() = std::move(context);
+    // The lookups this manager installs keep their state in function statics; touching them now,
+    // before the first manager (and usually before the scene that will own it), makes them outlive
+    // a manager that the scene destroys at process exit.
+    (void)Core::ObjectLoader::DownloadedAssets();
+    (void)Core::LocalizationManager::BundleLookup();
+}
 
 const BundlesListManagerContext& BundlesListManager::Configuration() { return StoredConfiguration(); }
 
