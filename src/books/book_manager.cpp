@@ -1,0 +1,588 @@
+#include "books/book_manager.h"
+
+#include <exception>
+#include <fmt/format.h>
+
+#include "app/library_ui_localization.h"
+#include "books/library_manager.h"
+#include "core/game_logger.h"
+#include "core/object_loader.h"
+#include "core/part_id.h"
+#include "core/story_builder.h"
+#include "player/player_manager.h"
+#include "services/analytics_task_events.h"
+#include "tasks/background_tasks.h"
+#include "tasks/task_builder.h"
+#include "tasks/task_failure.h"
+
+namespace Quillon::Game {
+
+using Core::GameLogger;
+using Core::TaskType;
+
+namespace {
+
+constexpr std::string_view kNoSaveData = "Не удалось загрузить сохрание прогрессаю Книга не инициализирована";
+constexpr std::string_view kPartWithoutEnd = "Нет завершения part";
+constexpr std::string_view kTaskFailed = "Не удалось выполнить таск";
+constexpr std::string_view kMissingPart = "Попытка перехода в несуществующий part";
+constexpr std::string_view kScenarioFailed = "Неудалось запустить главу. Создание сценария";
+
+bool SavesLocally(TaskType type) {
+    switch (type) {
+        case TaskType::hero_dialog:
+        case TaskType::narrator_dialog:
+        case TaskType::tutorial_dialog:
+        case TaskType::other_hero_dialog:
+        case TaskType::show_item:
+        case TaskType::show_photo:
+        case TaskType::interrupt: return true;
+        default: return false;
+    }
+}
+
+// The kinds a resumed chapter steps back onto, so that the reader sees the last line again.
+bool IsReadLine(TaskType type) {
+    switch (type) {
+        case TaskType::hero_dialog:
+        case TaskType::narrator_dialog:
+        case TaskType::tutorial_dialog:
+        case TaskType::other_hero_dialog:
+        case TaskType::show_item:
+        case TaskType::show_photo: return true;
+        default: return false;
+    }
+}
+
+int TaskCount(const Core::Part* part) { return part == nullptr ? 0 : static_cast<int>(part->Tasks.size()); }
+
+// Runs a step whose failure has nobody to be reported to (a late callback); logs it.
+void Logged(std::string_view where, const std::function<void()>& step) noexcept {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        GameLogger::LogError(fmt::format("BookManager.{}: failed", where), e);
+    } catch (...) {
+        GameLogger::LogError(fmt::format("BookManager.{}: failed", where), "unknown failure");
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- services
+
+BookManager::BookManager() {
+    _context->SetBookRunner(this);
+    _context->SetPlayerManager(&_playerAdapter);
+    _context->SetLibraryManager(&LibraryManager::Instance());
+}
+
+BookManager::~BookManager() {
+    *_alive = false;
+    // Routines of the chapter's tasks may still hold the context: unbound, they fail and log.
+    _context->SetBookRunner(nullptr);
+    _context->SetDialogSystem(nullptr);
+    _context->SetPlayerManager(nullptr);
+    _context->SetLibraryManager(nullptr);
+    _context->SetCurrencyWindow(nullptr);
+    _context->SetCurrencyPopups(nullptr);
+    _context->SetRateAppController(nullptr);
+    _context->SetScheduler(nullptr);
+}
+
+void BookManager::SetScheduler(Platform::Scheduler* scheduler) {
+    _scheduler = scheduler;
+    _context->SetScheduler(scheduler);
+}
+
+void BookManager::SetReadingScreen(IReadingScreen* screen) {
+    _readingScreen = screen;
+    _context->SetDialogSystem(screen);
+}
+
+void BookManager::SetPlayerServices(IPlayerManager* playerManager, IBookProgress* progress) {
+    _context->SetPlayerManager(playerManager != nullptr ? playerManager : &_playerAdapter);
+    _progress = progress;
+}
+
+void BookManager::SetCurrencyWindow(ICurrencyWindow* currencyWindow) { _context->SetCurrencyWindow(currencyWindow); }
+
+void BookManager::SetCurrencyPopups(ICurrencyPopups* currencyPopups) { _context->SetCurrencyPopups(currencyPopups); }
+
+void BookManager::SetRateAppController(IRateAppController* rateApp) { _context->SetRateAppController(rateApp); }
+
+IBookProgress& BookManager::Progress() const {
+    return _progress != nullptr ? *_progress : const_cast<PlayerManagerAdapter&>(_playerAdapter);
+}
+
+IRequestSpinner& BookManager::Spinner() { return _spinner != nullptr ? *_spinner : _sceneSpinner; }
+
+IReadingScreen& BookManager::Screen() const {
+    if (_readingScreen == nullptr) throw TaskFailure("no reading screen is bound to the book runner");
+    return *_readingScreen;
+}
+
+std::function<void()> BookManager::ForThisChapter(std::function<void()> action) {
+    return [this, alive = std::weak_ptr<bool>(_alive), session = _session, action = std::move(action)] {
+        if (alive.expired() || !IsCurrentChapter(session)) return;
+        action();
+    };
+}
+
+// ---------------------------------------------------------------- handing over a chapter
+
+bool BookManager::RunPreparedChapter(PreparedChapter chapter, std::string* error) {
+    auto fail = [&](std::string text) {
+        GameLogger::LogError("RunPreparedChapter: " + text);
+        if (error != nullptr) *error = text;
+        DropChapter();
+        return false;
+    };
+    GameLogger::Log(fmt::format("RunPreparedChapter {0} {1}", chapter.BookId, chapter.ChapterId));
+    if (_savedDataForBook != nullptr) {
+        GameLogger::Log("RunPreparedChapter: leaving the chapter being read first");
+        DropChapter();
+    }
+    if (_readingScreen == nullptr) return fail("no reading screen is bound");
+    if (chapter.FirstTaskDelaySeconds > 0 && _scheduler == nullptr)
+        return fail("no scheduler is bound to wait before the first task");
+
+    ++_session;
+    _bookId = chapter.BookId;
+    LibraryManager::Instance().SetCurrentBookId(_bookId);
+    if (_progress == nullptr) {
+        // The player manager prices options, outfits and heads from the open book's configuration.
+        PlayerManager::Instance().SetStoryConfigurationSource([] {
+            return BookManager::InstanceExist() ? BookManager::Instance().StoryConfiguration() : nullptr;
+        });
+    }
+    _tutorial = LibraryUILocalization::Instance().GetUiLocaledText("tutorial_key").value_or("");
+
+    // The save data: the one handed over, else the record's, else the configuration's default.
+    auto config = std::make_shared<Core::ChapterConfig>(std::move(chapter.Configuration));
+    Core::StorySaveDataPtr save = chapter.SaveData;
+    if (save == nullptr) {
+        if (const auto recorded = Progress().GetBookData(_bookId)) save = recorded->Clone();
+        else save = config->Default->Clone();
+    }
+    if (save->LastChapterId != chapter.ChapterId) {
+        save->LastChapterId = chapter.ChapterId;
+        save->LastPartId = std::string(Core::kDefaultPartId);
+        save->LastStepId = 0;
+    }
+    _savedDataForBook = save;
+    // The record's copy and the runner's share their used options from here on.
+    Progress().LocalSaveBookProgress(_bookId, *save);
+
+    _localizationManager = std::move(chapter.Texts);
+    _storyConfiguration = config;
+    _infoChapter = std::move(chapter.InfoChapter);
+
+    try {
+        Core::StoryBuilder builder(std::make_shared<TaskBuilder>(_context));
+        _currentChapterScenario = std::make_shared<Core::ChapterScenario>(
+            builder.CreateScenario(Core::TextAsset{chapter.ScenarioName, std::move(chapter.ScenarioText)}));
+    } catch (const std::exception& e) {
+        AnalyticsTaskEvents::SendBookError(_bookId, chapter.ChapterId, kScenarioFailed);
+        return fail(fmt::format("{0}: {1}", kScenarioFailed, e.what()));
+    }
+
+    _defaultHeroName = GetLocaledText(config->Default->HeroName).value_or("");
+    _narrator = GetLocaledText(config->NarratorName).value_or("");
+    // A hero not named yet carries the key of the default name.
+    _currentHeroName =
+        save->HeroName.empty() || save->HeroName == config->Default->HeroName ? _defaultHeroName : save->HeroName;
+    _customization.SetBook(save, config);
+
+    // A chapter started from its beginning: the first part, the entry's background and sound.
+    if (save->LastPartId == Core::kDefaultPartId) {
+        if (_currentChapterScenario->Parts.empty()) return fail("the scenario has no parts");
+        save->LastPartId = _currentChapterScenario->Parts.front().first;
+        save->LastStepId = 0;
+        if (_infoChapter) {
+            save->LastBgImageId = _infoChapter->DefaultBgImageId;
+            save->LastSoundId = _infoChapter->DefaultSoundId;
+        }
+    }
+    GameLogger::Log("RUN _savedDataForBook.LastPartId=" + save->LastPartId + " " + save->ToString());
+    _currentPart = _currentChapterScenario->Parts.Find(save->LastPartId);
+    if (_currentPart == nullptr) {
+        GameLogger::Log("<b>_currentPart == null</b>");
+        return fail(fmt::format("the scenario has no part \"{}\"", save->LastPartId));
+    }
+    // Back onto the last line read, so that a resumed chapter shows it again.
+    GameLogger::Log(fmt::format("lastStepId {0}", save->LastStepId));
+    if (save->LastStepId >= 2 && IsReadLine(KindAt(save->LastStepId - 1))) --save->LastStepId;
+
+    _bookIsActive = true;
+    GameLogger::Log("LoadLastSave: complete");
+    _currentCharacterPreset = GetCharacterPreset(save->LastHeroId);
+
+    IReadingScreen& screen = *_readingScreen;
+    bool wardrobeLocked = false;
+    try {
+        wardrobeLocked = LibraryManager::Instance().CheckWardrobeWasLockedInBook(_bookId);
+    } catch (const std::exception& e) {
+        GameLogger::LogError("Error check lock wardrobe on start", e);
+    }
+    try {
+        screen.LockWardrobe(wardrobeLocked);
+        screen.Init();
+        screen.SetBackground(save->LastBgImageId);
+        PlaySound(save->LastSoundId);
+    } catch (const std::exception& e) {
+        return fail(fmt::format("the reading screen could not be prepared: {}", e.what()));
+    }
+    StartFirstTask(chapter.FirstTaskDelaySeconds);
+    return true;
+}
+
+void BookManager::StartFirstTask(double delaySeconds) {
+    if (delaySeconds <= 0) {
+        RunNextTaskAuto();
+        return;
+    }
+    _scheduler->Delay(delaySeconds, ForThisChapter([this] { Logged("first task", [this] { RunNextTaskAuto(); }); }));
+}
+
+// ---------------------------------------------------------------- running
+
+TaskType BookManager::KindAt(int index) const {
+    if (_currentPart == nullptr || index < 0 || index >= TaskCount(_currentPart)) return TaskType::empty_task;
+    const Core::TaskPtr& task = _currentPart->Tasks[static_cast<std::size_t>(index)];
+    return task != nullptr ? task->GetTaskType() : TaskType::empty_task;
+}
+
+void BookManager::ReportBookError(std::string_view error, int stepIndex, TaskType taskType) const {
+    const std::string chapterId = _savedDataForBook ? _savedDataForBook->LastChapterId : std::string();
+    const std::string partId = _savedDataForBook ? _savedDataForBook->LastPartId : std::string();
+    GameLogger::LogWarning(fmt::format("{0}: chapter {1}, part {2}, step {3}, {4}", error, chapterId, partId, stepIndex,
+                                       Core::TaskTypeName(taskType)));
+    AnalyticsTaskEvents::SendBookError(_bookId, chapterId, partId, stepIndex, taskType, error);
+}
+
+void BookManager::RunTask() {
+    GameLogger::Log("RunTask call");
+    if (_savedDataForBook == nullptr) {
+        GameLogger::LogWarning(kNoSaveData);
+        AnalyticsTaskEvents::SendBookError(_bookId, kNoSaveData);
+        return;
+    }
+    if (_currentPart == nullptr) {
+        GameLogger::LogWarning("RunTask: no part is being played");
+        return;
+    }
+    // Held for the whole run: the book may be left (and the runner reset) from inside a task.
+    const std::shared_ptr<Core::ChapterScenario> scenario = _currentChapterScenario;
+    const Core::StorySaveDataPtr save = _savedDataForBook;
+    Core::Part& part = *_currentPart;
+
+    const int count = TaskCount(&part);
+    const int i = save->LastStepId < 0 ? 0 : save->LastStepId;
+    if (i >= count) {
+        ReportBookError(kPartWithoutEnd, i - 1, KindAt(i - 1));
+        _debugString = "part complete.required task goto_part or end_chapter";
+        ChangeToNextPart();
+        return;
+    }
+    save->LastStepId = i + 1;
+    try {
+        Core::TaskPtr& slot = part.Tasks[static_cast<std::size_t>(i)];
+        if (slot != nullptr && slot->GetTaskType() == TaskType::change_bg && Core::PartNumberOf(save->LastPartId) <= 1) {
+            if (const auto* change = dynamic_cast<const ChangeBgTask*>(slot.get())) {
+                slot = change->MakeSetBgTask();
+                GameLogger::Log(fmt::format("Task {0} - Change to {1}", i, Core::TaskTypeName(slot->GetTaskType())));
+            }
+        }
+        const Core::TaskPtr task = part.Tasks[static_cast<std::size_t>(save->LastStepId - 1)];
+        if (task == nullptr) throw TaskFailure(fmt::format("no task stands at index {}", save->LastStepId - 1));
+        task->Execute();
+        AfterRun();
+    } catch (const std::exception& e) {
+        GameLogger::LogError(std::string(kTaskFailed), e);
+        if (_savedDataForBook == nullptr || _currentPart == nullptr) return;  // the book was left meanwhile
+        const int index = _savedDataForBook->LastStepId - 1;
+        ReportBookError(kTaskFailed, index, KindAt(index));
+        Logged("RunTask", [this] {
+            if (_savedDataForBook->LastStepId >= TaskCount(_currentPart)) ChangeToNextPart();
+            else RunTask();
+        });
+    }
+}
+
+void BookManager::AfterRun() {
+    if (_savedDataForBook == nullptr || _currentPart == nullptr) return;
+    Core::StorySaveDataEntity& save = *_savedDataForBook;
+    const int index = save.LastStepId - 1;
+    if (index < 0 || index >= TaskCount(_currentPart)) return;
+    const Core::TaskPtr& task = _currentPart->Tasks[static_cast<std::size_t>(index)];
+    if (task == nullptr) return;
+    const TaskType kind = task->GetTaskType();
+    _previousTaskType = kind;
+    _debugString = fmt::format("{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
+    AnalyticsTaskEvents::SendTaskInfo(_bookId, save.LastChapterId, save.LastPartId, index, kind);
+    if (SavesLocally(kind)) {
+        LocalSave();
+    } else if (kind == TaskType::set_bg) {
+        Save();
+    } else if (kind == TaskType::change_bg) {
+        if (const auto* change = dynamic_cast<const ChangeBgTask*>(task.get())) save.LastBgImageId = change->Image;
+        Save();
+    }
+}
+
+void BookManager::ChangeToNextPart() {
+    if (_currentChapterScenario == nullptr || _savedDataForBook == nullptr) {
+        GameLogger::LogWarning("ChangeToNextPart: no chapter is being read");
+        return;
+    }
+    const auto& parts = _currentChapterScenario->Parts;
+    const std::ptrdiff_t index = parts.IndexOf(_savedDataForBook->LastPartId);  // -1: before the first
+    const std::size_t next = static_cast<std::size_t>(index + 1);
+    if (next < parts.size()) {
+        const std::string nextId = parts.Entries()[next].first;
+        ChangeCurrentPart(nextId);
+    } else {
+        CompleteChapter();
+    }
+}
+
+void BookManager::ChangeCurrentPart(std::string_view part) {
+    if (_currentChapterScenario == nullptr || _savedDataForBook == nullptr) {
+        GameLogger::LogWarning(fmt::format("ChangeCurrentPart {}: no chapter is being read", part));
+        return;
+    }
+    const std::string partId(part);  // `part` may point into what changes below
+    Core::Part* found = _currentChapterScenario->Parts.Find(partId);
+    _savedDataForBook->LastStepId = 0;
+    if (found == nullptr) {
+        ReportBookError(kMissingPart, 0, TaskType::goto_part);
+        _currentPart = nullptr;
+        CompleteChapter();
+        return;
+    }
+    _debugString = "ChangeCurrentPart to " + partId;
+    _savedDataForBook->LastPartId = partId;
+    _currentPart = found;
+    RunTask();
+    if (_savedDataForBook != nullptr && Core::PartNumberOf(partId) > 3) Save();
+}
+
+void BookManager::CompleteChapter() {
+    if (_savedDataForBook == nullptr) {
+        GameLogger::LogWarning("CompleteChapter: no chapter is being read");
+        return;
+    }
+    if (_completing) {
+        GameLogger::LogWarning("CompleteChapter: the chapter is already being completed");
+        return;
+    }
+    _completing = true;
+    Spinner().Show();
+    const std::string bookId = _bookId;
+    Progress().CompleteChapter(
+        bookId,
+        ForThisChapter([this, bookId] {
+            Logged("CompleteChapter", [this, bookId] {
+                _completing = false;
+                Spinner().Hide();
+                _savedDataForBook->LastStepId = 0;
+                Save();
+                LeaveBook();
+                if (_libraryWindow != nullptr) _libraryWindow->CompleteChapter(bookId);
+                else GameLogger::LogWarning("CompleteChapter: no library window shows the end of " + bookId);
+            });
+        }),
+        ForThisChapter([this] {
+            Logged("CompleteChapter", [this] {
+                _completing = false;
+                Spinner().Hide();
+                _debugString = "error complete chapter";
+                LeaveBook();
+            });
+        }));
+}
+
+void BookManager::RewardPlayer(std::string_view id) {
+    if (_storyConfiguration == nullptr) throw TaskFailure("RewardPlayer: no chapter is being read");
+    _context->Dialog().LockClickPanel();
+    const std::string rewardId(id);
+    const std::int32_t* gems = _storyConfiguration->Rewards.Find(rewardId);
+    _lastBookRewardGemsCount = gems != nullptr ? *gems : 0;
+    const std::int32_t amount = _lastBookRewardGemsCount;
+    auto handler = [this, alive = std::weak_ptr<bool>(_alive), session = _session, rewardId,
+                    amount](UnlockStatus status) {
+        if (alive.expired() || !IsCurrentChapter(session)) return;
+        _debugString = "RewardHandler status=" + Game::ToString(status);
+        switch (status) {
+            case UnlockStatus::Success:
+                try {
+                    _context->CurrencyWindow().UpdateGemsTask(
+                        amount, ForThisChapter([this] { Logged("RewardPlayer", [this] { RunNextTaskAuto(); }); }),
+                        CurrencyAccrualType::Award);
+                } catch (const std::exception& e) {
+                    // Granted on the server: the story goes on even without the counter's animation.
+                    GameLogger::LogError("RewardPlayer: the crystals of " + rewardId + " cannot be shown", e);
+                    RunNextTaskAuto();
+                }
+                return;
+            case UnlockStatus::Already: RunNextTaskAuto(); return;
+            default:
+                // Nothing else would ever lift the lock taken above: the next tap goes on without it.
+                GameLogger::LogWarning("RewardPlayer: the reward " + rewardId + " was refused (" + Game::ToString(status) +
+                                       "); the story goes on at the next tap");
+                Logged("RewardPlayer", [this] { _context->Dialog().UnlockClickPanel(); });
+                return;
+        }
+    };
+    Progress().RewardPlayer(rewardId, std::move(handler));
+}
+
+// ---------------------------------------------------------------- saves
+
+void BookManager::Save() {
+    if (_savedDataForBook == nullptr) {
+        GameLogger::LogWarning("Save: no chapter is being read");
+        return;
+    }
+    const std::weak_ptr<bool> alive = _alive;
+    Progress().SaveBookProgress(
+        _bookId, _savedDataForBook,
+        [this, alive] {
+            if (!alive.expired()) _debugString = "call Save complete";
+        },
+        [this, alive] {
+            if (!alive.expired()) _debugString = "call Save fail";
+        });
+}
+
+void BookManager::Save(std::function<void()> onSuccess) {
+    auto done = [onSuccess] {
+        if (onSuccess) onSuccess();
+    };
+    if (_savedDataForBook == nullptr) {
+        GameLogger::LogWarning("Save: no chapter is being read");
+        return done();
+    }
+    if (Progress().IsProgressSavingActive()) {
+        GameLogger::LogWarning("Save: another save still waits for the server; this one is not sent");
+        return done();
+    }
+    const std::weak_ptr<bool> alive = _alive;
+    Progress().SaveBookProgress(
+        _bookId, _savedDataForBook,
+        [this, alive, done] {
+            if (!alive.expired()) _debugString = "call Save complete";
+            done();
+        },
+        [this, alive, done] {
+            if (!alive.expired()) _debugString = "call Save fail";
+            done();
+        });
+}
+
+void BookManager::LocalSave() {
+    if (_savedDataForBook == nullptr) {
+        GameLogger::LogWarning("LocalSave: no chapter is being read");
+        return;
+    }
+    Progress().LocalSaveBookProgress(_bookId, *_savedDataForBook);
+}
+
+// ---------------------------------------------------------------- sounds and backgrounds
+
+void BookManager::PlaySound(std::string_view id) {
+    GameLogger::Log("Play sound " + std::string(id));
+    if (id.empty()) return;
+    if (_savedDataForBook == nullptr) throw TaskFailure("PlaySound: no chapter is being read");
+    _savedDataForBook->LastSoundId = std::string(id);
+    const std::string* clip = _storyConfiguration ? _storyConfiguration->Sounds.Find(id) : nullptr;
+    if (clip != nullptr && !clip->empty()) Screen().PlayBackgroundClip(*clip);
+}
+
+void BookManager::StopHistorySounds() {
+    if (_savedDataForBook != nullptr) _savedDataForBook->LastSoundId.clear();
+    Screen().StopHistorySounds();
+}
+
+BookManager::Picture BookManager::ChangeBgImage(std::string_view id) {
+    if (_savedDataForBook != nullptr) _savedDataForBook->LastBgImageId = std::string(id);
+    const std::string* found = _storyConfiguration ? _storyConfiguration->Backgrounds.Find(id) : nullptr;
+    const std::string path = found != nullptr ? *found : std::string();
+    GameLogger::Log("ChangeBgImage " + std::string(id) + " " + path);
+    if (path.empty()) {
+        GameLogger::LogWarning("ChangeBgImage pathToAsset is null or empty");
+        return nullptr;
+    }
+    return Core::ObjectLoader::LoadResource<Core::PictureAsset>(path);
+}
+
+// ---------------------------------------------------------------- names and texts
+
+std::optional<std::string> BookManager::GetLocaledText(std::string_view key) const {
+    return _localizationManager.GetLocaledText(key);
+}
+
+void BookManager::SetHeroName(std::string_view heroName) {
+    _currentHeroName = heroName.empty() ? _defaultHeroName : std::string(heroName);
+    if (_savedDataForBook != nullptr) _savedDataForBook->HeroName = _currentHeroName;
+}
+
+// ---------------------------------------------------------------- the look
+
+BookManager::PresetPtr BookManager::GetCharacterPreset(std::string_view id) const {
+    if (_storyConfiguration == nullptr) return nullptr;
+    const std::string* path = _storyConfiguration->Characters.Find(id);
+    if (path == nullptr || path->empty()) return nullptr;
+    if (!_presetLoader) {
+        GameLogger::LogWarning("GetCharacterPreset: no preset loader is installed for " + *path);
+        return nullptr;
+    }
+    return _presetLoader(*path);
+}
+
+// ---------------------------------------------------------------- leaving the book
+
+void BookManager::LeaveBook() {
+    if (_readingScreen != nullptr) {
+        _readingScreen->BackToStore_GUIAction();
+        return;
+    }
+    CloseBook();
+    Reset();
+}
+
+void BookManager::CloseBook() {
+    try {
+        _context->RateApp().Open();
+    } catch (const std::exception& e) {
+        GameLogger::LogError("CloseBook: the rate-the-app controller failed", e);
+    }
+    _bookIsActive = false;
+}
+
+void BookManager::Reset() {
+    DropChapter();
+    GameLogger::Log("<b>Reset</b>");
+}
+
+void BookManager::DropChapter() {
+    ++_session;
+    _debugString = "not loaded";
+    _savedDataForBook = nullptr;
+    _storyConfiguration = nullptr;
+    _currentPart = nullptr;
+    _currentChapterScenario = nullptr;
+    _infoChapter.reset();
+    _currentCharacterPreset = nullptr;
+    _customization.Clear();
+    _bookIsActive = false;
+    _completing = false;
+}
+
+std::vector<std::string> BookManager::GetParts() const {
+    if (_currentChapterScenario == nullptr) return {};
+    return _currentChapterScenario->Parts.Keys();
+}
+
+}  // namespace Quillon::Game

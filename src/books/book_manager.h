@@ -1,0 +1,252 @@
+#pragma once
+// The book runner (`BookManager`): runs the chapter being read one task at a time, remembers after
+// each run of tasks where the reader is, switches parts, saves progress locally and on the game
+// server at fixed points, completes the chapter and is reset when the reader leaves the book. It
+// is also the hub the tasks, the reading screen and the wardrobe ask: the hero's, narrator's and
+// tutorial's names, the book's texts, sounds, backgrounds, rewards, and the hero's look, costs and
+// styles (through its CustomizationState). A process-wide singleton made on first use.
+//
+// Contents: services; handing over a chapter; running (IBookRunner); saves; sounds and
+// backgrounds; names and texts; the look; leaving the book; state for the tools.
+//
+// Running nests: a task that completes at once calls RunNextTaskAuto() from inside its Execute(),
+// which runs the next task before the first returns. After every Execute() returns, the runner
+// reads the last task started (which may be a later one) and records its kind, reports it and
+// saves by its kind: a dialog line, an item, a photo or an interrupt saves locally, a set_bg or
+// change_bg on the server. A chain of hand-overs ending in a line thus reports and saves that line
+// once per task of the chain.
+//
+// Positions: the save data's LastPartId is the part being played ("__default" before the first),
+// LastStepId counts the part's tasks already started (the running task is at LastStepId - 1).
+// Part ids end in "_" + part number: in a part numbered 1 or less a change_bg is played as a
+// set_bg (the opening shows its backgrounds at once); entering a part numbered 4 or more saves on
+// the server once the part's first run of tasks returns.
+//
+// Choices made here where the behaviour had a gap, each logged when it happens:
+// - A reward the server refuses unlocks the tap panel, so the reader's next tap goes on without
+//   it (the reward locked the panel, and nothing else would ever unlock it).
+// - Save(onSuccess) while another save still waits for the server runs onSuccess at once (the
+//   player manager drops that save and would never answer it).
+// - A second CompleteChapter() while one waits for the server is ignored; answers that arrive
+//   after the reader left the book (or another chapter started) change nothing.
+// - A part without any task reports "Нет завершения part" with the kind empty_task.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "books/book_runner_services.h"
+#include "books/player_manager_adapter.h"
+#include "books/prepared_chapter.h"
+#include "core/assets.h"
+#include "core/chapter_config.h"
+#include "core/chapter_scenario.h"
+#include "core/info_chapter.h"
+#include "core/localization_manager.h"
+#include "core/story_save_data_entity.h"
+#include "core/task_type.h"
+#include "platform/scheduler.h"
+#include "platform/singleton.h"
+#include "tasks/customization_state.h"
+#include "tasks/i_book_runner.h"
+#include "tasks/task_context.h"
+
+namespace Quillon::Game {
+
+class CharacterPreset;  // the reading screen's type (ui/reading); the runner only holds presets
+
+class BookManager final : public Platform::SimpleSingletone<BookManager>, public IBookRunner {
+public:
+    using Picture = std::shared_ptr<const Core::PictureAsset>;
+    using PresetPtr = std::shared_ptr<const CharacterPreset>;
+    // Loads a character preset by its asset path; nullptr when it cannot be loaded. The reading
+    // screen installs it (it knows the preset format).
+    using CharacterPresetLoader = std::function<PresetPtr(std::string_view path)>;
+
+    ~BookManager() override;
+
+    // ---- services (nullptr unbinds; nothing is owned)
+    // The scheduler the tasks' delays and the first task's start run on.
+    void SetScheduler(Platform::Scheduler* scheduler);
+    // The reading screen; also the tasks' dialog system.
+    void SetReadingScreen(IReadingScreen* screen);
+    IReadingScreen* ReadingScreen() const noexcept { return _readingScreen; }
+    void SetLibraryWindow(ILibraryWindow* libraryWindow) noexcept { _libraryWindow = libraryWindow; }
+    // The player manager the tasks and the runner use; by default (nullptr) the adapter over
+    // PlayerManager.
+    void SetPlayerServices(IPlayerManager* playerManager, IBookProgress* progress);
+    void SetCurrencyWindow(ICurrencyWindow* currencyWindow);
+    void SetCurrencyPopups(ICurrencyPopups* currencyPopups);
+    void SetRateAppController(IRateAppController* rateApp);
+    // By default (nullptr) the current scene's WebRequestLoader.
+    void SetRequestSpinner(IRequestSpinner* spinner) noexcept { _spinner = spinner; }
+    void SetCharacterPresetLoader(CharacterPresetLoader loader) { _presetLoader = std::move(loader); }
+    // What every task of the running chapter reaches.
+    const TaskContextPtr& Context() const noexcept { return _context; }
+
+    // ---- handing over a chapter
+    // Starts a chapter that is ready (configuration, scenario, texts, optional save data): a
+    // chapter being read is left first; the save data is chosen, stored in the player record
+    // (which then shares its used options and completed chapters with the runner's copy), the
+    // scenario built, the position restored (the first part for "__default", with the entry's
+    // default background and sound; one step back onto the last line read), the reading screen
+    // prepared (wardrobe lock, Init, background, sound), and the first task run after
+    // FirstTaskDelaySeconds. False, with the reason in *error, when the chapter cannot start (no
+    // reading screen, a scenario that cannot be built, a saved part the scenario lacks); the
+    // runner is then idle again.
+    bool RunPreparedChapter(PreparedChapter chapter, std::string* error = nullptr);
+
+    // ---- running (IBookRunner)
+    // Runs the next task. RunNextTaskAuto() is RunTask() and nothing else.
+    void RunNextTaskAuto() override { RunTask(); }
+    void RunTask();
+    // Jumps to a part of the scenario; a missing part completes the chapter.
+    void ChangeCurrentPart(std::string_view part) override;
+    // Moves to the part after the current one in file order, or completes the chapter.
+    void ChangeToNextPart();
+    // Completes the chapter on the server, then leaves the book for the library's end screen.
+    void CompleteChapter() override;
+    void RewardPlayer(std::string_view id) override;
+
+    // ---- saves
+    void Save() override;
+    // Calls onSuccess once the server answered, whether the save succeeded or not.
+    void Save(std::function<void()> onSuccess);
+    // Copies the save data into the player record in memory.
+    void LocalSave();
+
+    // ---- sounds and backgrounds
+    void PlaySound(std::string_view id) override;
+    void StopHistorySounds() override;
+    // Records the background and answers its picture (nullptr for an id without a path, or a
+    // picture that cannot be loaded). Asked by the reading screen whenever it shows a background.
+    Picture ChangeBgImage(std::string_view id);
+
+    // ---- names and texts
+    std::optional<std::string> GetLocaledText(std::string_view key) const override;
+    std::string CurrentHeroName() const override { return _currentHeroName; }
+    std::string DefaultHeroName() const override { return _defaultHeroName; }
+    std::string Narrator() const override { return _narrator; }
+    std::string Tutorial() const override { return _tutorial; }
+    void SetHeroName(std::string_view heroName) override;
+
+    // ---- the running chapter and the hero's look
+    const Core::ChapterConfig* StoryConfiguration() const override { return _storyConfiguration.get(); }
+    CustomizationState& Customization() override { return _customization; }
+    const CustomizationState& Customization() const { return _customization; }
+    // The customization state's answers under the runner's own names (see CustomizationState).
+    const std::string& CurrentCharacterId() const { return _customization.CurrentCharacterId(); }
+    void SetCurrentCharacterId(std::string_view id) { _customization.SetCurrentCharacterId(id); }
+    const std::string& ClothId() const { return _customization.ClothId(); }
+    void SetClothId(std::string_view id) { _customization.SetClothId(id); }
+    const std::string& HeadId() const { return _customization.HeadId(); }
+    void SetHeadId(std::string_view id) { _customization.SetHeadId(id); }
+    const std::string& OutfitIdBeforeForce() const { return _customization.OutfitIdBeforeForce(); }
+    const std::string& HeadIdBeforeForce() const { return _customization.HeadIdBeforeForce(); }
+    const std::string& SoundId() const { return _customization.SoundId(); }
+    std::int32_t GetHeadCost(std::string_view id) const { return _customization.GetHeadCost(id); }
+    std::int32_t GetClothCost(std::string_view id) const { return _customization.GetClothCost(id); }
+    std::int32_t GetOptionCost(std::string_view id) const { return _customization.GetOptionCost(id); }
+    std::int32_t GetCost(std::string_view id, CustomizeType type) const { return _customization.GetCost(id, type); }
+    bool HeadIsPremium(std::string_view id) const { return _customization.HeadIsPremium(id); }
+    bool ClothIsPremium(std::string_view id) const { return _customization.ClothIsPremium(id); }
+    bool IsPremium(std::string_view id, CustomizeType type) const { return _customization.IsPremium(id, type); }
+    bool IsPremiumSetup() const { return _customization.IsPremiumSetup(); }
+    bool OptionIsAvailable(std::string_view id) const { return _customization.OptionIsAvailable(id); }
+    bool CustomizeIsAvailable(CustomizeType type, std::string_view id) const {
+        return _customization.CustomizeIsAvailable(type, id);
+    }
+    bool OptionsCheck(const std::vector<std::string>& requaredOptions) const {
+        return _customization.OptionsCheck(requaredOptions);
+    }
+    const Core::IdSetMap& FilteredOutfitsStyles() { return _customization.FilteredOutfitsStyles(); }
+    const Core::IdSetMap& FilteredHairsStyles() { return _customization.FilteredHairsStyles(); }
+    const Core::IdSetMap& GetAvailableOutfitsStyles() { return _customization.GetAvailableOutfitsStyles(); }
+    const Core::IdSetMap& GetAvailableHairsStyles() { return _customization.GetAvailableHairsStyles(); }
+    Picture WardrobeBackground() { return _customization.WardrobeBackground(); }
+    // The preset of a character of the configuration's "characters"; nullptr when it has no path,
+    // no loader is installed or the preset cannot be loaded.
+    PresetPtr GetCharacterPreset(std::string_view id) const;
+    void SetCharacterPreset(PresetPtr preset) { _currentCharacterPreset = std::move(preset); }
+    const PresetPtr& CurrentCharacterPreset() const noexcept { return _currentCharacterPreset; }
+
+    // ---- leaving the book
+    // Leaves the reading screen (which calls CloseBook and Reset); without a screen, calls them.
+    void LeaveBook();
+    // Opens the rate-the-app controller and marks the book inactive.
+    void CloseBook();
+    // Back to idle: save data, configuration, part and scenario dropped.
+    void Reset();
+
+    // ---- state for the reading screen, the wardrobe and the developer tools
+    const std::string& CurrentBookId() const noexcept { return _bookId; }
+    const Core::StorySaveDataPtr& SavedDataForBook() const noexcept { return _savedDataForBook; }
+    const Core::Part* CurrentPart() const noexcept { return _currentPart; }
+    const std::optional<Core::InfoChapter>& InfoChapter() const noexcept { return _infoChapter; }
+    Core::TaskType PreviousTaskType() const noexcept { return _previousTaskType; }
+    bool BookIsActive() const noexcept { return _bookIsActive; }
+    std::int32_t LastBookRewardGemsCount() const noexcept { return _lastBookRewardGemsCount; }
+    // The current scenario's part ids in file order; none without a scenario.
+    std::vector<std::string> GetParts() const;
+    // The last notable event ("not loaded" while idle).
+    std::string ToString() const { return _debugString; }
+
+private:
+    friend class Platform::SimpleSingletone<BookManager>;
+    BookManager();
+
+    void AfterRun();
+    void ReportBookError(std::string_view error, int stepIndex, Core::TaskType taskType) const;
+    Core::TaskType KindAt(int index) const;
+    IBookProgress& Progress() const;
+    IRequestSpinner& Spinner();
+    IReadingScreen& Screen() const;
+    void StartFirstTask(double delaySeconds);
+    void DropChapter();
+    // Wraps a callback that arrives later (a server answer, a routine) so that it does nothing
+    // once the chapter it belongs to has been left or this runner is gone.
+    std::function<void()> ForThisChapter(std::function<void()> action);
+    bool IsCurrentChapter(std::uint64_t session) const noexcept { return _session == session; }
+
+    TaskContextPtr _context = std::make_shared<TaskContext>();
+    CustomizationState _customization{_context};
+    PlayerManagerAdapter _playerAdapter;
+    IBookProgress* _progress = nullptr;
+    IReadingScreen* _readingScreen = nullptr;
+    ILibraryWindow* _libraryWindow = nullptr;
+    IRequestSpinner* _spinner = nullptr;
+    SceneRequestSpinner _sceneSpinner;
+    Platform::Scheduler* _scheduler = nullptr;
+    CharacterPresetLoader _presetLoader;
+
+    std::string _bookId;
+    std::shared_ptr<const Core::ChapterConfig> _storyConfiguration;
+    Core::LocalizationManager _localizationManager;
+    Core::StorySaveDataPtr _savedDataForBook;
+    // Shared so that a run of tasks keeps its scenario (and so its tasks) alive even when the
+    // book is left from inside it.
+    std::shared_ptr<Core::ChapterScenario> _currentChapterScenario;
+    Core::Part* _currentPart = nullptr;  // a part of _currentChapterScenario
+    std::optional<Core::InfoChapter> _infoChapter;
+    PresetPtr _currentCharacterPreset;
+
+    std::string _currentHeroName;
+    std::string _defaultHeroName;
+    std::string _narrator;
+    std::string _tutorial;
+    Core::TaskType _previousTaskType = Core::TaskType::empty_task;
+    bool _bookIsActive = false;
+    bool _completing = false;
+    std::int32_t _lastBookRewardGemsCount = 0;
+    std::string _debugString = "not loaded";
+
+    // Counts chapter starts and resets: a late callback compares it with the value it was made with.
+    std::uint64_t _session = 0;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Quillon::Game

@@ -1,0 +1,64 @@
+#include "services/analytics_task_events.h"
+
+#include <string>
+
+#include "core/language_helper.h"
+#include "services/analytics_helper.h"
+
+namespace Quillon::Game {
+
+namespace {
+
+void Send(std::string_view eventName, const AnalyticsParameters& parameters) {
+    AnalyticsHelper::SendCustomEvent(eventName, &parameters, &parameters);
+}
+
+std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
+
+}  // namespace
+
+void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view chapterId, std::string_view partId,
+                                       int stepIndex, Core::TaskType taskType) {
+    if (!AnalyticsHelper::IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", std::string(bookId))
+        .Add("chapter_id", std::string(chapterId))
+        .Add("language", Language())
+        .Add("part_id", std::string(partId))
+        .Add("step_index", stepIndex)
+        .Add("task_type", std::string(Core::TaskTypeName(taskType)));
+    Send("task_info", parameters);
+}
+
+void AnalyticsTaskEvents::SendBookError(std::string_view bookId, std::string_view chapterId, std::string_view partId,
+                                        int stepIndex, Core::TaskType taskType, std::string_view error) {
+    if (!AnalyticsHelper::IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", std::string(bookId))
+        .Add("chapter_id", std::string(chapterId))
+        .Add("language", Language())
+        .Add("part_id", std::string(partId))
+        .Add("step_index", stepIndex)
+        .Add("task_type", std::string(Core::TaskTypeName(taskType)))
+        .Add("error", std::string(error));
+    Send("book_error", parameters);
+}
+
+void AnalyticsTaskEvents::SendBookError(std::string_view bookId, std::string_view error) {
+    if (!AnalyticsHelper::IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", std::string(bookId)).Add("language", Language()).Add("error", std::string(error));
+    Send("book_error", parameters);
+}
+
+void AnalyticsTaskEvents::SendBookError(std::string_view bookId, std::string_view chapterId, std::string_view error) {
+    if (!AnalyticsHelper::IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", std::string(bookId))
+        .Add("chapter_id", std::string(chapterId))
+        .Add("language", Language())
+        .Add("error", std::string(error));
+    Send("book_error", parameters);
+}
+
+}  // namespace Quillon::Game
