@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -266,5 +268,28 @@ inline void AddTestPresets(MemoryAssets& assets) {
     assets.AddPicture("stories/test/characters/teo/face_neutral", 240, 230);
     assets.AddPicture("stories/test/characters/teo/face_happy", 240, 230);
 }
+
+}  // namespace Quillon::Game::Testing
+
+namespace Quillon::Game::Testing {
+
+// The demo books' source folders as downloaded assets: "stories/<book>/<path>" is
+// content/books/<book>/<path> (a picture with ".png", a character preset as its folder's
+// "preset.json"), the way the packer names their bundles.
+class ContentAssets final : public Core::IAssetProvider {
+public:
+    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
+        constexpr std::string_view prefix = "stories/";
+        if (name.substr(0, prefix.size()) != prefix || !Core::IsSafeRelativeName(name)) return std::nullopt;
+        std::filesystem::path file = ContentDir() / "books" / std::string(name.substr(prefix.size()));
+        if (kind == Core::AssetKind::Picture) file += ".png";
+        else if (kind == Core::AssetKind::CharacterPreset) file /= "preset.json";
+        else return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return Core::AssetData{std::string(name), kind, std::move(bytes)};
+    }
+};
 
 }  // namespace Quillon::Game::Testing
