@@ -59,6 +59,7 @@ TEST_F(RunnerTest, HandOversNestAndEachLevelRecordsAndSavesTheLastTaskStarted) {
 struct OpeningCase {
     const char* partId;
     bool playedAsSetBg;
+    friend std::ostream& operator<<(std::ostream& out, const OpeningCase& c) { return out << c.partId; }
 };
 
 class OpeningPartTest : public BookTest, public ::testing::WithParamInterface<OpeningCase> {};
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, OpeningPartTest,
 struct PartSaveCase {
     const char* target;
     bool savesOnServer;
+    friend std::ostream& operator<<(std::ostream& out, const PartSaveCase& c) { return out << c.target; }
 };
 
 class PartNumberSaveTest : public BookTest, public ::testing::WithParamInterface<PartSaveCase> {};
@@ -120,8 +122,11 @@ TEST_P(PartNumberSaveTest, EnteringAPartNumberedFourOrMoreSavesOnTheServerAfterI
           R"(": [{"task": "narrator_dialog", "text": "line_1"}, {"task": "complete_chapter"}]})");
     EXPECT_EQ(Position(), std::string(c.target) + ":1");
     EXPECT_EQ(Runner().ToString(), std::string("chapter_1 ") + c.target + " t=0");
-    if (c.savesOnServer) EXPECT_EQ(player.ServerSaves, (std::vector<std::string>{std::string(c.target) + ":1"}));
-    else EXPECT_TRUE(player.ServerSaves.empty());
+    if (c.savesOnServer) {
+        EXPECT_EQ(player.ServerSaves, (std::vector<std::string>{std::string(c.target) + ":1"}));
+    } else {
+        EXPECT_TRUE(player.ServerSaves.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PartNumberSaveTest,
@@ -299,6 +304,7 @@ struct ResumeCase {
     int savedStep;
     std::string expectedPosition;
     std::string expectedLine;
+    friend std::ostream& operator<<(std::ostream& out, const ResumeCase& c) { return out << c.name; }
 };
 
 class ResumeTest : public BookTest, public ::testing::WithParamInterface<ResumeCase> {};
