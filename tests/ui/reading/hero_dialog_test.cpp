@@ -257,3 +257,50 @@ TEST_F(HeroDialogTest, ChoicesOfTasksKeepTheirActions) {
 
 }  // namespace
 }  // namespace Quillon::Game
+
+namespace Quillon::Game {
+namespace {
+
+// The other characters' view as the dialog system drives it: a new actor is set up after the
+// view was closed (the dialog system waits 0.23 s for it), the same actor again shows at once.
+class OtherHeroDialogTest : public Testing::ReadingTest {
+protected:
+    void SetUp() override {
+        ReadingTest::SetUp();
+        Testing::AddTestPresets(*assets);
+        other = std::make_unique<HeroUiDialogBehaviour>(AddScreen("reading_other_hero_dialog"), world.GetScheduler(),
+                                                        Services());
+        world.Frame(0.0);
+        ASSERT_TRUE(other->MissingViews().empty());
+    }
+    std::unique_ptr<HeroUiDialogBehaviour> other;
+};
+
+TEST_F(OtherHeroDialogTest, ANewActorIsSetUpLaterAndTheSameOneShowsAtOnce) {
+    EXPECT_EQ(other->ActorId(), "");
+    EXPECT_FALSE(other->WasInit());
+    world.GetScheduler().Delay(0.23, [this] {
+        ASSERT_TRUE(other->InitPreset(Core::ObjectLoader::LoadResource<CharacterPreset>(kTeo), "teo"));
+        other->ShowDialogText("You must be Maren's niece.", "Teo", {}, EmotionType::happy);
+    });
+    Tick(11);
+    EXPECT_FALSE(other->IsActive()) << "nothing shows during the set-up";
+    Tick(1);
+    EXPECT_TRUE(other->IsActive());
+    EXPECT_EQ(StateOf(other->Root()), "appear");
+    EXPECT_EQ(other->ActorId(), "teo");
+    EXPECT_EQ(other->ActorNameText()->Text(), "Teo");
+    EXPECT_EQ(other->Character()->CurrentEmotion(), EmotionType::happy);
+    ASSERT_GT(TicksUntil([this] { return other->IsCompleted(); }), 0);
+
+    // The same actor: no wait, no name given, the name shown stays.
+    other->ShowDialogText("She said you'd come.", "", {}, EmotionType::neutral);
+    EXPECT_EQ(StateOf(other->Root()), "idle");
+    EXPECT_EQ(other->ActorNameText()->Text(), "Teo");
+    EXPECT_TRUE(other->Character()->IsCrossFading());
+    ASSERT_GT(TicksUntil([this] { return other->IsCompleted(); }), 0);
+    EXPECT_EQ(other->MessageText()->Text(), "She said you'd come.");
+}
+
+}  // namespace
+}  // namespace Quillon::Game
