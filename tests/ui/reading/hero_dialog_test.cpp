@@ -11,7 +11,9 @@
 #include "platform/button_view.h"
 #include "platform/text_view.h"
 #include "reading_test_support.h"
+#include "tasks/chose_option.h"
 #include "ui/reading/hero_ui_dialog_behaviour.h"
+#include "ui/reading/option_choices_of_tasks.h"
 
 namespace Quillon::Game {
 namespace {
@@ -247,12 +249,28 @@ TEST_F(HeroDialogTest, HideOptionsPlaysHideOnTheLinesButtons) {
     EXPECT_EQ(ButtonsVisible(), (std::vector<bool>{false, false}));
 }
 
-TEST_F(HeroDialogTest, ChoicesOfTasksKeepTheirActions) {
-    // The converter of the task layer's options is exercised with the same values.
-    OptionChoices choices = Choices({"a"});
-    EXPECT_EQ(choices[0].ChoseId, "a");
-    choices[0].Action();
-    EXPECT_EQ(picks, std::vector<std::string>{"a"});
+TEST_F(HeroDialogTest, ChoicesOfATaskShowTheirLabelsAndRunTheOptionsOwnActions) {
+    ChoseOptionList options = {ChoseOption::Create(nullptr, "demo_ask"), ChoseOption::Create(nullptr, "demo_untold"),
+                               nullptr};
+    options[0]->Text = "Ask about the light";
+    OptionChoices choices = ToOptionChoices(&options);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].ChoseId, "demo_ask");
+    EXPECT_EQ(choices[0].Text, "Ask about the light");
+    EXPECT_EQ(choices[1].Text, "demo_untold") << "a label the texts lack shows the id";
+    EXPECT_TRUE(ToOptionChoices(nullptr).empty());
+
+    hero->ShowDialogText("Well?", "Wren", choices, EmotionType::none);
+    Tick(80);
+    // A pick runs the option's own action: an option without a runner reports it cannot be taken.
+    ASSERT_TRUE(world.TapView("reading_hero_dialog/options/option_0/free"));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("ChoseOption demo_ask"), std::string::npos) << errors.back();
+    // Once the scenario's options are gone, a button kept on screen does nothing.
+    options.clear();
+    errors.clear();
+    ASSERT_TRUE(world.TapView("reading_hero_dialog/options/option_1/free"));
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
