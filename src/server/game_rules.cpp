@@ -364,19 +364,19 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     if (!IsCleanId(bookId)) return ApiAnswer::Fail("missing or malformed id");
     const CatalogBook* book = _catalog.FindBook(bookId);
     if (!book) return ApiAnswer::Fail("unknown book");
-    SaveData data = SaveData::FromJson(body);
+    Core::StorySaveDataEntity data = ReadSaveData(body);
     for (const std::string* text : {&data.HeroName, &data.LastBgImageId, &data.LastSoundId, &data.LastChapterId,
                                     &data.LastPartId, &data.LastHeroId, &data.LastHeroClothId, &data.LastHeroHeadId,
                                     &data.HeroOutfitIdBeforeForce, &data.HeroHeadIdBeforeForce})
         if (!IsCleanText(*text, kMaxTextBytes)) return ApiAnswer::Fail("a text of the save data is malformed");
     if (!data.LastChapterId.empty() && !book->FindChapter(data.LastChapterId))
         return ApiAnswer::Fail("last_chapter_id is not a chapter of this book");
-    for (const auto& chapter : data.CompletedChapters)
+    for (const auto& chapter : *data.CompletedChapters)
         if (!book->FindChapter(chapter)) return ApiAnswer::Fail("completed_chapters names a chapter of another book");
-    if (data.UsedOptions.size() > kMaxUsedOptions) return ApiAnswer::Fail("too many used_options");
-    for (const auto& option : data.UsedOptions)
+    if (data.UsedOptions->size() > kMaxUsedOptions) return ApiAnswer::Fail("too many used_options");
+    for (const auto& option : *data.UsedOptions)
         if (!IsCleanText(option, kMaxIdBytes)) return ApiAnswer::Fail("a used option id is malformed");
-    const std::string text = data.ToJson().ToString();
+    const std::string text = SaveDataJson(data).ToString();
     // The most frequent write of all: the identity check is one query and the account row is
     // touched only when the last book changes.
     if (!IsCleanId(caller.DeviceId)) return ApiAnswer::Fail("missing or malformed device-id");
@@ -414,16 +414,16 @@ ApiAnswer GameRules::CompleteLastChapter(const ApiCaller& caller, const std::str
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t) {
         auto stored = s.LoadHistory(row.UserId, bookId);
         if (!stored) return ApiAnswer::Ok(0);
-        SaveData data = SaveData::FromJson(Core::ParseJson(*stored));
+        Core::StorySaveDataEntity data = ReadSaveData(Core::ParseJson(*stored));
         // The client names the last chapter it knows of; when that is not this book's, the
         // chapter the save stands in is the one just finished.
         const CatalogChapter* chapter = book->FindChapter(chapterId);
         if (!chapter) chapter = book->FindChapter(data.LastChapterId);
         if (!chapter) return ApiAnswer::Fail("no chapter of this book to complete");
-        data.AddCompleted(chapter->Id);
+        data.CompletedChapters->Add(chapter->Id);
         const bool last = chapter->IsLastOfBook();
         if (last) data.BookComplete = true;
-        s.SaveHistory(row.UserId, bookId, data.ToJson().ToString());
+        s.SaveHistory(row.UserId, bookId, SaveDataJson(data).ToString());
         return ApiAnswer::Ok(last ? 2 : 1);
     });
 }
@@ -444,7 +444,7 @@ ApiAnswer GameRules::ResetLastChapter(const ApiCaller& caller, const std::string
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t now) {
         auto stored = s.LoadHistory(row.UserId, bookId);
         if (!stored) return ApiAnswer::Ok(0);
-        SaveData data = SaveData::FromJson(Core::ParseJson(*stored));
+        Core::StorySaveDataEntity data = ReadSaveData(Core::ParseJson(*stored));
         const CatalogChapter* chapter = book->FindChapter(data.LastChapterId);
         // Restarting the first chapter (or a save that stands nowhere) is restarting the book.
         if (!chapter || chapter->Position == 0) {
@@ -459,10 +459,10 @@ ApiAnswer GameRules::ResetLastChapter(const ApiCaller& caller, const std::string
         }
         data.LastStepId = 0;
         data.LastPartId = "__default";
-        data.RemoveCompleted(chapter->Id);
+        data.CompletedChapters->Remove(chapter->Id);
         data.BookComplete = false;
-        data.RemoveOptionsContaining(fmt::format("_ch{}_", chapter->Index));
-        s.SaveHistory(row.UserId, bookId, data.ToJson().ToString());
+        RemoveOptionsContaining(data, fmt::format("_ch{}_", chapter->Index));
+        s.SaveHistory(row.UserId, bookId, SaveDataJson(data).ToString());
         return ApiAnswer::Ok(2, KeysState(row, game));
     });
 }

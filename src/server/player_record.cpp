@@ -49,7 +49,7 @@ JsonNode MakePlayerRecord(StorageSession& session, const AccountRow& row, const 
     p.Set("language_change_available", game.LanguageChangeAvailable);
     JsonNode histories = JsonNode::Object();
     for (const auto& [bookId, text] : session.Histories(user))
-        histories.Set(bookId, SaveData::FromJson(Core::ParseJson(text)).ToJson());
+        histories.Set(bookId, SaveDataJson(ReadSaveData(Core::ParseJson(text))));
     p.Set("histories", std::move(histories));
     return p;
 }
