@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
 #include "books/currency_counter.h"
@@ -76,11 +78,17 @@ inline long IndexOf(const Events& events, std::string_view event) {
     return it == events.end() ? -1 : static_cast<long>(it - events.begin());
 }
 
-// Pictures and presets by exact name.
+// Pictures and texts by exact name.
 class AssetProvider final : public Core::IAssetProvider {
 public:
     std::set<std::string> Pictures;
+    std::map<std::string, std::string> Texts;
     std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
+        if (kind == Core::AssetKind::Text) {
+            const auto it = Texts.find(std::string(name));
+            if (it == Texts.end()) return std::nullopt;
+            return Core::AssetData{it->first, kind, it->second};
+        }
         if (kind != Core::AssetKind::Picture || !Pictures.contains(std::string(name))) return std::nullopt;
         return Core::AssetData{std::string(name), kind, "png:" + std::string(name)};
     }
@@ -101,24 +109,24 @@ public:
             for (const auto& option : *options) line += "|" + option->ChoseId + "=" + option->Text.value_or("<none>");
         }
         Lines.push_back(line);
-        _events.push_back("screen.line " + line);
+        Push("screen.line " + line);
         Options = options;
         LastIsHeroText = actorType == ActorType::Hero || actorType == ActorType::OtherHero;
     }
     void ShowNarratorInputDialog(std::string_view placeholder, std::string_view text,
                                  std::function<void()> action) override {
-        _events.push_back("screen.input [" + std::string(placeholder) + "] [" + std::string(text) + "]");
+        Push("screen.input [" + std::string(placeholder) + "] [" + std::string(text) + "]");
         InputAction = std::move(action);
         LastIsHeroText = false;
     }
     std::string GetInputFieldData() const override { return InputText; }
     void ShowItemDialog(std::string_view text, std::string_view spriteAsset, std::function<void()> action) override {
-        _events.push_back("screen.item [" + std::string(text) + "] [" + std::string(spriteAsset) + "]");
+        Push("screen.item [" + std::string(text) + "] [" + std::string(spriteAsset) + "]");
         CloseAction = std::move(action);
         LastIsHeroText = false;
     }
     void ShowPhotoDialog(std::string_view photoId, std::function<void()> action) override {
-        _events.push_back("screen.photo [" + std::string(photoId) + "]");
+        Push("screen.photo [" + std::string(photoId) + "]");
         CloseAction = std::move(action);
         LastIsHeroText = false;
     }
@@ -126,39 +134,39 @@ public:
                        CustomizeType customizeType) override {
         std::string ids;
         for (const std::string& id : customizeIds) ids += (ids.empty() ? "" : ",") + id;
-        _events.push_back("screen.customize [" + ids + "] [" + std::string(customizeId) + "] " +
+        Push("screen.customize [" + ids + "] [" + std::string(customizeId) + "] " +
                           std::string(CustomizeTypeName(customizeType)));
     }
     bool IsLastDialogHeroText() const override { return LastIsHeroText; }
     void HideLastDialog() override {
-        _events.push_back("screen.HideLastDialog");
+        Push("screen.HideLastDialog");
         LastIsHeroText = false;
     }
     void ChangeBackground(std::string_view id, ColorRgba, BgAnimType animType) override {
-        _events.push_back("screen.ChangeBackground " + std::string(id) + " " + std::string(BgAnimTypeName(animType)));
+        Push("screen.ChangeBackground " + std::string(id) + " " + std::string(BgAnimTypeName(animType)));
         BookManager::Instance().ChangeBgImage(id);
     }
     void SetBackground(std::string_view id) override {
-        _events.push_back("screen.SetBackground " + std::string(id));
+        Push("screen.SetBackground " + std::string(id));
         BookManager::Instance().ChangeBgImage(id);
     }
-    void PlayBgAnimation(std::string_view anim) override { _events.push_back("screen.PlayBgAnimation " + std::string(anim)); }
+    void PlayBgAnimation(std::string_view anim) override { Push("screen.PlayBgAnimation " + std::string(anim)); }
     void ApplyHeroState() override {
-        _events.push_back("screen.ApplyHeroState " + BookManager::Instance().ClothId() + " " +
+        Push("screen.ApplyHeroState " + BookManager::Instance().ClothId() + " " +
                           BookManager::Instance().HeadId());
     }
     void InitCharacterPresetForced() override {
-        _events.push_back("screen.InitCharacterPresetForced " + BookManager::Instance().CurrentCharacterId());
+        Push("screen.InitCharacterPresetForced " + BookManager::Instance().CurrentCharacterId());
     }
-    void LockClickPanel() override { _events.push_back("screen.LockClickPanel"); }
-    void UnlockClickPanel() override { _events.push_back("screen.UnlockClickPanel"); }
-    void LockWardrobe(bool lockOn) override { _events.push_back(std::string("screen.LockWardrobe ") + (lockOn ? "on" : "off")); }
+    void LockClickPanel() override { Push("screen.LockClickPanel"); }
+    void UnlockClickPanel() override { Push("screen.UnlockClickPanel"); }
+    void LockWardrobe(bool lockOn) override { Push(std::string("screen.LockWardrobe ") + (lockOn ? "on" : "off")); }
 
-    void Init() override { _events.push_back("screen.Init"); }
-    void PlayBackgroundClip(std::string_view clipName) override { _events.push_back("screen.clip " + std::string(clipName)); }
-    void StopHistorySounds() override { _events.push_back("screen.StopHistorySounds"); }
+    void Init() override { Push("screen.Init"); }
+    void PlayBackgroundClip(std::string_view clipName) override { Push("screen.clip " + std::string(clipName)); }
+    void StopHistorySounds() override { Push("screen.StopHistorySounds"); }
     void BackToStore_GUIAction() override {
-        _events.push_back("screen.BackToStore");
+        Push("screen.BackToStore");
         BookManager::Instance().CloseBook();
         BookManager::Instance().Reset();
     }
@@ -190,6 +198,9 @@ public:
         action();
     }
 
+    // With a time source, every event is written with the game time it happened at ("1.100 ...").
+    void SetTimeSource(const Platform::Scheduler* scheduler) { _time = scheduler; }
+
     std::vector<std::string> Lines;
     const ChoseOptionList* Options = nullptr;
     bool LastIsHeroText = false;
@@ -197,7 +208,16 @@ public:
     std::function<void()> InputAction, CloseAction;
 
 private:
+    void Push(std::string event) {
+        if (_time != nullptr) {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%.3f ", _time->TimeSeconds());
+            event = stamp + event;
+        }
+        _events.push_back(std::move(event));
+    }
     Events& _events;
+    const Platform::Scheduler* _time = nullptr;
 };
 
 // The player manager: ownership and crystals, option sales, the book's save data in the "record",
@@ -376,7 +396,9 @@ protected:
         settings = std::make_shared<Platform::MemorySettingsStore>();
         PlatformServices::SetSettings(settings);
         assets = std::make_shared<AssetProvider>();
+        assets->Texts["localization/ui_localization_en"] = R"({"tutorial_key": "Guide"})";
         Core::ObjectLoader::SetBuiltInResources(assets);
+        LibraryUILocalization::Instance().Initialize();
         analytics = std::make_shared<RecordingAnalytics>();
         AnalyticsHelper::SetServices(analytics, analytics);
         AnalyticsHelper::IsEnabled = true;
