@@ -17,20 +17,6 @@ std::string_view AssetKindName(AssetKind kind) {
     return "text";
 }
 
-bool IsSafeRelativeName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view piece = name.substr(start, end - start);
-        if (piece == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 FolderAssetProvider::FolderAssetProvider(std::string root) : _root(std::move(root)) {}
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/relative_name.h"
+
 namespace Quillon::Core {
 
 enum class AssetKind : std::uint8_t { Text, Picture, Sound, CharacterPreset };
@@ -58,10 +60,6 @@ struct SoundAsset {
         return std::make_shared<const SoundAsset>(SoundAsset{std::move(data.name), std::move(data.bytes)});
     }
 };
-
-// Whether a relative asset name is safe to join to a folder: not empty, not absolute, no ".."
-// piece, no backslash, no NUL.
-bool IsSafeRelativeName(std::string_view name);
 
 // Built-in resources: files under a folder, found by name plus the kind's file endings
 // (Text: .json, .txt or none; Picture: .png, .jpg; Sound: .ogg, .wav; CharacterPreset: .json).

@@ -4,31 +4,20 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/relative_name.h"
+
 namespace Quillon::Platform {
 
 std::optional<std::filesystem::path> CheckedRelativePath(std::string_view name) {
-    if (name.empty() || name.front() == '/') {
-        return std::nullopt;
-    }
-    const bool badCharacter = std::any_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f || c == '\\';
-    });
-    if (badCharacter) {
+    // The shared check, and no control character at all: these names become file names.
+    if (!Core::IsSafeRelativeName(name) || std::any_of(name.begin(), name.end(), Core::IsControlCharacter)) {
         return std::nullopt;
     }
     std::filesystem::path result;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t slash = std::min(name.find('/', start), name.size());
-        const std::string_view part = name.substr(start, slash - start);
-        if (part == "..") {
-            return std::nullopt;
+    for (const std::string_view piece : Core::NamePieces(name)) {
+        if (!piece.empty() && piece != ".") {
+            result /= std::filesystem::path(std::string(piece));
         }
-        if (!part.empty() && part != ".") {
-            result /= std::filesystem::path(std::string(part));
-        }
-        start = slash + 1;
     }
     if (result.empty()) {
         return std::nullopt;
