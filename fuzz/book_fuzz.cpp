@@ -11,17 +11,10 @@
 
 using namespace Quillon::Core;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+QUILLON_FUZZ_JSON_TARGET(json) {
     BookEntity book;
     BookParser::Parse(book, json);
     const OrderedMap<BookEntity> books = BookParser::ParseBooksList(json);
     std::set<std::string> ids;
     for (const auto& [id, entry] : books) QuillonFuzz::Check(ids.insert(id).second, "a book id is listed once");
-    return 0;
 }

@@ -13,23 +13,13 @@ using namespace Quillon::BooksBundlesSystem;
 using Quillon::Core::JsonNode;
 using Quillon::Core::ParseJson;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+QUILLON_FUZZ_JSON_TARGET(json) {
     BundlesList list;
     BundlesListJsonWorker::Deserialize(list, json);
     const JsonNode written = BundlesListJsonWorker::Serialize(list);
     BundlesList again;
     BundlesListJsonWorker::Deserialize(again, ParseJson(written.ToString()));
-    if (!(BundlesListJsonWorker::Serialize(again) == written)) {
-        std::fprintf(stderr, "first: %s\nagain: %s\n", written.ToString().c_str(),
-                     BundlesListJsonWorker::Serialize(again).ToString().c_str());
-        QuillonFuzz::Fail("a written bundle list reads back the same");
-    }
+    QuillonFuzz::CheckSameJson(written, BundlesListJsonWorker::Serialize(again), "a written bundle list reads back the same");
 
     // The records one by one, on whatever the document holds.
     BundleData bundle;
@@ -45,5 +35,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InfoVersionData version;
     InfoVersionJsonWorker::Deserialize(version, json);
     (void)InfoVersionJsonWorker::Serialize(version);
-    return 0;
 }

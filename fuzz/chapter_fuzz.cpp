@@ -7,13 +7,7 @@
 
 using namespace Quillon::Core;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+QUILLON_FUZZ_JSON_TARGET(json) {
     InfoChapter chapter;
     ChapterParser::Parse(chapter, json);
     (void)chapter.IsLastChapter(chapter.NextChapter);
@@ -24,5 +18,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ChapterParser::Parse(inner, entry);
         (void)inner.IsLastChapter(id);
     }
-    return 0;
 }

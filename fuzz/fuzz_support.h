@@ -1,6 +1,13 @@
 #pragma once
-// Shared by the fuzz targets: quiet logging that still formats every line, input as text, and a
-// check that aborts (so libFuzzer records the input) when an invariant breaks.
+// Shared by the fuzz targets: the libFuzzer entry points, quiet logging that still formats every
+// line, input as text, and checks that abort (so libFuzzer records the input) when an invariant
+// breaks.
+//
+// A target is one of
+//     QUILLON_FUZZ_TEXT_TARGET(text) { ... }   // the input as a std::string_view
+//     QUILLON_FUZZ_JSON_TARGET(json) { ... }   // the input read as one JSON document (ParseJson:
+//                                              // an empty node when the bytes are no JSON)
+// followed by the body run for each input.
 
 #include "core/crash_reporter.h"
 #include "core/game_logger.h"
@@ -50,4 +57,30 @@ inline void Check(bool condition, const char* what) {
     if (!condition) Fail(what);
 }
 
+// Fails, with both documents on stderr, unless what was read back from `first` wrote `again` equal to it.
+inline void CheckSameJson(const Quillon::Core::JsonNode& first, const Quillon::Core::JsonNode& again, const char* what) {
+    if (again == first) return;
+    std::fprintf(stderr, "first: %s\nagain: %s\n", first.ToString().c_str(), again.ToString().c_str());
+    Fail(what);
+}
+
 }  // namespace QuillonFuzz
+
+#define QUILLON_FUZZ_TEXT_TARGET(text)                                                  \
+    static void QuillonFuzzText(std::string_view text);                                 \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                \
+        QuillonFuzz::QuietLogs();                                                       \
+        return 0;                                                                       \
+    }                                                                                   \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+        QuillonFuzzText(QuillonFuzz::AsText(data, size));                               \
+        return 0;                                                                       \
+    }                                                                                   \
+    static void QuillonFuzzText(std::string_view text)
+
+#define QUILLON_FUZZ_JSON_TARGET(json)                                                 \
+    static void QuillonFuzzJson(const Quillon::Core::JsonNode& json);                  \
+    QUILLON_FUZZ_TEXT_TARGET(quillonFuzzInput) {                                       \
+        QuillonFuzzJson(Quillon::Core::ParseJson(quillonFuzzInput));                    \
+    }                                                                                  \
+    static void QuillonFuzzJson(const Quillon::Core::JsonNode& json)

@@ -14,13 +14,7 @@
 
 using namespace Quillon::Core;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+QUILLON_FUZZ_JSON_TARGET(json) {
     GameConfig config;
     ConfigParser::Parse(config, json);
     std::set<std::string> languages;
@@ -36,5 +30,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LocalizationParser::Parse(language, json);
     } catch (const FormatError&) {
     }
-    return 0;
 }

@@ -28,20 +28,14 @@ void CheckLookups(const JsonNode& node) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text = QuillonFuzz::AsText(data, size);
+QUILLON_FUZZ_TEXT_TARGET(text) {
     JsonParseError error;
     const JsonNode tree = ParseJson(text, &error);
     if (tree.IsEmpty()) {
         QuillonFuzz::Check(!error.message.empty(), "a failed parse says why");
-        QuillonFuzz::Check(error.offset <= size, "the error offset lies inside the text");
+        QuillonFuzz::Check(error.offset <= text.size(), "the error offset lies inside the text");
         (void)error.ToString();
-        return 0;
+        return;
     }
     QuillonFuzz::Walk(tree);
     CheckLookups(tree);
@@ -59,5 +53,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QuillonFuzz::Check(copy == tree, "a copy equals its original");
     copy.Set("__fuzz", JsonNode(1));
     QuillonFuzz::Check(!copy.IsObject() || copy["__fuzz"].AsInt() == 1, "a member set is found");
-    return 0;
 }

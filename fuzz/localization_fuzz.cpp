@@ -12,13 +12,8 @@
 
 using namespace Quillon::Core;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const TextAsset asset{"fuzz/localization_en", std::string(QuillonFuzz::AsText(data, size))};
+QUILLON_FUZZ_TEXT_TARGET(text) {
+    const TextAsset asset{"fuzz/localization_en", std::string(text)};
     LocalizationManager manager;
     manager.LoadFromText(R"({"kept": "before"})");
     const JsonNode json = ParseJson(asset.text);
@@ -28,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QuillonFuzz::Check(!json.IsObject(), "only a text that is no object fails");
         QuillonFuzz::Check(manager.GetLocaledText("kept") == std::optional<std::string>("before"),
                            "a failed load keeps the table as it was");
-        return 0;
+        return;
     }
     QuillonFuzz::Check(json.IsObject(), "a text that is no object fails");
     QuillonFuzz::Check(manager.Localization().size() == json.Count(), "one text per distinct key");
@@ -52,5 +47,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "the same keys in the same order with the same texts");
         ++index;
     }
-    return 0;
 }

@@ -15,13 +15,7 @@ JsonNode Snapshot(const PlayerEntity& player) { return PlayerParser::MakeJsonHis
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+QUILLON_FUZZ_JSON_TARGET(json) {
     PlayerEntity player;
     PlayerParser::ParsePlayerPart(player, json);
     PlayerParser::ParseHistoryPart(player, json);
@@ -35,9 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const JsonNode written = Snapshot(player);
     PlayerEntity again;
     PlayerParser::ParseHistoryPart(again, ParseJson(written.ToString()));
-    if (!(Snapshot(again) == written)) {
-        std::fprintf(stderr, "first: %s\nagain: %s\n", written.ToString().c_str(), Snapshot(again).ToString().c_str());
-        QuillonFuzz::Fail("the history snapshot reads back the same");
-    }
-    return 0;
+    QuillonFuzz::CheckSameJson(written, Snapshot(again), "the history snapshot reads back the same");
 }

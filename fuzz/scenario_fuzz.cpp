@@ -47,13 +47,8 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const TextAsset file{"fuzz/scenario", std::string(QuillonFuzz::AsText(data, size))};
+QUILLON_FUZZ_TEXT_TARGET(text) {
+    const TextAsset file{"fuzz/scenario", std::string(text)};
     StoryBuilder builder(std::make_shared<KindTaskBuilder>());
     try {
         const ChapterScenario scenario = builder.CreateScenario(file);
@@ -68,5 +63,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const FormatError&) {
     }
-    return 0;
 }

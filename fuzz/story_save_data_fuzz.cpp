@@ -8,13 +8,7 @@
 
 using namespace Quillon::Core;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QuillonFuzz::QuietLogs();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const JsonNode json = ParseJson(QuillonFuzz::AsText(data, size));
+QUILLON_FUZZ_JSON_TARGET(json) {
     StorySaveDataEntity entity;
     StorySaveDataParser::Parse(entity, json);
     QuillonFuzz::Check(entity.CompletedChapters != nullptr && entity.UsedOptions != nullptr, "lists are never null");
@@ -22,15 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     StorySaveDataEntity again;
     StorySaveDataParser::Parse(again, ParseJson(written.ToString()));
-    if (!(StorySaveDataParser::MakeJson(again) == written)) {
-        std::fprintf(stderr, "first: %s\nagain: %s\n", written.ToString().c_str(),
-                     StorySaveDataParser::MakeJson(again).ToString().c_str());
-        QuillonFuzz::Fail("written save data reads back the same");
-    }
+    QuillonFuzz::CheckSameJson(written, StorySaveDataParser::MakeJson(again), "written save data reads back the same");
 
     const auto clone = entity.Clone();
     QuillonFuzz::Check(clone->CompletedChapters == entity.CompletedChapters && clone->UsedOptions == entity.UsedOptions,
                        "a clone shares the set and the list");
     QuillonFuzz::Check(clone->ToString() == entity.ToString(), "a clone copies every member");
-    return 0;
 }
