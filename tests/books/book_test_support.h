@@ -377,7 +377,7 @@ public:
     std::vector<std::string> Game, App;
 };
 
-struct LogLine {
+struct BookLogLine {
     Core::LogLevel level;
     std::string text;
 };
@@ -465,10 +465,10 @@ protected:
     std::string Position() const { return FakePlayer::Snapshot(Save()); }
 
     bool Logged(std::string_view text) const {
-        return std::any_of(logs.begin(), logs.end(), [&](const LogLine& l) { return l.text == text; });
+        return std::any_of(logs.begin(), logs.end(), [&](const BookLogLine& l) { return l.text == text; });
     }
     long LoggedCount(std::string_view text) const {
-        return std::count_if(logs.begin(), logs.end(), [&](const LogLine& l) { return l.text == text; });
+        return std::count_if(logs.begin(), logs.end(), [&](const BookLogLine& l) { return l.text == text; });
     }
     // The "task_info" and "book_error" events the game-analytics service heard.
     std::vector<std::string> AnalyticsEvents(std::string_view name) const {
@@ -479,7 +479,7 @@ protected:
     }
 
     Events events;
-    std::vector<LogLine> logs;
+    std::vector<BookLogLine> logs;
     Platform::Scheduler scheduler;
     std::shared_ptr<Platform::MemorySettingsStore> settings;
     std::shared_ptr<AssetProvider> assets;

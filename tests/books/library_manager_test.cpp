@@ -28,7 +28,7 @@ class LibraryManagerTest : public BookTest {
 protected:
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (const LogLine& line : logs) out.push_back(line.text);
+        for (const BookLogLine& line : logs) out.push_back(line.text);
         return out;
     }
 };
