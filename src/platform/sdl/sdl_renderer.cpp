@@ -115,11 +115,15 @@ void SdlRenderer::DrawPicture(const PictureCommand& picture) {
     Check(SDL_SetTextureColorMod(texture, picture.tint.r, picture.tint.g, picture.tint.b), "SDL_SetTextureColorMod");
     Check(SDL_SetTextureAlphaMod(texture, picture.tint.a), "SDL_SetTextureAlphaMod");
     if (picture.slice.IsZero()) {
+        // An opaque picture at full opacity covers what is under it: copy it, do not blend it.
+        const bool copy = loaded.opaque && picture.tint.a == 255;
+        Check(SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND), "SDL_SetTextureBlendMode");
         const SDL_FRect dest = ToSdl(d);
         ++_stats.drawCalls;
         Check(SDL_RenderCopyF(_renderer, texture, nullptr, &dest), "SDL_RenderCopyF");
         return;
     }
+    Check(SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND), "SDL_SetTextureBlendMode");
     DrawNineSlice(texture, loaded.size, picture.slice, d, true);
 }
 

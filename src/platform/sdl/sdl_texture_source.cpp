@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <fmt/format.h>
 
 #include "core/game_logger.h"
@@ -20,9 +22,37 @@ SdlTextureSource::~SdlTextureSource() {
     }
 }
 
+namespace {
+
+// Whether no pixel of the surface lets anything show through. A picture without an alpha channel
+// is opaque; with one, its alpha bytes are read once here, so that a full-screen background is
+// copied rather than blended every frame (blending costs the software renderer ten times more).
+bool IsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0) return true;
+    if (format->BytesPerPixel != 4) return false;  // not worth reading: blend as before
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    const auto* rows = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+}  // namespace
+
 SdlTextureSource::Entry SdlTextureSource::MakeEntry(SDL_Surface* surface, std::string_view what) {
     Entry entry;
     entry.id = _nextId++;
+    entry.opaque = IsOpaque(surface);
     entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
     if (entry.texture == nullptr) {
         LogSdlFailure(fmt::format("SDL_CreateTextureFromSurface({})", what));
@@ -68,7 +98,7 @@ SDL_Texture* SdlTextureSource::Texture(std::string_view path) { return Find(path
 
 SdlTextureSource::Loaded SdlTextureSource::Picture(std::string_view path) {
     const Entry* entry = Find(path);
-    return Loaded{entry->texture, entry->size, entry->id};
+    return Loaded{entry->texture, entry->size, entry->id, entry->opaque};
 }
 
 bool SdlTextureSource::AddPicture(std::string_view key, std::span<const std::uint8_t> encoded) {

@@ -41,6 +41,7 @@ public:
         SDL_Texture* texture = nullptr;  // nullptr: missing
         PictureSize size;
         std::uint64_t id = 0;  // unique to this decoding: a replaced picture gets a new one
+        bool opaque = false;   // every pixel fully opaque: drawn without blending at full opacity
     };
     Loaded Picture(std::string_view path);
 
@@ -53,6 +54,7 @@ private:
         SDL_Texture* texture = nullptr;  // nullptr: missing
         PictureSize size;
         std::uint64_t id = 0;
+        bool opaque = false;
     };
     Entry* Find(std::string_view path);
     Entry MakeEntry(SDL_Surface* surface, std::string_view what);
