@@ -17,6 +17,7 @@
 //
 // Ends with: "bar: warm_and_hot_bytes_moved <content bytes of the warm and hot loads> 0 pass|fail".
 
+#include "bench_support.h"
 #include "bundles/bundles_list_manager.h"
 #include "core/game_logger.h"
 #include "pack/packer.h"
@@ -296,27 +297,23 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
     try {
         Workspace& ws = Shared();
         std::printf("bundles_bench: content/ packed into %zu bundles, %llu bytes; quillon-server on %s\n",
                     ws.packedBundles, static_cast<unsigned long long>(ws.packedBytes), ws.server->BaseUrl().c_str());
-        benchmark::RunSpecifiedBenchmarks();
+        QuillonBench::RunAll();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bundles_bench: %s\n", e.what());
         return 1;
     }
-    benchmark::Shutdown();
     // The client goes before the statics it uses do.
     Platform::TearDownAllSingletons();
-    std::fflush(stdout);
     if (!g_warmBytes || !g_hotBytes) {
-        std::printf("warm_and_hot_bytes_moved: not measured (filtered out)\n");
+        QuillonBench::PrintNotMeasured("warm_and_hot_bytes_moved", "filtered out");
         return 0;
     }
     const std::uint64_t moved = *g_warmBytes + *g_hotBytes;
-    std::printf("bar: warm_and_hot_bytes_moved %llu 0 %s\n", static_cast<unsigned long long>(moved),
-                moved == 0 ? "pass" : "fail");
+    QuillonBench::PrintBar("warm_and_hot_bytes_moved", moved, 0, moved == 0);
     return 0;
 }

@@ -16,15 +16,13 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench_support.h"
 #include "platform/image_view.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/resource_locator.h"
@@ -113,41 +111,19 @@ BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->Repo
 BENCHMARK(BM_ShowcaseMessageFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The console report, plus the median real time and the draw calls of every benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name != "median" || run.error_occurred) continue;
-            Measured& m = measured[run.run_name.function_name];
-            m.milliseconds = run.GetAdjustedRealTime();
-            if (auto it = run.counters.find("draw_calls"); it != run.counters.end()) m.drawCalls = it->second.value;
-            if (auto it = run.counters.find("texts_rasterised"); it != run.counters.end()) m.rasterised = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    struct Measured {
-        double milliseconds = 0;
-        double drawCalls = 0;
-        double rasterised = 0;
-    };
-    std::map<std::string, Measured> measured;
-};
-
-void Report(const MedianReporter& reporter) {
-    const auto showcase = reporter.measured.find("BM_ShowcaseFrame");
-    const auto bare = reporter.measured.find("BM_BareFrame");
-    for (const auto& [name, m] : reporter.measured) {
+void Report(const QuillonBench::MedianReporter& reporter) {
+    const auto* showcase = reporter.Find("BM_ShowcaseFrame");
+    const auto* bare = reporter.Find("BM_BareFrame");
+    for (const auto& [name, m] : reporter.medians) {
         std::printf("%s: median %.3f ms a frame, %.0f draw calls, %.0f text runs rasterised while measuring\n",
-                    name.c_str(), m.milliseconds, m.drawCalls, m.rasterised);
+                    name.c_str(), m.realTime, m.Counter("draw_calls"), m.Counter("texts_rasterised"));
     }
-    if (showcase == reporter.measured.end() || bare == reporter.measured.end() || bare->second.milliseconds <= 0) {
-        std::printf("showcase_frame_vs_bare: not measured (filtered out or failed)\n");
+    if (showcase == nullptr || bare == nullptr || bare->realTime <= 0) {
+        QuillonBench::PrintNotMeasured("showcase_frame_vs_bare");
         return;
     }
-    const double ratio = showcase->second.milliseconds / bare->second.milliseconds;
-    std::printf("bar: showcase_frame_vs_bare %.2f %g %s\n", ratio, kBar, ratio <= kBar ? "pass" : "fail");
+    const double ratio = showcase->realTime / bare->realTime;
+    QuillonBench::PrintBar("showcase_frame_vs_bare", ratio, 2, kBar, ratio <= kBar);
 }
 
 void PrintHelp() {
@@ -166,12 +142,9 @@ int main(int argc, char** argv) {
     // Offscreen runs force the dummy drivers themselves; these keep SDL quiet before that.
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::fflush(stdout);
+    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
+    QuillonBench::MedianReporter reporter;
+    QuillonBench::RunAll(&reporter);
     Report(reporter);
     return 0;
 }

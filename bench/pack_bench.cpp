@@ -9,6 +9,7 @@
 //
 // Ends with: "bar: pack_warm_chapter_load_bytes <bytes downloaded> 0 pass|fail".
 
+#include "bench_support.h"
 #include "core/json.h"
 #include "pack/packer.h"
 #include "platform/bundles/bundle_loader.h"
@@ -168,22 +169,18 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
     try {
         std::printf("pack_bench: packing %s\n", Shared().contentName.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pack_bench: %s\n", e.what());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::fflush(stdout);
+    QuillonBench::RunAll();
     if (g_warmBytes == ~0ull) {
-        std::printf("pack_warm_chapter_load_bytes: not measured (filtered out or failed)\n");
+        QuillonBench::PrintNotMeasured("pack_warm_chapter_load_bytes");
         return 0;
     }
-    std::printf("bar: pack_warm_chapter_load_bytes %llu 0 %s\n", static_cast<unsigned long long>(g_warmBytes),
-                g_warmBytes == 0 ? "pass" : "fail");
+    QuillonBench::PrintBar("pack_warm_chapter_load_bytes", g_warmBytes, 0, g_warmBytes == 0);
     return 0;
 }

@@ -9,6 +9,7 @@
 // Each pair runs five times; the medians give the ratios, and the program ends with one bar line
 // each: "bar: json_tree_vs_raw <ratio> 3 pass|fail", "bar: localization_vs_raw <ratio> 5 pass|fail".
 
+#include "bench_support.h"
 #include "core/json.h"
 #include "core/localization_manager.h"
 
@@ -20,10 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 using Quillon::Core::JsonNode;
 using Quillon::Core::LocalizationManager;
@@ -260,32 +258,17 @@ BENCHMARK(BM_ScenarioRawSimdjson)->Unit(benchmark::kMillisecond)->Repetitions(5)
 BENCHMARK(BM_LocalizationManager)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocalizationRawSimdjson)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The console report, plus the median real time of every benchmark for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so that logs and scripts read plain text.
-    MedianReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median" && !run.error_occurred)
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;  // in the benchmark's unit (milliseconds here)
-};
-
-bool Bar(const MedianReporter& reporter, const char* measured, const char* raw, const char* barName, double limit,
-         const std::string& what) {
-    const auto a = reporter.medians.find(measured);
-    const auto b = reporter.medians.find(raw);
-    if (a == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0) {
-        std::printf("%s: not measured (filtered out or failed)\n", barName);
+bool Bar(const QuillonBench::MedianReporter& reporter, const char* measured, const char* raw, const char* barName,
+         double limit, const std::string& what) {
+    const auto* a = reporter.Find(measured);
+    const auto* b = reporter.Find(raw);
+    if (a == nullptr || b == nullptr || b->realTime <= 0) {
+        QuillonBench::PrintNotMeasured(barName);
         return false;
     }
-    const double ratio = a->second / b->second;
-    std::printf("%s: %.3f ms against raw simdjson %.3f ms, ratio %.2f\n", what.c_str(), a->second, b->second, ratio);
-    std::printf("bar: %s %.2f %g %s\n", barName, ratio, limit, ratio <= limit ? "pass" : "fail");
+    const double ratio = a->realTime / b->realTime;
+    std::printf("%s: %.3f ms against raw simdjson %.3f ms, ratio %.2f\n", what.c_str(), a->realTime, b->realTime, ratio);
+    QuillonBench::PrintBar(barName, ratio, 2, limit, ratio <= limit);
     return true;
 }
 
@@ -303,16 +286,13 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
     const Documents& docs = Docs();
     std::printf("scenario: %.2f MB, %d parts, %zu tasks; localization: %.2f MB, %d keys\n",
                 static_cast<double>(docs.scenario.size()) / (1 << 20), kParts, docs.scenarioTasks,
                 static_cast<double>(docs.localization.size()) / (1 << 20), kLocalizationKeys);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::fflush(stdout);
+    QuillonBench::MedianReporter reporter;
+    QuillonBench::RunAll(&reporter);
     Bar(reporter, "BM_ScenarioTree", "BM_ScenarioRawSimdjson", "json_tree_vs_raw", kTreeBar, "scenario tree");
     Bar(reporter, "BM_LocalizationManager", "BM_LocalizationRawSimdjson", "localization_vs_raw", kLocalizationBar,
         "localization table");

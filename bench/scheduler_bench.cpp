@@ -6,15 +6,14 @@
 //
 // Ends with: "bar: scheduler_cost_per_action_us <measured> 1 pass|fail" (the median run).
 
+#include "bench_support.h"
 #include "platform/scheduler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using Quillon::Platform::Microseconds;
@@ -77,20 +76,6 @@ void BM_DelaySameMoment(benchmark::State& state) {
 BENCHMARK(BM_DelaySpreadOverTenSeconds)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DelaySameMoment)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    MedianReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median" && !run.error_occurred) {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();  // milliseconds
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 void PrintHelp() {
     std::printf(
         "scheduler_bench: schedules and fires 100,000 delayed actions (due times spread over ten seconds,\n"
@@ -103,25 +88,21 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::fflush(stdout);
+    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
+    QuillonBench::MedianReporter reporter;
+    QuillonBench::RunAll(&reporter);
     for (const char* name : {"BM_DelaySpreadOverTenSeconds", "BM_DelaySameMoment"}) {
-        if (auto it = reporter.medians.find(name); it != reporter.medians.end()) {
-            std::printf("%s: %.3f ms for %d actions, %.3f us an action\n", name, it->second, kActions,
-                        it->second * 1000.0 / kActions);
+        if (const auto* median = reporter.Find(name)) {
+            std::printf("%s: %.3f ms for %d actions, %.3f us an action\n", name, median->realTime, kActions,
+                        median->realTime * 1000.0 / kActions);
         }
     }
-    const auto it = reporter.medians.find("BM_DelaySpreadOverTenSeconds");
-    if (it == reporter.medians.end()) {
-        std::printf("scheduler_cost_per_action_us: not measured (filtered out or failed)\n");
+    const auto* spread = reporter.Find("BM_DelaySpreadOverTenSeconds");
+    if (spread == nullptr) {
+        QuillonBench::PrintNotMeasured("scheduler_cost_per_action_us");
         return 0;
     }
-    const double perAction = it->second * 1000.0 / kActions;
-    std::printf("bar: scheduler_cost_per_action_us %.3f %g %s\n", perAction, kBarMicroseconds,
-                perAction < kBarMicroseconds ? "pass" : "fail");
+    const double perAction = spread->realTime * 1000.0 / kActions;
+    QuillonBench::PrintBar("scheduler_cost_per_action_us", perAction, 3, kBarMicroseconds, perAction < kBarMicroseconds);
     return 0;
 }

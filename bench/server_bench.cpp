@@ -21,6 +21,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_support.h"
 #include "core/json.h"
 #include "server/game_server.h"
 
@@ -245,6 +246,6 @@ int main(int argc, char** argv) {
     std::printf("ratio save-book-progress / cheapest (%s): %.2f; database check after the run: %s\n",
                 cheapest.name.c_str(), ratio, integrity.c_str());
     const bool pass = ratio >= 0.5 && saving.failures == 0 && integrity == "ok";
-    std::printf("bar: save_progress_vs_cheapest %.2f 0.5 %s\n", ratio, pass ? "pass" : "fail");
+    QuillonBench::PrintBar("save_progress_vs_cheapest", ratio, 2, 0.5, pass);
     return 0;
 }
