@@ -24,12 +24,16 @@
 #include "bench_support.h"
 #include "core/json.h"
 #include "server/game_server.h"
+#include "server/server_client_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Quillon::Core::JsonNode;
 using Clock = std::chrono::steady_clock;
+using Quillon::Server::Testing::CallerHeaders;
+using Quillon::Server::Testing::ConnectLoopback;
+using Quillon::Server::Testing::SaveProgress;
 
 struct Account {
     std::string device;
@@ -46,39 +50,19 @@ struct Measure {
     double Rps() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0; }
 };
 
-std::unique_ptr<httplib::Client> Connect(int port) {
-    auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
-    c->set_tcp_nodelay(true);
-    c->set_keep_alive(true);
-    return c;
-}
-
 httplib::Headers HeadersOf(const Account& a) {
-    return {{"Content-Type", "application/json"}, {"device-id", a.device}, {"game-id", "quillon"}, {"user-id", a.user}};
+    httplib::Headers headers = CallerHeaders(a.device, a.user);
+    headers.emplace("Content-Type", "application/json");
+    return headers;
 }
 
 std::string SaveBody(int step) {
-    JsonNode o = JsonNode::Object();
-    o.Set("hero_name", "Bench");
-    o.Set("last_bg_image", "harbour");
-    o.Set("last_sound", "waves");
-    o.Set("last_chapter_id", "lighthouse_ch1");
-    o.Set("last_part_id", "lighthouse_1_2");
-    o.Set("last_step_id", step);
-    o.Set("last_hero_id", "hero_a");
-    o.Set("last_hero_cloth_id", "outfit_plain");
-    o.Set("last_hero_head_id", "head_short");
-    o.Set("outift_id_before_force", "");
-    o.Set("head_id_before_force", "");
-    JsonNode completed = JsonNode::Array();
-    o.Set("completed_chapters", completed);
-    o.Set("book_complete", false);
-    JsonNode options = JsonNode::Array();
-    options.Push(JsonNode("lighthouse_opt_ch1_lantern"));
-    options.Push(JsonNode("lighthouse_opt_ch1_rope"));
-    o.Set("used_options", options);
-    o.Set("id", "lighthouse");
-    return o.ToString(2);
+    SaveProgress save;
+    save.HeroName = "Bench";
+    save.LastSound = "waves";
+    save.Step = step;
+    save.UsedOptions = {"lighthouse_opt_ch1_lantern", "lighthouse_opt_ch1_rope"};
+    return save.Body().ToString(2);
 }
 
 // One request kind: sends `request(connection, account, sequence)` from every connection until
@@ -93,7 +77,7 @@ Measure Run(const std::string& name, int port, const std::vector<Account>& accou
     const auto start = Clock::now();
     for (std::size_t i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
-            auto http = Connect(port);
+            auto http = ConnectLoopback(port);
             latencies[i].reserve(200000);
             int sequence = 0;
             while (!stop.load(std::memory_order_relaxed)) {
@@ -194,7 +178,7 @@ int main(int argc, char** argv) {
     // One account per connection, signed in and at the first chapter of the book.
     std::vector<Account> accounts;
     {
-        auto http = Connect(port);
+        auto http = ConnectLoopback(port);
         for (int i = 0; i < connections; ++i) {
             Account a{fmt::format("bench-device-{:02}", i), ""};
             JsonNode body = JsonNode::Object();

@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "core/json.h"
+#include "server/server_client_support.h"
 #include "server/sqlite_player_storage.h"
 #include "server_process.h"
 
@@ -36,25 +37,13 @@ std::string ServerBinary() { return std::string(QUILLON_BINARY_DIR) + "/bin/quil
 std::string ContentDir() { return std::string(QUILLON_SOURCE_DIR) + "/tests/data/server_content"; }
 
 std::string SaveBody(int step) {
-    JsonNode o = JsonNode::Object();
-    o.Set("hero_name", "Load");
-    o.Set("last_bg_image", "harbour");
-    o.Set("last_sound", "waves");
-    o.Set("last_chapter_id", "lighthouse_ch1");
-    o.Set("last_part_id", "lighthouse_1_1");
-    o.Set("last_step_id", step);
-    o.Set("last_hero_id", "hero_a");
-    o.Set("last_hero_cloth_id", "outfit_plain");
-    o.Set("last_hero_head_id", "head_short");
-    o.Set("outift_id_before_force", "");
-    o.Set("head_id_before_force", "");
-    o.Set("completed_chapters", JsonNode::Array());
-    o.Set("book_complete", false);
-    JsonNode options = JsonNode::Array();
-    options.Push(JsonNode("lighthouse_opt_ch1_lantern"));
-    o.Set("used_options", options);
-    o.Set("id", "lighthouse");
-    return o.ToString(2);
+    SaveProgress save;
+    save.HeroName = "Load";
+    save.LastSound = "waves";
+    save.PartId = "lighthouse_1_1";
+    save.Step = step;
+    save.UsedOptions = {"lighthouse_opt_ch1_lantern"};
+    return save.Body().ToString(2);
 }
 
 // One simulated player on its own keep-alive connection.
@@ -66,13 +55,11 @@ struct Client {
     int lastAttempted = 0;     // highest step sent
     std::string error;         // what went wrong, in the client's words; empty when nothing did
 
-    httplib::Headers Headers() const { return {{"device-id", device}, {"game-id", "quillon"}, {"user-id", user}}; }
+    httplib::Headers Headers() const { return CallerHeaders(device, user); }
 };
 
 std::unique_ptr<httplib::Client> Connect(int port) {
-    auto c = std::make_unique<httplib::Client>("127.0.0.1", port);
-    c->set_tcp_nodelay(true);
-    c->set_keep_alive(true);
+    auto c = ConnectLoopback(port);
     c->set_connection_timeout(5);
     c->set_read_timeout(10);
     return c;
@@ -81,13 +68,7 @@ std::unique_ptr<httplib::Client> Connect(int port) {
 // Signs the client in (registering it on first use) and makes sure the book's first chapter is
 // unlocked. Returns false and fills client.error when the server does not answer as it should.
 bool SignInAndUnlock(httplib::Client& http, Client& client) {
-    JsonNode body = JsonNode::Object();
-    body.Set("device_type", "android");
-    body.Set("device_id", client.device);
-    body.Set("social_type", "guest");
-    body.Set("social_id", "");
-    body.Set("social_mail", "");
-    auto res = http.Post("/api/user/social-auth", body.ToString(), "application/json");
+    auto res = http.Post("/api/user/social-auth", GuestSignInBody(client.device).ToString(), "application/json");
     if (!res) {
         client.error = fmt::format("sign-in failed: {}", httplib::to_string(res.error()));
         return false;

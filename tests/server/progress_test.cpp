@@ -9,23 +9,11 @@ namespace {
 using Core::JsonNode;
 
 JsonNode SaveBody(const std::string& bookId, const std::string& chapter, int step) {
-    JsonNode o = JsonNode::Object();
-    o.Set("hero_name", "Mira");
-    o.Set("last_bg_image", "harbour");
-    o.Set("last_sound", "");
-    o.Set("last_chapter_id", chapter);
-    o.Set("last_part_id", "lighthouse_1_2");
-    o.Set("last_step_id", step);
-    o.Set("last_hero_id", "hero_a");
-    o.Set("last_hero_cloth_id", "outfit_plain");
-    o.Set("last_hero_head_id", "head_short");
-    o.Set("outift_id_before_force", "");
-    o.Set("head_id_before_force", "");
-    o.Set("completed_chapters", JsonNode::Array());
-    o.Set("book_complete", false);
-    o.Set("used_options", JsonNode::Array());
-    o.Set("id", bookId);
-    return o;
+    SaveProgress save;
+    save.BookId = bookId;
+    save.ChapterId = chapter;
+    save.Step = step;
+    return save.Body();
 }
 
 JsonNode Strings(std::initializer_list<const char*> items) {

@@ -57,9 +57,7 @@ void ServerFixture::Start(const GameServerOptions& given) {
     _server = GameServer::Create(options, _clock, &error);
     ASSERT_TRUE(_server) << error;
     ASSERT_TRUE(_server->Start(&error)) << error;
-    _client = std::make_unique<httplib::Client>("127.0.0.1", _server->Port());
-    _client->set_tcp_nodelay(true);
-    _client->set_keep_alive(true);
+    _client = ConnectLoopback(_server->Port());
 }
 
 void ServerFixture::Restart(const std::optional<std::string>& catalogText, const GameServerOptions& overrides) {
@@ -110,20 +108,14 @@ Reply ServerFixture::PostRaw(const std::string& path, const std::string& body, c
 }
 
 Account ServerFixture::SignIn(const std::string& device) {
-    Core::JsonNode body = Core::JsonNode::Object();
-    body.Set("device_type", "android");
-    body.Set("device_id", device);
-    body.Set("social_type", "guest");
-    body.Set("social_id", "");
-    body.Set("social_mail", "");
-    Reply reply = PostJson("/api/user/social-auth", body.ToString(2));
+    Reply reply = PostJson("/api/user/social-auth", GuestSignInBody(device).ToString(2));
     EXPECT_EQ(reply.Status(), 1) << reply.Text;
     EXPECT_TRUE(reply.Result() == 1 || reply.Result() == 2) << reply.Text;
     return Account{device, reply.Player()["user_id"].AsString()};
 }
 
 httplib::Headers ServerFixture::As(const Account& account) {
-    return {{"device-id", account.Device}, {"game-id", "quillon"}, {"user-id", account.User}};
+    return CallerHeaders(account.Device, account.User);
 }
 
 Core::JsonNode ServerFixture::Record(const Account& account) {

@@ -16,6 +16,7 @@
 #include "core/json.h"
 #include "server/game_server.h"
 #include "server/server_clock.h"
+#include "server_client_support.h"
 
 namespace Quillon::Server::Testing {
 
