@@ -71,23 +71,37 @@ void Logged(std::string_view where, const std::function<void()>& step) noexcept 
 
 // ---------------------------------------------------------------- services
 
-BookManager::BookManager() {
-    _context->SetBookRunner(this);
-    _context->SetPlayerManager(&_playerAdapter);
-    _context->SetLibraryManager(&LibraryManager::Instance());
-}
+BookManager::BookManager() = default;
 
 BookManager::~BookManager() {
     *_alive = false;
     // Routines of the chapter's tasks may still hold the context: unbound, they fail and log.
-    _context->SetBookRunner(nullptr);
-    _context->SetDialogSystem(nullptr);
-    _context->SetPlayerManager(nullptr);
-    _context->SetLibraryManager(nullptr);
-    _context->SetCurrencyWindow(nullptr);
-    _context->SetCurrencyPopups(nullptr);
-    _context->SetRateAppController(nullptr);
-    _context->SetScheduler(nullptr);
+    Unbind(*_context);
+    Unbind(*_lookContext);
+}
+
+TaskContextPtr BookManager::MakeContext() const {
+    auto context = std::make_shared<TaskContext>();
+    context->SetBookRunner(const_cast<BookManager*>(this));
+    context->SetDialogSystem(_readingScreen);
+    context->SetPlayerManager(_playerManager);
+    context->SetLibraryManager(&LibraryManager::Instance());
+    context->SetCurrencyWindow(_currencyWindow);
+    context->SetCurrencyPopups(_currencyPopups);
+    context->SetRateAppController(_rateApp);
+    context->SetScheduler(_scheduler);
+    return context;
+}
+
+void BookManager::Unbind(TaskContext& context) {
+    context.SetBookRunner(nullptr);
+    context.SetDialogSystem(nullptr);
+    context.SetPlayerManager(nullptr);
+    context.SetLibraryManager(nullptr);
+    context.SetCurrencyWindow(nullptr);
+    context.SetCurrencyPopups(nullptr);
+    context.SetRateAppController(nullptr);
+    context.SetScheduler(nullptr);
 }
 
 void BookManager::SetScheduler(Platform::Scheduler* scheduler) {
@@ -101,15 +115,26 @@ void BookManager::SetReadingScreen(IReadingScreen* screen) {
 }
 
 void BookManager::SetPlayerServices(IPlayerManager* playerManager, IBookProgress* progress) {
-    _context->SetPlayerManager(playerManager != nullptr ? playerManager : &_playerAdapter);
+    _playerManager = playerManager != nullptr ? playerManager : &_playerAdapter;
     _progress = progress;
+    _context->SetPlayerManager(_playerManager);
+    _lookContext->SetPlayerManager(_playerManager);
 }
 
-void BookManager::SetCurrencyWindow(ICurrencyWindow* currencyWindow) { _context->SetCurrencyWindow(currencyWindow); }
+void BookManager::SetCurrencyWindow(ICurrencyWindow* currencyWindow) {
+    _currencyWindow = currencyWindow;
+    _context->SetCurrencyWindow(currencyWindow);
+}
 
-void BookManager::SetCurrencyPopups(ICurrencyPopups* currencyPopups) { _context->SetCurrencyPopups(currencyPopups); }
+void BookManager::SetCurrencyPopups(ICurrencyPopups* currencyPopups) {
+    _currencyPopups = currencyPopups;
+    _context->SetCurrencyPopups(currencyPopups);
+}
 
-void BookManager::SetRateAppController(IRateAppController* rateApp) { _context->SetRateAppController(rateApp); }
+void BookManager::SetRateAppController(IRateAppController* rateApp) {
+    _rateApp = rateApp;
+    _context->SetRateAppController(rateApp);
+}
 
 IBookProgress& BookManager::Progress() const {
     return _progress != nullptr ? *_progress : const_cast<PlayerManagerAdapter&>(_playerAdapter);
@@ -149,6 +174,7 @@ bool BookManager::RunPreparedChapter(PreparedChapter chapter, std::string* error
 
     ++_session;
     _bookId = chapter.BookId;
+    _context = MakeContext();
     LibraryManager::Instance().SetCurrentBookId(_bookId);
     if (_progress == nullptr) {
         // The player manager prices options, outfits and heads from the open book's configuration.
@@ -568,6 +594,9 @@ void BookManager::Reset() {
 
 void BookManager::DropChapter() {
     ++_session;
+    // The left chapter's tasks keep their context; unbound, nothing they do later reaches on.
+    Unbind(*_context);
+    _context = MakeContext();
     _debugString = "not loaded";
     _savedDataForBook = nullptr;
     _storyConfiguration = nullptr;

@@ -30,6 +30,9 @@
 // - A second CompleteChapter() while one waits for the server is ignored; answers that arrive
 //   after the reader left the book (or another chapter started) change nothing.
 // - A part without any task reports "Нет завершения part" with the kind empty_task.
+// - Each chapter's tasks get their own context, unbound when the chapter is left: a delay still
+//   running then (a background change's 2.1 s, say) fails and is logged instead of moving the
+//   next chapter on.
 
 #include <cstdint>
 #include <functional>
@@ -85,7 +88,9 @@ public:
     // By default (nullptr) the current scene's WebRequestLoader.
     void SetRequestSpinner(IRequestSpinner* spinner) noexcept { _spinner = spinner; }
     void SetCharacterPresetLoader(CharacterPresetLoader loader) { _presetLoader = std::move(loader); }
-    // What every task of the running chapter reaches.
+    // What every task of the running chapter reaches. Each chapter gets a context of its own: when
+    // the chapter is left its context is unbound, so a routine or callback of its tasks that
+    // fires later fails (and is logged) instead of moving another chapter on.
     const TaskContextPtr& Context() const noexcept { return _context; }
 
     // ---- handing over a chapter
@@ -212,16 +217,27 @@ private:
     std::function<void()> ForThisChapter(std::function<void()> action);
     bool IsCurrentChapter(std::uint64_t session) const noexcept { return _session == session; }
 
-    TaskContextPtr _context = std::make_shared<TaskContext>();
-    CustomizationState _customization{_context};
+    // A new context bound to every service set so far.
+    TaskContextPtr MakeContext() const;
+    static void Unbind(TaskContext& context);
+
     PlayerManagerAdapter _playerAdapter;
+    IPlayerManager* _playerManager = &_playerAdapter;
     IBookProgress* _progress = nullptr;
     IReadingScreen* _readingScreen = nullptr;
+    ICurrencyWindow* _currencyWindow = nullptr;
+    ICurrencyPopups* _currencyPopups = nullptr;
+    IRateAppController* _rateApp = nullptr;
     ILibraryWindow* _libraryWindow = nullptr;
     IRequestSpinner* _spinner = nullptr;
     SceneRequestSpinner _sceneSpinner;
     Platform::Scheduler* _scheduler = nullptr;
     CharacterPresetLoader _presetLoader;
+
+    TaskContextPtr _context = MakeContext();
+    // The hero's look asks only the player manager; its context lives as long as the runner.
+    TaskContextPtr _lookContext = MakeContext();
+    CustomizationState _customization{_lookContext};
 
     std::string _bookId;
     std::shared_ptr<const Core::ChapterConfig> _storyConfiguration;

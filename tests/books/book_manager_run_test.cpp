@@ -397,3 +397,25 @@ TEST_F(RunnerTest, TheFirstTaskWaitsForTheBookWindowToOpen) {
 
 }  // namespace
 }  // namespace Quillon::Game::Testing
+
+namespace Quillon::Game::Testing {
+namespace {
+
+TEST_F(RunnerTest, ADelayOfALeftChapterDoesNotMoveTheNextChapterOn) {
+    Start(R"({"a_1_2": [{"task": "change_bg", "image": "dusk", "anim_type": "disolve"},
+                        {"task": "narrator_dialog", "text": "line_1"}]})");
+    screen.BackToStore_GUIAction();
+    PreparedChapter next = Chapter(R"({"b_1_1": [{"task": "narrator_dialog", "text": "line_2"},
+                                                 {"task": "narrator_dialog", "text": "line_3"}]})");
+    next.SaveData = next.Configuration.Default->Clone();
+    Start(std::move(next));
+    EXPECT_EQ(Position(), "b_1_1:1");
+    // The left chapter's hand-over 2.1 s after its background change finds nothing bound.
+    Wait(2.2);
+    EXPECT_EQ(Position(), "b_1_1:1");
+    EXPECT_EQ(screen.Lines, (std::vector<std::string>{"Narrator|none|Narrator|Gulls circle the mast."}));
+    EXPECT_TRUE(Logged("[ERROR] delayed hand-over: failed"));
+}
+
+}  // namespace
+}  // namespace Quillon::Game::Testing
