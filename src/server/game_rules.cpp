@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -91,6 +92,31 @@ JsonNode KeysState(const AccountRow& row, const ServerGameSettings& game) {
     return o;
 }
 
+// The answer to a caller whose ids are missing or malformed; nothing when both are clean.
+std::optional<ApiAnswer> MalformedCaller(const ApiCaller& caller) {
+    if (!IsCleanId(caller.DeviceId)) return ApiAnswer::Fail("missing or malformed device-id");
+    if (!IsCleanId(caller.UserId)) return ApiAnswer::Fail("missing or malformed user-id");
+    return std::nullopt;
+}
+
+// The answer that refuses a caller: the account is unknown, the device is not one the account has
+// been used on, or (with one active device per account) another device has signed in since.
+// Nothing when the caller may go on.
+std::optional<ApiAnswer> RefusedCaller(const ApiCaller& caller, bool known, bool deviceLinked,
+                                       const std::string& activeDevice, bool singleActiveDevice) {
+    if (!known) return ApiAnswer::Fail("unknown user");
+    if (!deviceLinked) return ApiAnswer::Fail("the user-id does not belong to this device");
+    if (singleActiveDevice && activeDevice != caller.DeviceId)
+        return ApiAnswer::WithStatus(ServerStatus::AccountUsedInAnotherDevice,
+                                     "the account is now in use on another device");
+    return std::nullopt;
+}
+
+// Whether the owned list of `kind` may not take one more id the catalogue does not know.
+bool UnknownItemsFull(StorageSession& session, const std::string& userId, ItemKind kind, bool known) {
+    return !known && session.CountItems(userId, kind) >= kMaxUnknownItems;
+}
+
 // A text member of a JSON body: "" when absent; false when present but not clean.
 bool BodyText(const JsonNode& body, std::string_view key, std::size_t maxBytes, std::string& out) {
     out = body[key].AsString();
@@ -104,24 +130,16 @@ GameRules::GameRules(const ServerCatalog& catalog, PlayerStorage& storage, const
 
 template <typename Work>
 ApiAnswer GameRules::WithAccount(const ApiCaller& caller, bool write, Work&& work) {
-    if (!IsCleanId(caller.DeviceId)) return ApiAnswer::Fail("missing or malformed device-id");
-    if (!IsCleanId(caller.UserId)) return ApiAnswer::Fail("missing or malformed user-id");
+    if (auto malformed = MalformedCaller(caller)) return *malformed;
     const ServerGameSettings& game = _catalog.Game();
     const std::int64_t now = Now();
     ApiAnswer answer;
     auto body = [&](StorageSession& session) {
         auto row = session.LoadAccount(caller.UserId);
-        if (!row) {
-            answer = ApiAnswer::Fail("unknown user");
-            return;
-        }
-        if (!session.IsAccountDevice(caller.UserId, caller.DeviceId)) {
-            answer = ApiAnswer::Fail("the user-id does not belong to this device");
-            return;
-        }
-        if (game.SingleActiveDevice && row->ActiveDevice != caller.DeviceId) {
-            answer = ApiAnswer::WithStatus(ServerStatus::AccountUsedInAnotherDevice,
-                                           "the account is now in use on another device");
+        const bool linked = row && session.IsAccountDevice(caller.UserId, caller.DeviceId);
+        if (auto refused = RefusedCaller(caller, row.has_value(), linked, row ? row->ActiveDevice : std::string(),
+                                         game.SingleActiveDevice)) {
+            answer = *refused;
             return;
         }
         ApplyTime(*row, game, now);
@@ -132,6 +150,20 @@ ApiAnswer GameRules::WithAccount(const ApiCaller& caller, bool write, Work&& wor
     else
         _storage.Read(body);
     return answer;
+}
+
+template <typename Work>
+ApiAnswer GameRules::WithDevice(const ApiCaller& caller, bool write, Work&& work) {
+    if (caller.UserId.empty()) {
+        ApiAnswer answer;
+        auto body = [&](StorageSession& s) { answer = work(s); };
+        if (write)
+            _storage.Write(body);
+        else
+            _storage.Read(body);
+        return answer;
+    }
+    return WithAccount(caller, write, [&](StorageSession& s, AccountRow&, std::int64_t) { return work(s); });
 }
 
 AccountRow GameRules::NewAccount(const std::string& deviceId, std::int64_t now) const {
@@ -263,12 +295,7 @@ ApiAnswer GameRules::CheckConsent(const ApiCaller& caller) {
         return ApiAnswer::Ok(accepted >= actual ? 1 : 2, extra);
     };
     // Asked before sign-in, usually without a user-id; one that is sent must still be this device's.
-    if (caller.UserId.empty()) {
-        ApiAnswer answer;
-        _storage.Read([&](StorageSession& s) { answer = answerFor(s); });
-        return answer;
-    }
-    return WithAccount(caller, false, [&](StorageSession& s, AccountRow&, std::int64_t) { return answerFor(s); });
+    return WithDevice(caller, false, answerFor);
 }
 
 ApiAnswer GameRules::AcceptConsent(const ApiCaller& caller, const JsonNode& body) {
@@ -285,12 +312,7 @@ ApiAnswer GameRules::AcceptConsent(const ApiCaller& caller, const JsonNode& body
         if (s.DeviceConsentVersion(caller.DeviceId) != version) s.SetDeviceConsentVersion(caller.DeviceId, version);
         return ApiAnswer::Ok(1, Member("actual_version", actual));
     };
-    if (caller.UserId.empty()) {
-        ApiAnswer answer;
-        _storage.Write([&](StorageSession& s) { answer = accept(s); });
-        return answer;
-    }
-    return WithAccount(caller, true, [&](StorageSession& s, AccountRow&, std::int64_t) { return accept(s); });
+    return WithDevice(caller, true, accept);
 }
 
 ApiAnswer GameRules::AddUserData(const ApiCaller& caller, const JsonNode& body) {
@@ -379,23 +401,14 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     const std::string text = SaveDataJson(data).ToString();
     // The most frequent write of all: the identity check is one query and the account row is
     // touched only when the last book changes.
-    if (!IsCleanId(caller.DeviceId)) return ApiAnswer::Fail("missing or malformed device-id");
-    if (!IsCleanId(caller.UserId)) return ApiAnswer::Fail("missing or malformed user-id");
+    if (auto malformed = MalformedCaller(caller)) return *malformed;
     const bool singleDevice = _catalog.Game().SingleActiveDevice;
     ApiAnswer answer;
     _storage.Write([&](StorageSession& s) {
         const auto check = s.CheckCaller(caller.UserId, caller.DeviceId);
-        if (!check) {
-            answer = ApiAnswer::Fail("unknown user");
-            return;
-        }
-        if (!check->DeviceLinked) {
-            answer = ApiAnswer::Fail("the user-id does not belong to this device");
-            return;
-        }
-        if (singleDevice && check->ActiveDevice != caller.DeviceId) {
-            answer = ApiAnswer::WithStatus(ServerStatus::AccountUsedInAnotherDevice,
-                                           "the account is now in use on another device");
+        if (auto refused = RefusedCaller(caller, check.has_value(), check && check->DeviceLinked,
+                                         check ? check->ActiveDevice : std::string(), singleDevice)) {
+            answer = *refused;
             return;
         }
         s.SaveHistory(caller.UserId, bookId, text);
@@ -495,7 +508,7 @@ ApiAnswer GameRules::BuyItem(const ApiCaller& caller, ItemKind kind, const std::
     const bool known = _catalog.HasPrice(table, itemId);
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t) {
         if (s.HasItem(row.UserId, kind, itemId)) return ApiAnswer::Ok(2, Crystals(row));
-        if (!known && s.CountItems(row.UserId, kind) >= kMaxUnknownItems)
+        if (UnknownItemsFull(s, row.UserId, kind, known))
             return ApiAnswer::Fail("too many items the catalogue does not know");
         if (row.Crystals < price) return ApiAnswer::Ok(0, Crystals(row));
         s.AddItem(row.UserId, kind, itemId);
@@ -513,7 +526,7 @@ ApiAnswer GameRules::DiscoverPhoto(const ApiCaller& caller, const std::string& p
     const bool known = _catalog.HasPrice(PriceTable::Photos, photoId);
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t) {
         if (s.HasItem(row.UserId, ItemKind::DiscoveredPhoto, photoId)) return ApiAnswer::Ok(0);
-        if (!known && s.CountItems(row.UserId, ItemKind::DiscoveredPhoto) >= kMaxUnknownItems)
+        if (UnknownItemsFull(s, row.UserId, ItemKind::DiscoveredPhoto, known))
             return ApiAnswer::Fail("too many photos the catalogue does not know");
         s.AddItem(row.UserId, ItemKind::DiscoveredPhoto, photoId);
         return ApiAnswer::Ok(1);
@@ -528,7 +541,7 @@ ApiAnswer GameRules::RewardUser(const ApiCaller& caller, const std::string& rewa
     const bool known = _catalog.HasPrice(PriceTable::Rewards, rewardId);
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t) {
         if (s.HasItem(row.UserId, ItemKind::Reward, rewardId)) return ApiAnswer::Ok(0, Crystals(row));
-        if (!known && s.CountItems(row.UserId, ItemKind::Reward) >= kMaxUnknownItems)
+        if (UnknownItemsFull(s, row.UserId, ItemKind::Reward, known))
             return ApiAnswer::Fail("too many rewards the catalogue does not know");
         s.AddItem(row.UserId, ItemKind::Reward, rewardId);
         if (amount > 0) {
@@ -550,37 +563,32 @@ ApiAnswer GameRules::GetCurrency(const ApiCaller& caller) {
 ApiAnswer GameRules::GetFreeDailyReward(const ApiCaller& caller) {
     const ServerGameSettings& game = _catalog.Game();
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t now) {
-        if (AvailableFreeRewards(row, game) <= 0) {
-            JsonNode state = MakeRewardState(row, game, now);
-            state.Set("crystals", static_cast<std::int64_t>(row.Crystals));
-            return ApiAnswer::Ok(0, state);
+        const bool claimed = AvailableFreeRewards(row, game) > 0;
+        if (claimed) {
+            row.DailyFreeClaimed += 1;
+            AddCrystals(row, game.FreeDailyReward);
+            s.UpdateAccount(row);
         }
-        row.DailyFreeClaimed += 1;
-        AddCrystals(row, game.FreeDailyReward);
-        s.UpdateAccount(row);
         JsonNode state = MakeRewardState(row, game, now);
         state.Set("crystals", static_cast<std::int64_t>(row.Crystals));
-        return ApiAnswer::Ok(1, state);
+        return ApiAnswer::Ok(claimed ? 1 : 0, state);
     });
 }
 
 ApiAnswer GameRules::GetAdditionalCrystals(const ApiCaller& caller) {
     return WithAccount(caller, true, [&](StorageSession& s, AccountRow& row, std::int64_t) {
-        JsonNode extra = JsonNode::Object();
-        if (row.OfferwallCrystals <= 0) {
-            extra.Set("credited", 0);
-            extra.Set("crystals", static_cast<std::int64_t>(row.Crystals));
-            extra.Set("offerwall_crystals", 0);
-            return ApiAnswer::Ok(0, extra);
+        // Nothing earned (or a balance below zero) credits nothing.
+        const std::int64_t credited = std::max<std::int64_t>(0, row.OfferwallCrystals);
+        if (credited > 0) {
+            AddCrystals(row, credited);
+            row.OfferwallCrystals = 0;
+            s.UpdateAccount(row);
         }
-        const std::int64_t credited = row.OfferwallCrystals;
-        AddCrystals(row, credited);
-        row.OfferwallCrystals = 0;
-        s.UpdateAccount(row);
+        JsonNode extra = JsonNode::Object();
         extra.Set("credited", credited);
         extra.Set("crystals", static_cast<std::int64_t>(row.Crystals));
         extra.Set("offerwall_crystals", 0);
-        return ApiAnswer::Ok(1, extra);
+        return ApiAnswer::Ok(credited > 0 ? 1 : 0, extra);
     });
 }
 

@@ -77,6 +77,11 @@ private:
     // Failed (or AccountUsedInAnotherDevice) itself when the caller is not that account's device.
     template <typename Work>
     ApiAnswer WithAccount(const ApiCaller& caller, bool write, Work&& work);
+    // Runs `work(session)` for a request that may come before sign-in: in a transaction of its own
+    // when the caller names no account; otherwise inside WithAccount, so that a user-id that is sent
+    // must still be this device's.
+    template <typename Work>
+    ApiAnswer WithDevice(const ApiCaller& caller, bool write, Work&& work);
     ApiAnswer SignIn(const std::string& deviceId, int socialKind, const std::string& socialId,
                      const std::string& socialMail);
     AccountRow NewAccount(const std::string& deviceId, std::int64_t now) const;
