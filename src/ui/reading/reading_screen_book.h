@@ -1,0 +1,74 @@
+#pragma once
+// The reading screen bound to the real book runner: BookManager seen as the screen's book
+// (IReadingBook), as the hero's look of the figures (IHeroLook) and as the prices of the choice
+// buttons (IOptionPrices), and the binding that makes a DialogSystem the runner's reading screen
+// and the tasks' dialog system.
+//
+// Header only, on purpose: the reading-screen library does not depend on the book runner's
+// library, so only a program or test that links quillon_books (the game, its tests, the bench)
+// includes this.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "books/book_manager.h"
+#include "core/object_loader.h"
+#include "ui/reading/character_preset.h"
+#include "ui/reading/dialog_system.h"
+#include "ui/reading/reading_screen_services.h"
+#include "ui/reading/reading_view_services.h"
+
+namespace Quillon::Game {
+
+class BookManagerReadingBook final : public IReadingBook, public IHeroLook, public IOptionPrices {
+public:
+    explicit BookManagerReadingBook(BookManager& runner) : _runner(runner) {}
+
+    // ---- IReadingBook
+    void RunNextTaskAuto() override { _runner.RunNextTaskAuto(); }
+    std::string CurrentCharacterId() const override {
+        return _runner.Customization().HasBook() ? _runner.CurrentCharacterId() : std::string();
+    }
+    const Core::ChapterConfig* StoryConfiguration() const override { return _runner.StoryConfiguration(); }
+    std::optional<std::string> GetLocaledText(std::string_view key) const override { return _runner.GetLocaledText(key); }
+    std::shared_ptr<const Core::PictureAsset> ChangeBgImage(std::string_view id) override {
+        return _runner.ChangeBgImage(id);
+    }
+    void CloseBook() override { _runner.CloseBook(); }
+    void Reset() override { _runner.Reset(); }
+
+    // ---- IHeroLook
+    std::string ClothId() const override {
+        return _runner.Customization().HasBook() ? _runner.ClothId() : std::string();
+    }
+    std::string HeadId() const override { return _runner.Customization().HasBook() ? _runner.HeadId() : std::string(); }
+
+    // ---- IOptionPrices
+    bool OptionIsAvailable(std::string_view choseId) const override {
+        return _runner.Customization().HasBook() && _runner.OptionIsAvailable(choseId);
+    }
+    int GetOptionCost(std::string_view choseId) const override {
+        return _runner.Customization().HasBook() ? _runner.GetOptionCost(choseId) : 0;
+    }
+    std::string CurrentHeroName() const override { return _runner.CurrentHeroName(); }
+
+private:
+    BookManager& _runner;
+};
+
+// Makes `dialog` the runner's reading screen (and so the tasks' dialog system) and lets the
+// runner load character presets; undone when the dialog system is destroyed.
+inline void BindReadingScreen(DialogSystem& dialog, BookManager& runner) {
+    runner.SetReadingScreen(&dialog);
+    runner.SetCharacterPresetLoader(
+        [](std::string_view path) { return Core::ObjectLoader::LoadResource<CharacterPreset>(path); });
+    dialog.SetOnDestroy([screen = static_cast<IReadingScreen*>(&dialog)] {
+        if (!BookManager::InstanceExist()) return;
+        BookManager& current = BookManager::Instance();
+        if (current.ReadingScreen() == screen) current.SetReadingScreen(nullptr);
+    });
+}
+
+}  // namespace Quillon::Game
