@@ -66,121 +66,135 @@ private:
     inline static std::mutex s_creationLock;
 };
 
-template <class T>
-class GenericMBSingletone : public SceneObject {
-public:
-    // The registered instance, or nullptr; never creates one.
-    static T* Instance() noexcept { return s_instance; }
-    static bool InstanceExist() noexcept { return s_instance != nullptr; }
+namespace Detail {
 
-    // The instance, made in the current scene (named after the type) when there is none.
-    static T* CreateInstance() {
-        if (s_instance == nullptr) Scene::Current().template Create<T>(TypeName<T>());
-        return s_instance;
+// The registered instance of one screen-object singleton kind (`Kind` keeps the two kinds' slots
+// apart), and the steps both kinds take on it: claiming it, letting it go when its object goes,
+// destroying it on request.
+template <class T, class Kind>
+class SceneInstanceSlot {
+public:
+    static T* Get() noexcept { return s_instance; }
+    static bool HeldBy(const SceneObject* object) noexcept { return s_instance == object; }
+    // A later duplicate finds the slot held by another object and destroys itself.
+    static bool HeldByOther(const SceneObject* object) noexcept { return s_instance != nullptr && s_instance != object; }
+
+    // Makes `instance` the registered one; its teardown is DestroyNow.
+    static void Claim(T* instance) {
+        s_instance = instance;
+        SingletonRegistry::Global().Register(&s_instance, TypeName<T>(), [] { DestroyNow(); });
     }
 
-    // Destroys the registered instance now (its OnDestroyAction runs). Harmless when none.
-    static void DestroyInstance() {
+    // Empties the slot when `object` holds it (its object is going); true when it did.
+    static bool Release(const SceneObject* object) {
+        if (!HeldBy(object)) return false;
+        Forget();
+        return true;
+    }
+
+    // Destroys the instance now through its scene (its destroy hooks run); one no scene owns (any
+    // more) is just forgotten. Harmless when there is none.
+    static void DestroyNow() {
         T* instance = s_instance;
         if (instance == nullptr) return;
         if (Scene* scene = instance->GetScene(); scene != nullptr && scene->DestroyNow(instance)) return;
-        // Not (or no longer) owned by a scene: just forget it.
+        Forget();
+    }
+
+private:
+    static void Forget() {
         s_instance = nullptr;
         SingletonRegistry::Global().Unregister(&s_instance);
     }
+
+    inline static T* s_instance = nullptr;
+};
+
+}  // namespace Detail
+
+template <class T>
+class GenericMBSingletone : public SceneObject {
+    using Slot = Detail::SceneInstanceSlot<T, GenericMBSingletone>;
+
+public:
+    // The registered instance, or nullptr; never creates one.
+    static T* Instance() noexcept { return Slot::Get(); }
+    static bool InstanceExist() noexcept { return Slot::Get() != nullptr; }
+
+    // The instance, made in the current scene (named after the type) when there is none.
+    static T* CreateInstance() {
+        if (Slot::Get() == nullptr) Scene::Current().template Create<T>(TypeName<T>());
+        return Slot::Get();
+    }
+
+    // Destroys the registered instance now (its OnDestroyAction runs). Harmless when none.
+    static void DestroyInstance() { Slot::DestroyNow(); }
 
 protected:
     virtual void OnAwakeAction() {}
     virtual void OnStartAction() {}
     virtual void OnDestroyAction() {}
 
-    ~GenericMBSingletone() override {
-        if (s_instance == static_cast<SceneObject*>(this)) {
-            s_instance = nullptr;
-            SingletonRegistry::Global().Unregister(&s_instance);
-        }
-    }
+    ~GenericMBSingletone() override { Slot::Release(this); }
 
 private:
     void Awake() final {
-        if (s_instance != nullptr && s_instance != static_cast<SceneObject*>(this)) {
+        if (Slot::HeldByOther(this)) {
             Destroy();
             return;
         }
-        s_instance = static_cast<T*>(this);
-        SingletonRegistry::Global().Register(&s_instance, TypeName<T>(), [] { DestroyInstance(); });
+        Slot::Claim(static_cast<T*>(this));
         OnAwakeAction();
     }
     void Start() final {
-        if (s_instance == static_cast<SceneObject*>(this)) OnStartAction();
+        if (Slot::HeldBy(this)) OnStartAction();
     }
     void OnDestroy() final {
-        if (s_instance != static_cast<SceneObject*>(this)) return;
-        s_instance = nullptr;
-        SingletonRegistry::Global().Unregister(&s_instance);
-        OnDestroyAction();
+        if (Slot::Release(this)) OnDestroyAction();
     }
-
-    inline static T* s_instance = nullptr;
 };
 
 template <class T>
 class DontDestroyOnLoadSingleton : public SceneObject {
+    using Slot = Detail::SceneInstanceSlot<T, DontDestroyOnLoadSingleton>;
+
 public:
     // The existing object of the type, or a new one named after the type in the current scene.
     static T& Instance() {
-        if (s_instance == nullptr) {
+        if (Slot::Get() == nullptr) {
             if (T* existing = Scene::Current().template FindObjectOfType<T>()) {
                 Claim(existing);
             } else {
                 Scene::Current().template Create<T>(TypeName<T>());
             }
         }
-        return *s_instance;
+        return *Slot::Get();
     }
-    static bool InstanceExist() noexcept { return s_instance != nullptr; }
+    static bool InstanceExist() noexcept { return Slot::Get() != nullptr; }
 
-    static void DestroyInstance() {
-        T* instance = s_instance;
-        if (instance == nullptr) return;
-        if (Scene* scene = instance->GetScene(); scene != nullptr && scene->DestroyNow(instance)) return;
-        s_instance = nullptr;
-        SingletonRegistry::Global().Unregister(&s_instance);
-    }
+    static void DestroyInstance() { Slot::DestroyNow(); }
 
 protected:
     virtual void OnAwake() {}
 
-    ~DontDestroyOnLoadSingleton() override {
-        if (s_instance == static_cast<SceneObject*>(this)) {
-            s_instance = nullptr;
-            SingletonRegistry::Global().Unregister(&s_instance);
-        }
-    }
+    ~DontDestroyOnLoadSingleton() override { Slot::Release(this); }
 
     // Derived types that need their own destroy step override this and call the base.
-    void OnDestroy() override {
-        if (s_instance != static_cast<SceneObject*>(this)) return;
-        s_instance = nullptr;
-        SingletonRegistry::Global().Unregister(&s_instance);
-    }
+    void OnDestroy() override { Slot::Release(this); }
 
 private:
     static void Claim(T* instance) {
-        s_instance = instance;
         instance->DontDestroyOnLoad();
-        SingletonRegistry::Global().Register(&s_instance, TypeName<T>(), [] { DestroyInstance(); });
+        Slot::Claim(instance);
     }
     void Awake() final {
-        if (s_instance != nullptr && s_instance != static_cast<SceneObject*>(this)) {
+        if (Slot::HeldByOther(this)) {
             Destroy();
             return;
         }
         Claim(static_cast<T*>(this));
         OnAwake();
     }
-
-    inline static T* s_instance = nullptr;
 };
 
 }  // namespace Quillon::Platform
