@@ -27,18 +27,21 @@ BundleLoader::FetchId BundleLoader::Fetch(const std::string& url, const std::str
     state.hash = hash;
     state.done = std::move(done);
 
+    // An answer known at once still comes from the next Poll.
+    auto answerLater = [this, id](BundleFetchResult result) {
+        _due.emplace_back(id, std::move(result));
+        return id;
+    };
     BundleFetchResult result;
     if (const char* problem = BundleNameProblem(name); *problem) {
         result.error = fmt::format("bundle name \"{}\" refused: {}", name, problem);
-        _due.emplace_back(id, std::move(result));
-        return id;
+        return answerLater(std::move(result));
     }
     if (_cache.Contains(name, hash)) {
         if (_cache.ContainsIntact(name, hash)) {
             result.ok = true;
             result.fromCache = true;
-            _due.emplace_back(id, std::move(result));
-            return id;
+            return answerLater(std::move(result));
         }
         Core::GameLogger::LogWarning(
             fmt::format("Bundle cache: {} {} is damaged, downloading it again", name, hash.ToString()));
@@ -47,8 +50,7 @@ BundleLoader::FetchId BundleLoader::Fetch(const std::string& url, const std::str
     }
     if (!_downloader) {
         result.error = fmt::format("bundle {} {} is not cached and there is no downloader", name, hash.ToString());
-        _due.emplace_back(id, std::move(result));
-        return id;
+        return answerLater(std::move(result));
     }
     state.downloading = true;
     std::weak_ptr<bool> alive = _alive;
@@ -175,18 +177,27 @@ void BundleLoader::UnloadAll() {
     _open.clear();
 }
 
+namespace {
+
+// The asset `name` of `kind` from one entry of an open bundle; nothing (and a logged error) when
+// the entry cannot be read.
+std::optional<Core::AssetData> ReadAsset(Bundle& bundle, const BundleEntry& entry, std::string_view name,
+                                         Core::AssetKind kind) {
+    std::string error;
+    auto bytes = bundle.ReadEntry(entry.name, &error);
+    if (!bytes) {
+        Core::GameLogger::LogError("BundleLoader.FindAsset: " + std::string(name), error);
+        return std::nullopt;
+    }
+    return Core::AssetData{std::string(name), kind, std::move(*bytes)};
+}
+
+}  // namespace
+
 std::optional<Core::AssetData> BundleLoader::FindAsset(std::string_view name, Core::AssetKind kind) {
     if (auto bundle = FindOpen(name)) {
-        for (const BundleEntry& entry : bundle->Entries()) {
-            if (entry.kind != kind) continue;
-            std::string error;
-            auto bytes = bundle->ReadEntry(entry.name, &error);
-            if (!bytes) {
-                Core::GameLogger::LogError("BundleLoader.FindAsset: " + std::string(name), error);
-                return std::nullopt;
-            }
-            return Core::AssetData{std::string(name), kind, std::move(*bytes)};
-        }
+        for (const BundleEntry& entry : bundle->Entries())
+            if (entry.kind == kind) return ReadAsset(*bundle, entry, name, kind);
         return std::nullopt;
     }
     // A path inside an open bundle: the longest open bundle name that is a folder of the path.
@@ -195,16 +206,8 @@ std::optional<Core::AssetData> BundleLoader::FindAsset(std::string_view name, Co
         auto bundle = FindOpen(name.substr(0, slash));
         if (!bundle) continue;
         const std::string_view rest = name.substr(slash + 1);
-        for (const BundleEntry& entry : bundle->Entries()) {
-            if (entry.kind != kind || EntryStem(entry.name) != rest) continue;
-            std::string error;
-            auto bytes = bundle->ReadEntry(entry.name, &error);
-            if (!bytes) {
-                Core::GameLogger::LogError("BundleLoader.FindAsset: " + std::string(name), error);
-                return std::nullopt;
-            }
-            return Core::AssetData{std::string(name), kind, std::move(*bytes)};
-        }
+        for (const BundleEntry& entry : bundle->Entries())
+            if (entry.kind == kind && EntryStem(entry.name) == rest) return ReadAsset(*bundle, entry, name, kind);
     }
     return std::nullopt;
 }
