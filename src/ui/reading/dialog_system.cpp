@@ -121,6 +121,24 @@ void DialogSystem::ShowDialogText(ActorType actorType, EmotionType emotionType, 
     ShowDialogText(actorType, emotionType, actorName, text, ToOptionChoices(options), options != nullptr);
 }
 
+OptionChoices DialogSystem::GuardChoices(OptionChoices options) {
+    const std::uint64_t line = ++_choiceLine;
+    for (OptionChoice& choice : options) {
+        choice.Action = [this, line, id = choice.ChoseId, action = std::move(choice.Action)] {
+            if (_choiceTakenOnLine == line) {
+                Log("DialogSystem: the choice {} is ignored, one of this line was taken already", id);
+                return;
+            }
+            if (action) action();
+            // A pick that went through owns its option: the buttons stay on screen while the
+            // crystals animate, and a second pick must not run a branch again.
+            const IOptionPrices* prices = _services.views.optionPrices;
+            if (prices != nullptr && prices->OptionIsAvailable(id)) _choiceTakenOnLine = line;
+        };
+    }
+    return options;
+}
+
 void DialogSystem::ShowDialogText(ActorType actorType, EmotionType emotionType, std::string_view actorName,
                                   std::string_view text, OptionChoices options, bool hasOptions) {
     LockClickPanel();
@@ -128,7 +146,7 @@ void DialogSystem::ShowDialogText(ActorType actorType, EmotionType emotionType, 
     _lastShowingEmotionType = emotionType;
     _lastShowingActorName.assign(actorName);
     _lastShowingText.assign(text);
-    _lastOptions = std::move(options);
+    _lastOptions = GuardChoices(std::move(options));
     _lastHasOptions = hasOptions;
     ShowLine(_lastShowingActorType, _lastShowingEmotionType, _lastShowingActorName, _lastShowingText, _lastOptions,
              _lastHasOptions);

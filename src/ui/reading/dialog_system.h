@@ -24,6 +24,9 @@
 //   waiting for ever.
 // - A hero line handed an empty list of choices is a line without choices (taps unlock), since
 //   no button could ever advance it.
+// - A line's choices are taken once: a priced choice keeps its buttons on screen while the
+//   crystals animate (about a second), and a second tap there found the option owned and ran its
+//   branch a second time. Once a pick owns its option, the line's other picks do nothing.
 // - Routines of a book (the other character's set-up, background changes, the return from the
 //   wardrobe) that fall due after the reader left that book do nothing.
 
@@ -179,6 +182,9 @@ private:
                       const OptionChoices& options, bool hasOptions);
     void ShowOtherHeroLine(EmotionType emotionType, const std::string& actorId, const std::string& text);
     void ShowNarratorLine(ActorType actorType, const std::string& actorName, const std::string& text);
+    // The choices of a new line, each taken at most once: once a pick of the line owns its option
+    // (bought or owned), further picks of that line do nothing.
+    OptionChoices GuardChoices(OptionChoices options);
     void ApplyCharacter();
     // The hero preset's path for the current character; throws (the failure of the three hero
     // operations) when it is empty.
@@ -233,6 +239,8 @@ private:
     OptionChoices _lastOptions;
     bool _lastHasOptions = false;
     std::int64_t _timeStampLastClick = 0;
+    std::uint64_t _choiceLine = 0;
+    std::uint64_t _choiceTakenOnLine = 0;
 
     // Counts the books left: a book's routine compares it with the value it was made with.
     std::uint64_t _bookSession = 0;

@@ -279,6 +279,38 @@ TEST_F(DialogSystemTest, AHeroLineWithChoicesKeepsTapsLockedUntilAChoiceRuns) {
     EXPECT_EQ(book.nextTasks, 1);
 }
 
+TEST_F(DialogSystemTest, AChoiceThatWentThroughIsNotTakenASecondTime) {
+    // The first option is bought: its action makes it owned and, like the crystal counter, goes
+    // on only later; the second one is refused (too few crystals) and stays on offer.
+    int bought = 0;
+    int refused = 0;
+    OptionChoices choices{{"demo_ch1_option_buy_lamp", "Buy the lamp",
+                           [&] {
+                               ++bought;
+                               book.owned["demo_ch1_option_buy_lamp"] = true;
+                           }},
+                          {"demo_ch3_option_golden_polish", "Polish the lens", [&] { ++refused; }}};
+    book.costs["demo_ch1_option_buy_lamp"] = 10;
+    book.costs["demo_ch3_option_golden_polish"] = 20;
+    dialog->ShowDialogText(ActorType::Hero, EmotionType::happy, "Wren", "What now?", choices, true);
+    Seconds(3);
+    const std::string options = "reading_screen/dialogs/reading_hero_dialog/options/";
+    ASSERT_TRUE(world.TapView(options + "option_1/premium"));
+    ASSERT_TRUE(world.TapView(options + "option_1/premium"));
+    EXPECT_EQ(refused, 2) << "a refused pick can be tried again";
+    ASSERT_TRUE(world.TapView(options + "option_0/premium"));
+    ASSERT_TRUE(world.TapView(options + "option_0/premium"));
+    ASSERT_TRUE(world.TapView(options + "option_1/premium"));
+    EXPECT_EQ(bought, 1) << "the bought option's branch runs once";
+    EXPECT_EQ(refused, 2) << "after a pick went through, the line's other buttons do nothing";
+
+    // The next line's choices are taken again.
+    dialog->ShowDialogText(ActorType::Hero, EmotionType::happy, "Wren", "And now?", choices, true);
+    Seconds(3);
+    ASSERT_TRUE(world.TapView(options + "option_1/premium"));
+    EXPECT_EQ(refused, 3);
+}
+
 // ---------------------------------------------------------------- prompts, items, photos
 
 TEST_F(DialogSystemTest, TheNamePromptItemAndPhotoEachBecomeTheLastElementWithTapsLocked) {
