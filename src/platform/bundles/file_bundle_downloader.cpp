@@ -2,7 +2,6 @@
 
 #include "platform/bundles/bundle_format.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -17,19 +16,7 @@ FileBundleDownloader::FileBundleDownloader(std::string baseUrl, fs::path root)
     while (!_baseUrl.empty() && _baseUrl.back() == '/') _baseUrl.pop_back();
 }
 
-IBundleDownloader::RequestId FileBundleDownloader::Start(const std::string& url, std::uint64_t maxBytes,
-                                                         Callback done) {
-    const RequestId id = _nextId++;
-    _queue.push_back(Pending{id, url, maxBytes, std::move(done)});
-    return id;
-}
-
-void FileBundleDownloader::Cancel(RequestId id) {
-    _queue.erase(std::remove_if(_queue.begin(), _queue.end(), [id](const Pending& p) { return p.id == id; }),
-                 _queue.end());
-}
-
-BundleDownloadAnswer FileBundleDownloader::Fetch(const std::string& url, std::uint64_t maxBytes) const {
+BundleDownloadAnswer FileBundleDownloader::Answer(const std::string& url, std::uint64_t maxBytes) {
     BundleDownloadAnswer answer;
     const std::string prefix = _baseUrl + "/";
     if (url.compare(0, prefix.size(), prefix) != 0) {
@@ -66,18 +53,6 @@ BundleDownloadAnswer FileBundleDownloader::Fetch(const std::string& url, std::ui
     answer.status = 200;
     answer.body = std::move(buffer).str();
     return answer;
-}
-
-void FileBundleDownloader::Poll() {
-    // Downloads started by a callback wait for the next Poll; one cancelled by a callback never runs.
-    const RequestId lastDue = _nextId - 1;
-    while (!_queue.empty() && _queue.front().id <= lastDue) {
-        Pending pending = std::move(_queue.front());
-        _queue.pop_front();
-        BundleDownloadAnswer answer = Fetch(pending.url, pending.maxBytes);
-        _bytesReceived += answer.body.size();
-        if (pending.done) pending.done(std::move(answer));
-    }
 }
 
 }  // namespace Quillon::Platform

@@ -2,12 +2,11 @@
 // Shared by the bundle tests: a temporary folder, zip archives made in memory, files read and written
 // whole, and a downloader whose answers the test decides.
 
-#include "platform/bundles/bundle_downloader.h"
+#include "platform/bundles/queued_bundle_downloader.h"
 
 #include <zip.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,7 +91,7 @@ inline std::string MakeZip(const std::vector<ZipEntrySpec>& entries) {
 }
 
 // Answers what the test put under each address, on Poll(); records every request.
-class FakeBundleDownloader final : public IBundleDownloader {
+class FakeBundleDownloader final : public QueuedBundleDownloader {
 public:
     struct Served {
         long status = 200;
@@ -104,52 +103,28 @@ public:
 
     RequestId Start(const std::string& url, std::uint64_t maxBytes, Callback done) override {
         requests.push_back(url);
-        _queue.push_back({_nextId, url, maxBytes, std::move(done)});
-        return _nextId++;
+        return QueuedBundleDownloader::Start(url, maxBytes, std::move(done));
     }
-    void Cancel(RequestId id) override {
-        for (auto it = _queue.begin(); it != _queue.end(); ++it)
-            if (it->id == id) {
-                _queue.erase(it);
-                return;
-            }
-    }
-    void Poll() override {
-        std::deque<Pending> due;
-        due.swap(_queue);
-        for (Pending& pending : due) {
-            BundleDownloadAnswer answer;
-            auto it = served.find(pending.url);
-            if (it == served.end()) {
-                answer.status = 404;
-                answer.error = "HTTP 404";
-            } else if (!it->second.transportError.empty()) {
-                answer.error = it->second.transportError;
-            } else if (it->second.body.size() > pending.maxBytes) {
-                answer.error = "too long";
-            } else {
-                answer.status = it->second.status;
-                answer.ok = answer.status >= 200 && answer.status < 300;
-                if (!answer.ok) answer.error = "HTTP " + std::to_string(answer.status);
-                answer.body = it->second.body;
-            }
-            _bytes += answer.body.size();
-            pending.done(std::move(answer));
-        }
-    }
-    bool HasPending() const override { return !_queue.empty(); }
-    std::uint64_t BytesReceived() const override { return _bytes; }
 
-private:
-    struct Pending {
-        RequestId id;
-        std::string url;
-        std::uint64_t maxBytes;
-        Callback done;
-    };
-    std::deque<Pending> _queue;
-    RequestId _nextId = 1;
-    std::uint64_t _bytes = 0;
+protected:
+    BundleDownloadAnswer Answer(const std::string& url, std::uint64_t maxBytes) override {
+        BundleDownloadAnswer answer;
+        auto it = served.find(url);
+        if (it == served.end()) {
+            answer.status = 404;
+            answer.error = "HTTP 404";
+        } else if (!it->second.transportError.empty()) {
+            answer.error = it->second.transportError;
+        } else if (it->second.body.size() > maxBytes) {
+            answer.error = "too long";
+        } else {
+            answer.status = it->second.status;
+            answer.ok = answer.status >= 200 && answer.status < 300;
+            if (!answer.ok) answer.error = "HTTP " + std::to_string(answer.status);
+            answer.body = it->second.body;
+        }
+        return answer;
+    }
 };
 
 }  // namespace Quillon::Platform::Testing
