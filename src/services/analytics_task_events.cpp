@@ -15,11 +15,9 @@ void Send(std::string_view eventName, const AnalyticsParameters& parameters) {
 
 std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
 
-}  // namespace
-
-void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view chapterId, std::string_view partId,
-                                       int stepIndex, Core::TaskType taskType) {
-    if (!AnalyticsHelper::IsEnabled) return;
+// Where in the book a task event happened, and the task's kind.
+AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
+                                   int stepIndex, Core::TaskType taskType) {
     AnalyticsParameters parameters;
     parameters.Add("book_id", std::string(bookId))
         .Add("chapter_id", std::string(chapterId))
@@ -27,20 +25,22 @@ void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view
         .Add("part_id", std::string(partId))
         .Add("step_index", stepIndex)
         .Add("task_type", std::string(Core::TaskTypeName(taskType)));
-    Send("task_info", parameters);
+    return parameters;
+}
+
+}  // namespace
+
+void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view chapterId, std::string_view partId,
+                                       int stepIndex, Core::TaskType taskType) {
+    if (!AnalyticsHelper::IsEnabled) return;
+    Send("task_info", TaskParameters(bookId, chapterId, partId, stepIndex, taskType));
 }
 
 void AnalyticsTaskEvents::SendBookError(std::string_view bookId, std::string_view chapterId, std::string_view partId,
                                         int stepIndex, Core::TaskType taskType, std::string_view error) {
     if (!AnalyticsHelper::IsEnabled) return;
-    AnalyticsParameters parameters;
-    parameters.Add("book_id", std::string(bookId))
-        .Add("chapter_id", std::string(chapterId))
-        .Add("language", Language())
-        .Add("part_id", std::string(partId))
-        .Add("step_index", stepIndex)
-        .Add("task_type", std::string(Core::TaskTypeName(taskType)))
-        .Add("error", std::string(error));
+    AnalyticsParameters parameters = TaskParameters(bookId, chapterId, partId, stepIndex, taskType);
+    parameters.Add("error", std::string(error));
     Send("book_error", parameters);
 }
 
