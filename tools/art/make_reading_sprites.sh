@@ -43,11 +43,8 @@ arc() {
   }'
 }
 
-save() {
-  local target="$1"; shift
-  convert "$@" -strip -define png:exclude-chunks=date,time,tEXt,zTXt,iTXt "PNG32:$target"
-  echo "wrote $target"
-}
+# save TARGET CONVERT_ARGS...: a PNG whose bytes depend only on the drawing.
+source "$root/tools/art/png_save.sh"
 
 # ---- panels and buttons (white, so that layouts tint them)
 save "$out/message_panel.png" -size 96x96 xc:none \

@@ -32,12 +32,8 @@ command -v convert >/dev/null || { echo "make_ui_icons: convert not found (insta
 [ -f "$font" ] || { echo "make_ui_icons: $font not found (install fonts-dejavu-core)" >&2; exit 1; }
 mkdir -p "$out"
 
-# Written without timestamps or other text chunks, so the bytes depend only on the drawing.
-save() {
-  local target="$1"; shift
-  convert "$@" -strip -define png:exclude-chunks=date,time,tEXt,zTXt,iTXt "PNG32:$target"
-  echo "wrote $target"
-}
+# save TARGET CONVERT_ARGS...: a PNG whose bytes depend only on the drawing.
+source "$root/tools/art/png_save.sh"
 
 red="#D64B3C"
 red_dark="#A8352A"
