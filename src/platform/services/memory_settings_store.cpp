@@ -18,29 +18,17 @@ bool MemorySettingsStore::SetString(std::string_view key, std::string_view value
 }
 
 int MemorySettingsStore::GetInt(std::string_view key, int defaultValue) const {
-    const auto it = _values.find(key);
-    if (it == _values.end()) {
-        return defaultValue;
-    }
-    const int* value = std::get_if<int>(&it->second);
+    const int* value = Find<int>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
 float MemorySettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const auto it = _values.find(key);
-    if (it == _values.end()) {
-        return defaultValue;
-    }
-    const float* value = std::get_if<float>(&it->second);
+    const float* value = Find<float>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
 std::string MemorySettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    const auto it = _values.find(key);
-    if (it == _values.end()) {
-        return std::string(defaultValue);
-    }
-    const std::string* value = std::get_if<std::string>(&it->second);
+    const std::string* value = Find<std::string>(key);
     return value != nullptr ? *value : std::string(defaultValue);
 }
 

@@ -29,6 +29,13 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    // The value of `key` when it holds one of kind T; nullptr when it is missing or of another kind.
+    template <typename T>
+    const T* Find(std::string_view key) const {
+        const auto it = _values.find(key);
+        return it == _values.end() ? nullptr : std::get_if<T>(&it->second);
+    }
+
     std::map<std::string, Value, std::less<>> _values;
 };
 
