@@ -4,6 +4,7 @@
 #include "core/language_helper.h"
 #include "services/analytics_helper.h"
 #include "services/analytics_task_events.h"
+#include "services/analytics_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,14 @@
 namespace Quillon::Game {
 namespace {
 
-std::string Describe(std::string_view name, const AnalyticsParameters& parameters) {
-    std::string text = std::string(name) + "{";
-    bool first = true;
-    for (const auto& [key, value] : parameters.Entries()) {
-        text += (first ? "" : ",") + key + "=";
-        first = false;
-        if (const auto* s = std::get_if<std::string>(&value)) text += "\"" + *s + "\"";
-        else if (const auto* i = std::get_if<std::int64_t>(&value)) text += std::to_string(*i) + "i";
-        else text += std::to_string(std::get<double>(value)) + "d";
-    }
-    return text + "}";
-}
-
 class Heard final : public IGameAnalyticsService, public IAppAnalyticsService {
 public:
     void SendCustomEvent(std::string_view name, const AnalyticsParameters& parameters) override {
-        game.push_back(Describe(name, parameters));
+        game.push_back(Testing::DescribeEvent(name, &parameters));
     }
     void SendCustomEvent(std::string_view name) override { game.emplace_back(name); }
     void LogEvent(std::string_view name, const AnalyticsParameters& parameters) override {
-        app.push_back(Describe(name, parameters));
+        app.push_back(Testing::DescribeEvent(name, &parameters));
     }
     void LogEvent(std::string_view name) override { app.emplace_back(name); }
     std::vector<std::string> game, app;

@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
+#include "services/analytics_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,25 +51,6 @@ std::vector<Core::JsonNode> ReadLines(const fs::path& file) {
 // What one service heard, as "name" or "name{a=..,b=..}".
 struct Recorded {
     std::vector<std::string> events;
-    static std::string Describe(std::string_view name, const AnalyticsParameters* parameters) {
-        std::string text(name);
-        if (parameters == nullptr) return text;
-        text += "{";
-        bool first = true;
-        for (const auto& [key, value] : parameters->Entries()) {
-            if (!first) text += ",";
-            first = false;
-            text += key + "=";
-            if (const auto* s = std::get_if<std::string>(&value)) text += "\"" + *s + "\"";
-            else if (const auto* i = std::get_if<std::int64_t>(&value)) text += std::to_string(*i) + "i";
-            else {
-                std::ostringstream number;
-                number << std::get<double>(value);
-                text += number.str() + "d";
-            }
-        }
-        return text + "}";
-    }
 };
 
 class RecordingGameAnalytics final : public IGameAnalyticsService, public Recorded {
@@ -77,20 +58,20 @@ public:
     bool fail = false;
     void SendCustomEvent(std::string_view name, const AnalyticsParameters& parameters) override {
         if (fail) throw std::runtime_error("game analytics is down");
-        events.push_back(Describe(name, &parameters));
+        events.push_back(Testing::DescribeEvent(name, &parameters));
     }
     void SendCustomEvent(std::string_view name) override {
         if (fail) throw std::runtime_error("game analytics is down");
-        events.push_back(Describe(name, nullptr));
+        events.push_back(Testing::DescribeEvent(name, nullptr));
     }
 };
 
 class RecordingAppAnalytics final : public IAppAnalyticsService, public Recorded {
 public:
     void LogEvent(std::string_view name, const AnalyticsParameters& parameters) override {
-        events.push_back(Describe(name, &parameters));
+        events.push_back(Testing::DescribeEvent(name, &parameters));
     }
-    void LogEvent(std::string_view name) override { events.push_back(Describe(name, nullptr)); }
+    void LogEvent(std::string_view name) override { events.push_back(Testing::DescribeEvent(name, nullptr)); }
 };
 
 class AnalyticsTest : public ::testing::Test {
