@@ -9,11 +9,13 @@
 // join it with start-up.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/game_configuration.h"
+#include "app/i_book_list_sources.h"
 #include "core/game_config.h"
 #include "platform/singleton.h"
 
@@ -39,10 +41,30 @@ public:
     const std::vector<std::string>& PromotedBooks() const noexcept { return _gameConfig.PromotedBooks; }
     // The language codes of the configuration, in document order; none before it is set.
     std::vector<std::string> AvailableLanguages() const { return _gameConfig.AvailableLanguages.Keys(); }
+
+    // ---- the library's book lists (all in the current interface language)
+    // The ids of the language's available books, in the configuration's order, leaving out ids the
+    // book list lacks, books locked for the player's country and removed books. Empty when the
+    // language has no entry (or no catalogue is installed: that is logged as an error).
+    std::vector<std::string> GetAvailableBooks() const;
+    // The same, only the language's new books / only the others.
+    std::vector<std::string> GetNewBooks() const;
+    std::vector<std::string> GetOldBooks() const;
+    // Listed in "removed_books" and the player has no save data for it: a removed book stays
+    // visible to the players who started it.
+    bool IsBookRemoved(std::string_view bookId) const;
     // The book's flags in the current interface language; false when the language or the book
     // has no entry.
     bool IsBookFinished(std::string_view bookId) const;
     bool IsBookNew(std::string_view bookId) const;
+    // `bookId` when it is among GetAvailableBooks(); otherwise the language's starter book; the
+    // build-time default book when the language has no entry.
+    std::string GetStarterBook(std::string_view bookId) const;
+
+    // What the lists need of the catalogue and of the player (nullptr to remove). Without a
+    // player, the player has no country and no saves.
+    void SetBookListCatalog(std::shared_ptr<const IBookListCatalog> catalog) { _bookListCatalog = std::move(catalog); }
+    void SetBookListPlayer(std::shared_ptr<const IBookListPlayer> player) { _bookListPlayer = std::move(player); }
 
     // ---- signing in again
     // Runs the start-up sequence again from its configuration step (start-up installs the action).
@@ -51,11 +73,16 @@ public:
     void SetRetryAuthAction(std::function<void()> action) { _retryAuthAction = std::move(action); }
 
 private:
+    const Core::LocalizationConfig* CurrentLanguageConfig() const;
     const Core::BookLocalizationConfig* BookInCurrentLanguage(std::string_view bookId) const;
+    // The language's books that pass the filters of GetAvailableBooks and `keep`.
+    std::vector<std::string> FilterBooks(bool (*keep)(const Core::BookLocalizationConfig&)) const;
 
     GameConfiguration _gameConfiguration;
     Core::GameConfig _gameConfig;
     std::function<void()> _retryAuthAction;
+    std::shared_ptr<const IBookListCatalog> _bookListCatalog;
+    std::shared_ptr<const IBookListPlayer> _bookListPlayer;
 };
 
 }  // namespace Quillon::Game

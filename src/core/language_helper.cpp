@@ -1,5 +1,8 @@
 #include "core/language_helper.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <mutex>
 
 namespace Quillon::Core {
@@ -8,8 +11,11 @@ namespace {
 
 struct LanguageState {
     std::mutex mutex;
-    std::string current;
+    std::string storedInMemory;  // the setting while no store is installed
     LanguageHelper::SystemLanguageSource source;
+    LanguageHelper::SettingReader read;
+    LanguageHelper::SettingWriter write;
+    LanguageHelper::AvailableLanguagesSource available;
 };
 
 LanguageState& State() {
@@ -17,26 +23,69 @@ LanguageState& State() {
     return state;
 }
 
+// The installed pieces are copied out under the lock and called outside it: they reach into other
+// parts of the game, which may ask for the language in turn.
+std::string StoredLanguage() {
+    LanguageHelper::SettingReader read;
+    {
+        std::lock_guard lock(State().mutex);
+        if (!State().read) return State().storedInMemory;
+        read = State().read;
+    }
+    return read(LanguageHelper::LOCALIZATION_KEY);
+}
+
 }  // namespace
 
 std::string LanguageHelper::CurrentLanguage() {
-    std::lock_guard lock(State().mutex);
-    return State().current;
+    std::string stored = StoredLanguage();
+    return stored.empty() ? GetSystemLanguage() : stored;
 }
 
 void LanguageHelper::SetCurrentLanguage(std::string language) {
-    std::lock_guard lock(State().mutex);
-    State().current = std::move(language);
+    SettingWriter write;
+    {
+        std::lock_guard lock(State().mutex);
+        if (!State().write) {
+            State().storedInMemory = std::move(language);
+            return;
+        }
+        write = State().write;
+    }
+    write(LOCALIZATION_KEY, language);
 }
 
-std::string LanguageHelper::GetSystemLanguage() {
+bool LanguageHelper::LanguageIsGeneric() { return CurrentLanguage() == GENERIC_LANG; }
+
+std::string LanguageHelper::MapDeviceLanguage(std::string_view deviceLanguage) {
+    static constexpr std::array<std::string_view, 8> kKnown = {"fr", "de", "it", "pl", "pt", "ru", "es", "tr"};
+    std::string code(deviceLanguage);
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (std::string_view known : kKnown)
+        if (code == known) return code;
+    return std::string(GENERIC_LANG);
+}
+
+std::string LanguageHelper::GetEditorSystemLanguage() {
     SystemLanguageSource source;
     {
         std::lock_guard lock(State().mutex);
         source = State().source;
     }
-    std::string language = source ? source() : std::string();
-    return language.empty() ? std::string(GENERIC_LANG) : language;
+    return MapDeviceLanguage(source ? source() : std::string());
+}
+
+std::string LanguageHelper::GetSystemLanguage() {
+    const std::string device = GetEditorSystemLanguage();
+    AvailableLanguagesSource available;
+    {
+        std::lock_guard lock(State().mutex);
+        available = State().available;
+    }
+    if (!available) return device;
+    const std::vector<std::string> offered = available();
+    return std::find(offered.begin(), offered.end(), device) != offered.end() ? device : std::string(GENERIC_LANG);
 }
 
 void LanguageHelper::SetSystemLanguageSource(SystemLanguageSource source) {
@@ -44,10 +93,24 @@ void LanguageHelper::SetSystemLanguageSource(SystemLanguageSource source) {
     State().source = std::move(source);
 }
 
+void LanguageHelper::SetLanguageSetting(SettingReader read, SettingWriter write) {
+    std::lock_guard lock(State().mutex);
+    State().read = std::move(read);
+    State().write = std::move(write);
+}
+
+void LanguageHelper::SetAvailableLanguagesSource(AvailableLanguagesSource source) {
+    std::lock_guard lock(State().mutex);
+    State().available = std::move(source);
+}
+
 void LanguageHelper::Reset() {
     std::lock_guard lock(State().mutex);
-    State().current.clear();
+    State().storedInMemory.clear();
     State().source = nullptr;
+    State().read = nullptr;
+    State().write = nullptr;
+    State().available = nullptr;
 }
 
 }  // namespace Quillon::Core
