@@ -24,13 +24,13 @@
 #include "platform/clock.h"
 #include "platform/scheduler.h"
 #include "platform/services/sqlite_settings_store.h"
+#include "platform/services/temp_folder.h"
 #include "platform/singleton_registry.h"
 #include "server/game_server.h"
 #include "services/analytics_helper.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -68,10 +68,7 @@ struct LoadFigures {
 
 class Workspace {
 public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "quillon-bundles-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
+    Workspace() : folder("quillon-bundles-bench"), root(folder.Path()) {
         packed = root / "packed";
         const Pack::PackReport report = PackInto(packed);
         if (!report.ok) throw std::runtime_error("content/ does not pack: " + Describe(report));
@@ -97,8 +94,6 @@ public:
     ~Workspace() {
         Platform::TearDownAllSingletons();
         if (server) server->Stop();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     static std::string Describe(const Pack::PackReport& report) {
@@ -169,6 +164,7 @@ public:
         return figures;
     }
 
+    Platform::Testing::TempFolder folder;  // first: made before root is read, removed last
     fs::path root;
     fs::path packed;
     std::uint64_t packedBytes = 0;

@@ -14,10 +14,10 @@
 #include "pack/packer.h"
 #include "platform/bundles/bundle_loader.h"
 #include "platform/bundles/file_bundle_downloader.h"
+#include "platform/services/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,16 +36,14 @@ namespace {
 const fs::path kSourceRoot = fs::path(__FILE__).parent_path().parent_path();
 
 struct Workspace {
-    fs::path root;
+    Platform::Testing::TempFolder folder{"quillon-pack-bench"};  // first: made before root is read, removed last
+    fs::path root = folder.Path();
     fs::path content;
     std::string contentName;
     fs::path packed;
     std::vector<std::pair<std::string, Platform::BundleHash>> firstChapter;
 
     Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "quillon-pack-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
         packed = root / "packed";
         for (const fs::path& candidate : {kSourceRoot / "content", kSourceRoot / "tests/pack/data/mini"}) {
             if (!fs::is_directory(candidate)) continue;
@@ -61,10 +59,6 @@ struct Workspace {
         const Core::JsonNode& chapter = list["books"].Members().front().second["chapters"][0];
         for (const Core::JsonNode& bundle : chapter["bundles"].Elements())
             firstChapter.emplace_back(bundle["bundle"].AsString(), *Platform::BundleHash::Parse(bundle["hash"].AsString()));
-    }
-    ~Workspace() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     static Pack::PackReport PackInto(const fs::path& source, const fs::path& out) {

@@ -4,6 +4,7 @@
 
 #include "core/json.h"
 #include "pack/packer.h"
+#include "platform/services/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,17 +20,10 @@ namespace fs = std::filesystem;
 
 class PackWorkspace {
 public:
-    PackWorkspace() {
-        std::string pattern = (fs::temp_directory_path() / "quillon-pack-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
+    PackWorkspace() : _folder("quillon-pack"), root(_folder.Path()) {
         source = root / "content";
         fs::copy(fs::path(QUILLON_TEST_DATA_DIR) / "mini", source, fs::copy_options::recursive);
         out = root / "out";
-    }
-    ~PackWorkspace() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
     PackWorkspace(const PackWorkspace&) = delete;
     PackWorkspace& operator=(const PackWorkspace&) = delete;
@@ -73,6 +67,10 @@ public:
         return files;
     }
 
+private:
+    Platform::Testing::TempFolder _folder;  // first: made before root is read, removed last
+
+public:
     fs::path root;
     fs::path source;
     fs::path out;

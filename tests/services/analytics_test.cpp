@@ -3,6 +3,7 @@
 
 #include "core/game_logger.h"
 #include "core/json.h"
+#include "platform/services/temp_folder.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
 #include "services/analytics_test_support.h"
@@ -23,23 +24,6 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quillon-services-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
 
 std::vector<Core::JsonNode> ReadLines(const fs::path& file) {
     std::ifstream in(file);
@@ -197,7 +181,7 @@ TEST(AnalyticsParametersTest, KeepsOrderAndReplacesARepeatedNameInItsPlace) {
 }
 
 TEST(AnalyticsFileTest, EachServiceAppendsOneTypedJsonLinePerEventToItsOwnFile) {
-    TempFolder folder;
+    Platform::Testing::TempFolder folder("quillon-services");
     const auto fixedTime = [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(1714555800125)); };
     {
         FileGameAnalyticsService game(folder.Path() / "data" / FileGameAnalyticsService::kFileName, fixedTime);
@@ -225,14 +209,14 @@ TEST(AnalyticsFileTest, EachServiceAppendsOneTypedJsonLinePerEventToItsOwnFile) 
 }
 
 TEST(AnalyticsFileTest, AFileThatCannotBeWrittenFailsTheServiceCall) {
-    TempFolder folder;
+    Platform::Testing::TempFolder folder("quillon-services");
     fs::create_directories(folder.Path() / "taken.jsonl");  // a folder where the file should be
     FileAppAnalyticsService app(folder.Path() / "taken.jsonl");
     EXPECT_THROW(app.LogEvent("language_click"), std::runtime_error);
 }
 
 TEST(AnalyticsFileTest, InstalledServicesWriteIntoTheDataFolderThroughTheHelper) {
-    TempFolder folder;
+    Platform::Testing::TempFolder folder("quillon-services");
     AnalyticsHelper::Reset();
     InstallFileAnalyticsServices(folder.Path());
     AnalyticsHelper::IsEnabled = true;

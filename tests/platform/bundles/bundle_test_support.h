@@ -3,6 +3,7 @@
 // whole, and a downloader whose answers the test decides.
 
 #include "platform/bundles/queued_bundle_downloader.h"
+#include "platform/services/temp_folder.h"
 
 #include <zip.h>
 
@@ -19,25 +20,10 @@
 
 namespace Quillon::Platform::Testing {
 
-class BundleTempFolder {
+// The bundle tests' temporary folder.
+class BundleTempFolder : public TempFolder {
 public:
-    BundleTempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-bundles-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        _path = pattern;
-    }
-    ~BundleTempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    BundleTempFolder(const BundleTempFolder&) = delete;
-    BundleTempFolder& operator=(const BundleTempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return _path / name; }
-
-private:
-    std::filesystem::path _path;
+    BundleTempFolder() : TempFolder("quillon-bundles") {}
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {

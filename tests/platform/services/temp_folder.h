@@ -1,18 +1,21 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// Shared by the tests (and the benchmarks) that work on files.
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace Quillon::Platform::Testing {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-test-XXXXXX").string();
+    // Named `prefix`-XXXXXX, so that a folder left by a killed run tells whose it was.
+    explicit TempFolder(std::string_view prefix = "quillon-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
