@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "core/json.h"
+#include "core/whole_file.h"
 #include "pack/packer.h"
 #include "platform/bundles/bundle_loader.h"
 #include "platform/bundles/file_bundle_downloader.h"
@@ -21,9 +22,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,12 +66,7 @@ struct Workspace {
         options.output = out;
         return Pack::Pack(options);
     }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        return std::move(buffer).str();
-    }
+    static std::string Read(const fs::path& path) { return Core::ReadWholeFile(path).value_or(""); }
 
     // Fetches and opens the first chapter's bundles as the bundle manager does; bytes downloaded.
     std::uint64_t LoadFirstChapter(const fs::path& cache) const {

@@ -10,15 +10,14 @@
 #include "core/localization_manager.h"
 #include "core/story_builder.h"
 #include "core/story_configuration_parser.h"
+#include "core/whole_file.h"
 
 #include <algorithm>
 #include <fmt/format.h>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -47,11 +46,9 @@ std::optional<SourceFile> ReadIfPresent(const fs::path& folder, const std::strin
     std::error_code ec;
     if (!fs::exists(path, ec)) return std::nullopt;
     if (!fs::is_regular_file(path, ec)) throw InspectionError(fmt::format("{}: not a file", path.string()));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InspectionError(fmt::format("{}: cannot be read", path.string()));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return SourceFile{path, name, std::move(text).str()};
+    auto text = Quillon::Core::ReadWholeFile(path);
+    if (!text) throw InspectionError(fmt::format("{}: cannot be read", path.string()));
+    return SourceFile{path, name, std::move(*text)};
 }
 
 JsonNode ParseOrFail(const SourceFile& file) {

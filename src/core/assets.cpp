@@ -1,9 +1,8 @@
 #include "core/assets.h"
 
+#include "core/whole_file.h"
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 namespace Quillon::Core {
 
@@ -43,11 +42,9 @@ std::optional<AssetData> FolderAssetProvider::FindAsset(std::string_view name, A
         const std::filesystem::path path = std::filesystem::path(_root) / (std::string(name) + ending);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        return AssetData{std::string(name), kind, std::move(buffer).str()};
+        auto bytes = ReadWholeFile(path);
+        if (!bytes) continue;
+        return AssetData{std::string(name), kind, std::move(*bytes)};
     }
     return std::nullopt;
 }

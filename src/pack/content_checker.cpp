@@ -6,11 +6,10 @@
 
 #include "core/part_id.h"
 #include "core/task_type.h"
+#include "core/whole_file.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -40,14 +39,6 @@ std::string_view KindName(AssetKind kind) {
         case AssetKind::CharacterPreset: return "character preset";
     }
     return "asset";
-}
-
-std::string ReadFile(const fs::path& path, bool* ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *ok = static_cast<bool>(in) || in.eof();
-    return std::move(buffer).str();
 }
 
 bool IsHtmlColor(std::string_view text) {
@@ -775,14 +766,13 @@ private:
 }  // namespace
 
 std::optional<JsonNode> ParseJsonFile(const fs::path& path, const std::string& label, PackDiagnostics& diagnostics) {
-    bool ok = false;
-    const std::string text = ReadFile(path, &ok);
-    if (!ok) {
+    const auto text = Core::ReadWholeFile(path);
+    if (!text) {
         diagnostics.Error(label, "", "cannot be read");
         return std::nullopt;
     }
     Core::JsonParseError error;
-    JsonNode doc = Core::ParseJson(text, &error);
+    JsonNode doc = Core::ParseJson(*text, &error);
     if (doc.IsEmpty()) {
         diagnostics.Error(label, "",
                           fmt::format("malformed JSON at line {}, column {}: {}", error.line, error.column, error.message));

@@ -2,6 +2,7 @@
 
 #include "pack/packer.h"
 
+#include "core/whole_file.h"
 #include "pack/bundle_writer.h"
 #include "pack/catalogue.h"
 #include "pack/content_checker.h"
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -30,11 +30,9 @@ constexpr const char* kServerCatalog = "server_catalog.json";
 constexpr const char* kRemoteConfig = "remote_config.json";
 
 std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return std::move(buffer).str();
+    auto bytes = Core::ReadWholeFile(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path.string());
+    return std::move(*bytes);
 }
 
 void WriteAll(const fs::path& path, std::string_view bytes) {

@@ -7,15 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "core/json.h"
+#include "core/whole_file.h"
 #include "platform/animator.h"
 #include "platform/button_view.h"
 #include "platform/image_view.h"
@@ -624,14 +623,12 @@ std::string ReadFileText(const std::filesystem::path& file, std::string& error) 
         error = fmt::format("{}: {}", file.string(), ec ? ec.message() : "larger than a layout file can be");
         return {};
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto text = Core::ReadWholeFile(file);
+    if (!text) {
         error = fmt::format("{}: cannot be read", file.string());
         return {};
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    return std::move(*text);
 }
 
 JsonNode ParseDocument(std::string_view text, std::string_view fileName) {

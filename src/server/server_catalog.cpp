@@ -1,7 +1,6 @@
 #include "server/server_catalog.h"
 
-#include <fstream>
-#include <sstream>
+#include "core/whole_file.h"
 
 #include <fmt/format.h>
 
@@ -112,15 +111,13 @@ std::optional<ServerCatalog> ServerCatalog::FromJson(const JsonNode& document, s
 }
 
 std::optional<ServerCatalog> ServerCatalog::LoadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto text = Core::ReadWholeFile(path);
+    if (!text) {
         if (error) *error = fmt::format("cannot open {}", path);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     Core::JsonParseError parseError;
-    JsonNode document = Core::ParseJson(text.str(), &parseError);
+    JsonNode document = Core::ParseJson(*text, &parseError);
     if (document.IsEmpty()) {
         if (error) *error = fmt::format("{}: {}", path, parseError.ToString());
         return std::nullopt;

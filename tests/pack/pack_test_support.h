@@ -3,6 +3,7 @@
 // folder, change what a case needs, and pack into a bundle area beside it.
 
 #include "core/json.h"
+#include "core/whole_file.h"
 #include "pack/packer.h"
 #include "platform/services/temp_folder.h"
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -38,11 +38,9 @@ public:
     PackReport Run() const { return Run(out); }
 
     static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + path.string());
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        return std::move(buffer).str();
+        auto bytes = Core::ReadWholeFile(path);
+        if (!bytes) throw std::runtime_error("cannot read " + path.string());
+        return std::move(*bytes);
     }
     static void Write(const fs::path& path, const std::string& bytes) {
         fs::create_directories(path.parent_path());

@@ -3,8 +3,9 @@
 
 #include "server_fixture.h"
 
+#include "core/whole_file.h"
+
 #include <fstream>
-#include <sstream>
 
 namespace Quillon::Server::Testing {
 namespace {
@@ -12,12 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using Core::JsonNode;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const fs::path& path) { return Core::ReadWholeFile(path).value_or(""); }
 
 class BoundaryTest : public ServerFixture {};
 

@@ -1,5 +1,6 @@
 #include "platform/bundles/bundle_disk_cache.h"
 
+#include "core/whole_file.h"
 #include "platform/bundles/bundle_name.h"
 
 #include <fcntl.h>
@@ -8,8 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -80,14 +79,12 @@ std::optional<std::string> BundleDiskCache::ReadIntact(std::string_view name, co
         SetError(error, fmt::format("bundle {} version {} is not in the cache", name, hash.ToString()));
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof()) {
+    auto read = Core::ReadWholeFile(*path);
+    if (!read) {
         SetError(error, fmt::format("cannot read {}", path->string()));
         return std::nullopt;
     }
-    std::string bytes = std::move(buffer).str();
+    std::string bytes = std::move(*read);
     const BundleHash actual = BundleHash::Md5Of(bytes);
     if (actual != hash) {
         SetError(error, fmt::format("cached bundle {} is damaged: its MD5 is {}, not {}; deleted", name,

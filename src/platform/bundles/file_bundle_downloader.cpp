@@ -1,9 +1,8 @@
 #include "platform/bundles/file_bundle_downloader.h"
 
+#include "core/whole_file.h"
 #include "platform/bundles/bundle_format.h"
 
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -42,16 +41,14 @@ BundleDownloadAnswer FileBundleDownloader::Answer(const std::string& url, std::u
                           : fmt::format("{} is {} bytes, more than the limit of {}", url, size, maxBytes);
         return answer;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof()) {
+    auto bytes = Core::ReadWholeFile(path);
+    if (!bytes) {
         answer.error = fmt::format("cannot read {}", path.string());
         return answer;
     }
     answer.ok = true;
     answer.status = 200;
-    answer.body = std::move(buffer).str();
+    answer.body = std::move(*bytes);
     return answer;
 }
 

@@ -2,6 +2,7 @@
 // Shared by the bundle tests: a temporary folder, zip archives made in memory, files read and written
 // whole, and a downloader whose answers the test decides.
 
+#include "core/whole_file.h"
 #include "platform/bundles/queued_bundle_downloader.h"
 #include "platform/services/temp_folder.h"
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -27,11 +27,9 @@ public:
 };
 
 inline std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return std::move(buffer).str();
+    auto bytes = Core::ReadWholeFile(path);
+    if (!bytes) throw std::runtime_error("cannot read " + path.string());
+    return std::move(*bytes);
 }
 
 inline void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
