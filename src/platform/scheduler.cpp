@@ -21,6 +21,38 @@ void AppendAlive(std::vector<Item>& kept, std::vector<Item>& added) {
     }
     added.clear();
 }
+
+// One pass over a list of routines that stay until they end (fixed-tick actions, waits): `run`
+// gets each item scheduled before this pass that is neither stopped nor finished. It walks a
+// private list, so that an action may start new routines (they land in `list` and wait for the
+// next pass) without moving the item that runs; `running` points at that list meanwhile, so that
+// Clear can stop its items. Afterwards, even when an action throws, the items still alive and
+// the new ones are `list` again, in order.
+template <class Item, class Run>
+void RunStaying(std::vector<Item>& list, std::vector<Item>*& running, std::uint64_t passSeq, Run run) {
+    if (list.empty()) {
+        return;
+    }
+    std::vector<Item> walked;
+    walked.swap(list);
+    struct Merge {
+        std::vector<Item>& walked;
+        std::vector<Item>& list;
+        std::vector<Item>*& marker;
+        ~Merge() {
+            marker = nullptr;
+            AppendAlive(walked, list);
+            walked.swap(list);
+        }
+    } merge{walked, list, running};
+    running = &walked;
+    for (auto& item : walked) {
+        if (item.seq >= passSeq || item.state->stopped || item.state->finished) {
+            continue;
+        }
+        run(item);
+    }
+}
 }  // namespace
 
 RoutineHandle Scheduler::Delay(double seconds, std::function<void()> action) {
@@ -94,28 +126,7 @@ void Scheduler::Step(Microseconds delta) {
 }
 
 void Scheduler::RunFixedTick(std::uint64_t passSeq) {
-    if (_fixed.empty()) {
-        return;
-    }
-    // Run from a private list: an action may start new fixed routines (they land in _fixed and
-    // wait for the next pass) and must not move the function that is running.
-    std::vector<FixedItem> running;
-    running.swap(_fixed);
-    struct Merge {
-        std::vector<FixedItem>& running;
-        std::vector<FixedItem>& fixed;
-        std::vector<FixedItem>*& marker;
-        ~Merge() {
-            marker = nullptr;
-            AppendAlive(running, fixed);
-            running.swap(fixed);
-        }
-    } merge{running, _fixed, _runningFixed};
-    _runningFixed = &running;
-    for (auto& item : running) {
-        if (item.seq >= passSeq || Dead(item.state)) {
-            continue;
-        }
+    RunStaying(_fixed, _runningFixed, passSeq, [](FixedItem& item) {
         bool keepGoing = false;
         try {
             keepGoing = item.action();
@@ -126,7 +137,7 @@ void Scheduler::RunFixedTick(std::uint64_t passSeq) {
         if (!keepGoing) {
             item.state->finished = true;
         }
-    }
+    });
 }
 
 void Scheduler::RunDelays(std::uint64_t passSeq) {
@@ -181,26 +192,7 @@ void Scheduler::RunNextFrame(std::uint64_t passSeq) {
 }
 
 void Scheduler::RunWaits(std::uint64_t passSeq) {
-    if (_waits.empty()) {
-        return;
-    }
-    std::vector<WaitItem> running;
-    running.swap(_waits);
-    struct Merge {
-        std::vector<WaitItem>& running;
-        std::vector<WaitItem>& waits;
-        std::vector<WaitItem>*& marker;
-        ~Merge() {
-            marker = nullptr;
-            AppendAlive(running, waits);
-            running.swap(waits);
-        }
-    } merge{running, _waits, _runningWaits};
-    _runningWaits = &running;
-    for (auto& item : running) {
-        if (item.seq >= passSeq || Dead(item.state)) {
-            continue;
-        }
+    RunStaying(_waits, _runningWaits, passSeq, [](WaitItem& item) {
         bool holds = false;
         try {
             holds = !item.condition || item.condition();
@@ -209,13 +201,13 @@ void Scheduler::RunWaits(std::uint64_t passSeq) {
             throw;
         }
         if (!holds) {
-            continue;
+            return;
         }
         item.state->finished = true;
         if (item.action) {
             item.action();
         }
-    }
+    });
 }
 
 void Scheduler::Clear() {
