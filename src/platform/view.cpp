@@ -254,21 +254,21 @@ Transform2D PivotScale(const View& view, const Rect& local) {
 }
 }  // namespace
 
+ViewPlacement View::PlaceIn(const Rect& parentRect, const Transform2D& parentContent) const {
+    ViewPlacement placement;
+    placement.localRect = LayoutRect(parentRect);
+    placement.content = parentContent.Compose(PivotScale(*this, placement.localRect));
+    placement.screenRect = placement.content.Apply(placement.localRect);
+    return placement;
+}
+
 ViewPlacement View::ComputePlacement() const {
     std::vector<const View*> chain;
     for (const View* v = this; v != nullptr; v = v->_parent) chain.push_back(v);
     const ViewTree* tree = chain.back()->_tree;
-    Rect parentRect = tree != nullptr ? tree->CanvasRect() : Rect{};
-    Transform2D content;
     ViewPlacement placement;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const View& v = **it;
-        placement.localRect = v.LayoutRect(parentRect);
-        content = content.Compose(PivotScale(v, placement.localRect));
-        parentRect = placement.localRect;
-    }
-    placement.content = content;
-    placement.screenRect = content.Apply(placement.localRect);
+    placement.localRect = tree != nullptr ? tree->CanvasRect() : Rect{};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) placement = (*it)->PlaceIn(placement.localRect, placement.content);
     return placement;
 }
 

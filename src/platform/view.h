@@ -170,6 +170,10 @@ public:
     Rect ScreenRect() const { return ComputePlacement().screenRect; }
     // This view's rectangle inside a parent rectangle, before scale.
     Rect LayoutRect(const Rect& parentRect) const noexcept;
+    // This view's placement in a parent laid out at `parentRect` whose content space maps to the
+    // canvas by `parentContent`: one step of ComputePlacement (the tree's draw and hit-test walks
+    // take it view by view).
+    ViewPlacement PlaceIn(const Rect& parentRect, const Transform2D& parentContent) const;
 
     // ---- animation
     Animator* GetAnimator() const noexcept { return _animator.get(); }

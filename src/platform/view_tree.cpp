@@ -6,20 +6,6 @@ namespace Quillon::Platform {
 
 namespace {
 
-Transform2D PivotScale(const View& view, const Rect& local) {
-    const Vec2 pivot{local.x + view.Pivot().x * local.width, local.y + view.Pivot().y * local.height};
-    const Vec2 s = view.Scale();
-    return Transform2D{s, Vec2{pivot.x - s.x * pivot.x, pivot.y - s.y * pivot.y}};
-}
-
-ViewPlacement Place(const View& view, const Rect& parentRect, const Transform2D& parentContent) {
-    ViewPlacement placement;
-    placement.localRect = view.LayoutRect(parentRect);
-    placement.content = parentContent.Compose(PivotScale(view, placement.localRect));
-    placement.screenRect = placement.content.Apply(placement.localRect);
-    return placement;
-}
-
 std::optional<Rect> ChildClip(const View& view, const ViewPlacement& placement, const std::optional<Rect>& clip) {
     if (!view.ClipsChildren()) return clip;
     return clip ? clip->Intersect(placement.screenRect) : placement.screenRect;
@@ -30,7 +16,7 @@ void DrawVisit(const View& view, const Rect& parentRect, const Transform2D& pare
     if (!view.IsVisible()) return;
     opacity *= view.Opacity();
     if (opacity <= 0.0f) return;  // nothing below can show either
-    const ViewPlacement placement = Place(view, parentRect, parentContent);
+    const ViewPlacement placement = view.PlaceIn(parentRect, parentContent);
     if (clip && clip->IsEmpty()) return;
     view.AppendDrawCommands(context, placement, opacity, clip);
     const std::optional<Rect> childClip = ChildClip(view, placement, clip);
@@ -42,7 +28,7 @@ void DrawVisit(const View& view, const Rect& parentRect, const Transform2D& pare
 View* HitVisit(const View& view, const Rect& parentRect, const Transform2D& parentContent,
                const std::optional<Rect>& clip, Vec2 point) {
     if (!view.IsVisible()) return nullptr;
-    const ViewPlacement placement = Place(view, parentRect, parentContent);
+    const ViewPlacement placement = view.PlaceIn(parentRect, parentContent);
     const std::optional<Rect> childClip = ChildClip(view, placement, clip);
     for (std::size_t i = view.ChildCount(); i-- > 0;) {
         if (View* hit = HitVisit(*view.ChildAt(i), placement.localRect, placement.content, childClip, point)) {
