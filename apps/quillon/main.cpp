@@ -20,6 +20,7 @@
 #include "platform/services/resource_locator.h"
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/services/url_opener.h"
+#include "chapter_launch.h"
 #include "quillon_options.h"
 #include "showcase_screen.h"
 
@@ -65,6 +66,41 @@ std::optional<std::string> ReadScript(const std::string& file) {
     return text.str();
 }
 
+// The chapter to read: --chapter, else (for a script) the script's "# chapter:" comment.
+std::optional<App::ChapterSource> FindChapter(const App::QuillonOptions& options, const std::string* scriptText,
+                                              bool* failed) {
+    *failed = false;
+    std::optional<std::filesystem::path> folder;
+    if (options.chapter) folder = *options.chapter;
+    else if (scriptText != nullptr) folder = App::ScriptChapter(*scriptText, *options.script);
+    if (!folder) {
+        if (options.server) {
+            PrintError("--server names the game server of a chapter: give --chapter DIR (or a script with a "
+                       "\"# chapter: PATH\" comment)");
+            *failed = true;
+        }
+        return std::nullopt;
+    }
+    std::string error;
+    auto source = App::ChapterSource::FromFolder(*folder, &error);
+    if (!source) {
+        PrintError(error);
+        *failed = true;
+    }
+    return source;
+}
+
+App::ChapterLaunchOptions LaunchOptions(const App::QuillonOptions& options, App::ChapterSource source,
+                                        const Platform::ResourceLocator& resources, bool scripted) {
+    App::ChapterLaunchOptions launch;
+    launch.source = std::move(source);
+    launch.server = options.server;
+    launch.resources = resources.Root();
+    launch.scripted = scripted;
+    launch.logs = options.logs;
+    return launch;
+}
+
 int RunScript(const App::QuillonOptions& options) {
     const std::optional<std::string> text = ReadScript(*options.script);
     if (!text) return 2;
@@ -73,6 +109,9 @@ int RunScript(const App::QuillonOptions& options) {
         PrintError(parsed.error);
         return 2;
     }
+    bool chapterFailed = false;
+    std::optional<App::ChapterSource> chapter = FindChapter(options, &*text, &chapterFailed);
+    if (chapterFailed) return 2;
     const auto resources = FindResources(options);
     if (!resources) return 2;
 
@@ -86,15 +125,24 @@ int RunScript(const App::QuillonOptions& options) {
         return 1;
     }
     // A script run is the same every time: fresh settings, and addresses recorded, never opened.
-    Platform::MemorySettingsStore settings;
+    auto settings = std::make_shared<Platform::MemorySettingsStore>();
     Platform::RecordingUrlOpener opener;
-    auto screen = Game::ShowcaseScreen::Open(
-        Game::ShowcaseServices{platform->Tree(), platform->GetScheduler(), settings, platform->Sound(), opener,
-                               resources->Root()},
-        &error);
-    if (!screen) {
-        PrintError(error);
-        return 1;
+    std::unique_ptr<Game::ShowcaseScreen> screen;
+    std::unique_ptr<App::ChapterLaunch> launch;
+    if (chapter) {
+        launch = App::ChapterLaunch::Start(*platform, settings, LaunchOptions(options, *chapter, *resources, true), &error);
+        if (!launch) {
+            PrintError(error);
+            return 1;
+        }
+    } else {
+        screen = Game::ShowcaseScreen::Open(Game::ShowcaseServices{platform->Tree(), platform->GetScheduler(), *settings,
+                                                                   platform->Sound(), opener, resources->Root()},
+                                            &error);
+        if (!screen) {
+            PrintError(error);
+            return 1;
+        }
     }
     platform->StepFrame(Platform::Microseconds{0});  // the first frame draws the screen as it opens
 
@@ -116,17 +164,24 @@ int RunScript(const App::QuillonOptions& options) {
         PrintError(result.error);
         return 1;
     }
+    if (launch && !launch->Failure().empty()) {
+        PrintError("the chapter did not run: " + launch->Failure());
+        return 1;
+    }
     std::printf("%s: %zu frames, %zu screenshots\n", options.script->c_str(), result.frames, result.screenshots.size());
     return 0;
 }
 
 int RunWindow(const App::QuillonOptions& options) {
+    bool chapterFailed = false;
+    std::optional<App::ChapterSource> chapter = FindChapter(options, nullptr, &chapterFailed);
+    if (chapterFailed) return 2;
     const auto resources = FindResources(options);
     if (!resources) return 2;
     std::string error;
     std::optional<std::filesystem::path> dataOverride;
     if (options.dataDir) dataOverride = *options.dataDir;
-    std::unique_ptr<Platform::ISettingsStore> settings;
+    std::shared_ptr<Platform::ISettingsStore> settings;
     if (auto root = Platform::DataFolder::Locate(dataOverride, Platform::ProcessEnvironment(), &error)) {
         Platform::DataFolder folder(*root);
         if (options.logs) {
@@ -156,13 +211,24 @@ int RunWindow(const App::QuillonOptions& options) {
                                       options.windowWidth, options.windowHeight, platform->VideoDriver(),
                                       platform->Target().RendererName(), platform->Sound().IsOpen() ? "on" : "unavailable"));
     Platform::DesktopUrlOpener opener;
-    auto screen = Game::ShowcaseScreen::Open(
-        Game::ShowcaseServices{platform->Tree(), platform->GetScheduler(), *settings, platform->Sound(), opener,
-                               resources->Root()},
-        &error);
-    if (!screen) {
-        PrintError(error);
-        return 1;
+    std::unique_ptr<Game::ShowcaseScreen> screen;
+    std::unique_ptr<App::ChapterLaunch> launch;
+    if (chapter) {
+        launch = App::ChapterLaunch::Start(*platform, settings, LaunchOptions(options, *chapter, *resources, false), &error);
+        if (!launch) {
+            PrintError(error);
+            return 1;
+        }
+        Core::GameLogger::Log("[Quillon] reading " + chapter->bookId + "/" + chapter->chapterId + " on " +
+                              launch->ServerUrl());
+    } else {
+        screen = Game::ShowcaseScreen::Open(Game::ShowcaseServices{platform->Tree(), platform->GetScheduler(), *settings,
+                                                                   platform->Sound(), opener, resources->Root()},
+                                            &error);
+        if (!screen) {
+            PrintError(error);
+            return 1;
+        }
     }
     platform->Run(options.frames);
     return 0;

@@ -16,6 +16,19 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "screens exist it shows the showcase screen: the message boxes, the sound switch, typing, wrapped English and\n"
         "Russian text, an animated panel and a button that opens the project's address.\n"
         "\n"
+        "Reading a chapter: --chapter DIR plays one chapter from its source files, from its first part, on the reading\n"
+        "screen. DIR is a chapter folder of a content source folder, CONTENT/books/<book>/<chapter> (for example\n"
+        "content/books/demo/chapter_1); it holds the chapter's scenario.json and config.json, its book folder the book\n"
+        "configuration book_config.json, the texts localization_en.json, the backgrounds, items, photos, sounds and\n"
+        "character presets, and CONTENT/game/stories_list.json the chapter's entry (its first background and sound) and\n"
+        "the book's photos; CONTENT/localization holds the interface and library texts. The program signs in as a guest\n"
+        "on the game server at --server URL (a running quillon-server, e.g. http://127.0.0.1:8080 from scripts/serve)\n"
+        "and reads the chapter there; without --server it packs CONTENT into a temporary folder and serves it itself\n"
+        "on 127.0.0.1 (a fresh player every run). Until the wardrobe, settings and library screens exist, the reading\n"
+        "screen shows simple panels for a wardrobe step, the settings (the sound switch) and the end of the chapter.\n"
+        "A script can name its chapter itself: a comment line \"# chapter: PATH\" before its first command reads PATH\n"
+        "(relative to the script's folder) as --chapter does; --chapter on the command line wins.\n"
+        "\n"
         "Automation: with --script FILE the screen is driven offscreen by the real SDL renderer (SDL's dummy video and\n"
         "audio drivers, no display needed) from a line-based script, and its `screenshot NAME` lines write\n"
         "DIR/NAME.png when --screenshots DIR is given. Game time advances by a fixed step each frame, so a script run\n"
@@ -36,6 +49,12 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     app.add_option("--resources", resources, "the built-in resources folder (default: found beside the program)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", dataDir, "the data folder for stored settings and logs (default: $XDG_DATA_HOME/quillon)");
+    std::string chapter;
+    std::string server;
+    app.add_option("--chapter", chapter, "read this chapter folder (CONTENT/books/<book>/<chapter>) on the reading screen")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--server", server,
+                   "the game server to sign in on, http://HOST:PORT (default with --chapter: one served by this program)");
     app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
     app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
     app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
@@ -58,6 +77,18 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     if (!screenshots.empty()) o.screenshots = screenshots;
     if (!resources.empty()) o.resources = resources;
     if (!dataDir.empty()) o.dataDir = dataDir;
+    if (!chapter.empty()) o.chapter = chapter;
+    if (!server.empty()) {
+        static const std::regex kAddress(R"(https?://[A-Za-z0-9.\-\[\]:]+(/[^\s]*)?)");
+        if (!std::regex_match(server, kAddress)) {
+            std::fprintf(stderr, "quillon: --server: expected an address like http://127.0.0.1:8080, got \"%s\"\n",
+                         server.c_str());
+            parsed.exitCode = 2;
+            return parsed;
+        }
+        while (!server.empty() && server.back() == '/') server.pop_back();
+        o.server = server;
+    }
     if (!window.empty()) {
         static const std::regex kSize(R"(([0-9]{2,5})x([0-9]{2,5}))");
         std::smatch m;

@@ -12,6 +12,8 @@ struct QuillonOptions {
     std::optional<std::string> screenshots;  // --screenshots DIR: where the script's PNGs go
     std::optional<std::string> resources;    // --resources DIR
     std::optional<std::string> dataDir;      // --data-dir DIR
+    std::optional<std::string> chapter;      // --chapter DIR: a chapter's source folder to read
+    std::optional<std::string> server;       // --server URL: the game server to sign in on
     bool logs = false;                       // --logs
     bool verbose = false;                    // --verbose: print each script line as it runs
     std::uint64_t frames = 0;                // --frames N: stop the window after N frames (0: run until closed)
