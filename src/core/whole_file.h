@@ -7,8 +7,8 @@
 
 namespace Quillon::Core {
 
-// Every byte of the file; nothing when it cannot be opened or a read fails part way. Callers
-// that care check first that `path` names a regular file (a folder may read as empty).
+// Every byte of the file; nothing when it cannot be opened or a read fails part way (a folder
+// reads as nothing: its read fails).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace Quillon::Core

@@ -1,5 +1,5 @@
 // Reading a file whole: every byte (NULs and all), an empty file, and nothing for a file that
-// is not there.
+// is not there or cannot be read.
 
 #include "core/whole_file.h"
 
@@ -43,9 +43,12 @@ TEST_F(WholeFileTest, ReadsEveryByteOfSmallAndLargeFiles) {
     EXPECT_EQ(ReadWholeFile(Write("empty.bin", "")), std::string());
 }
 
-TEST_F(WholeFileTest, AMissingFileReadsAsNothing) {
+TEST_F(WholeFileTest, WhatCannotBeOpenedOrReadGivesNothing) {
     EXPECT_FALSE(ReadWholeFile(_dir / "missing.json").has_value());
     EXPECT_FALSE(ReadWholeFile(fs::path()).has_value());
+    // A folder opens, but its read fails: no empty "file" comes back.
+    fs::create_directories(_dir / "folder");
+    EXPECT_FALSE(ReadWholeFile(_dir / "folder").has_value());
 }
 
 }  // namespace
