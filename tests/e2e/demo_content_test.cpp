@@ -13,13 +13,12 @@
 #include "platform/net/http_client.h"
 #include "platform/scheduler.h"
 #include "platform/services/sqlite_settings_store.h"
+#include "platform/services/temp_folder.h"
 #include "platform/singleton_registry.h"
 #include "server/game_server.h"
 #include "tasks/task_builder.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -37,9 +36,7 @@ namespace {
 class DemoContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillon-demo-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _root = pattern;
+        _root = _folder.Path();
         Pack::PackOptions pack;
         pack.source = fs::path(QUILLON_SOURCE_DIR) / "content";
         pack.output = _root / "packed";
@@ -66,8 +63,6 @@ protected:
         BundlesListManager::Configure({});  // the manager's configuration holds the HTTP client too
         _http.reset();  // closes its keep-alive connections, so the server stops at once
         if (_server) _server->Stop();
-        std::error_code ec;
-        fs::remove_all(_root, ec);
     }
 
     // A client on `data`: every singleton goes, the settings are opened again.
@@ -112,6 +107,7 @@ protected:
         return failure;
     }
 
+    Platform::Testing::TempFolder _folder{"quillon-demo-e2e"};
     fs::path _root;
     std::unique_ptr<Server::GameServer> _server;
     Platform::FakeClock _clock;
