@@ -10,8 +10,10 @@
 //
 // The parts above the library (the book runner, the reading screen, the messages window, the
 // window controller, the game manager's start-up settings) install themselves through
-// SetServices. Starting a book ends in the book runner's InitBook (LibraryServices::InitBook);
-// until one is installed RunBook logs an error and starts nothing.
+// SetServices. Starting a book ends in the book runner's `BookManager.InitBook` (save data, chapter
+// choice, bundles and texts), which plugs in as LibraryServices::InitBook; until it is installed
+// RunBook does the library's own steps (the pre-run actions, the tap lock, "RunHistory",
+// CurrentBookId), then logs an error and starts no chapter.
 
 #include <cstdint>
 #include <functional>
