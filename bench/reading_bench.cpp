@@ -1,0 +1,443 @@
+// The reading screen's two costs a reader feels:
+//
+//   tap:   one tap, from DialogSystem::Click() to the next line handed to its view, headless: the
+//          real book runner (BookManager) and DialogSystem over the demo book's configuration and
+//          presets, a scenario of lines by the narrator, the hero and Teo with changing emotions
+//          (the views switch, the background pans, the figures change faces), each tap taken once
+//          the line before is typed out and taps are allowed. Logging is off, as in the game.
+//          Reports the median and the 99th percentile of a tap and the heap allocations a tap
+//          makes (counted by this program's own global operator new).
+//   frame: whole frames of the SDL software renderer at 1080x1920 on the dummy video driver
+//          while a hero line types over the ferry-deck background with the hero's figure (the
+//          line shown again whenever it is typed out), beside a bare frame that draws one
+//          full-screen picture (the engine layer's bare frame, frame_bench).
+//
+// Ends with
+//   bar: tap_median_us <median> 20 pass|fail
+//   bar: reading_frame_vs_bare <ratio> 2.5 pass|fail
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/platform_services.h"
+#include "bench_support.h"
+#include "books/book_manager.h"
+#include "books/currency_counter.h"
+#include "books/prepared_chapter.h"
+#include "core/assets.h"
+#include "core/game_logger.h"
+#include "core/object_loader.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/image_view.h"
+#include "platform/scene.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/services/memory_settings_store.h"
+#include "platform/services/resource_locator.h"
+#include "platform/singleton_registry.h"
+#include "tasks/i_rate_app_controller.h"
+#include "ui/reading/dialog_system.h"
+#include "ui/reading/reading_screen_book.h"
+#include "ui/reading/reading_screen_layout.h"
+
+// ---------------------------------------------------------------- counting allocations
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+
+// Kept out of line: the replacements must stay the program's only way to the heap, and an inlined
+// pair would show the compiler malloc/free under new/delete.
+#define QUILLON_BENCH_ALLOCATOR __attribute__((noinline))
+
+QUILLON_BENCH_ALLOCATOR void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) size = 1;
+    if (void* p = std::malloc(size)) return p;
+    throw std::bad_alloc();
+}
+QUILLON_BENCH_ALLOCATOR void* operator new[](std::size_t size) { return ::operator new(size); }
+QUILLON_BENCH_ALLOCATOR void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+QUILLON_BENCH_ALLOCATOR void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
+QUILLON_BENCH_ALLOCATOR void operator delete(void* p) noexcept { std::free(p); }
+QUILLON_BENCH_ALLOCATOR void operator delete[](void* p) noexcept { std::free(p); }
+QUILLON_BENCH_ALLOCATOR void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+QUILLON_BENCH_ALLOCATOR void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace Quillon;
+using namespace Quillon::Game;
+
+constexpr double kTapBarUs = 20.0;
+constexpr double kFrameBar = 2.5;
+constexpr Platform::Microseconds kStep{20'000};
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "reading_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+Platform::ResourceLocator Resources() {
+    std::string error;
+    Platform::ResourceLocator locator = Platform::ResourceLocator::Find(std::nullopt, &error);
+    if (!locator.Found()) Die("the resources folder is not found: " + error);
+    return locator;
+}
+
+std::filesystem::path ContentRoot() {
+    const std::filesystem::path content = Resources().Root().parent_path() / "content";
+    if (!std::filesystem::is_directory(content / "books/demo")) Die("the demo book is not found at " + content.string());
+    return content;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) Die("cannot read " + file.string());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The demo's source folder as story assets ("stories/<book>/<path>").
+class DemoAssets final : public Core::IAssetProvider {
+public:
+    explicit DemoAssets(std::filesystem::path books) : _books(std::move(books)) {}
+    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
+        constexpr std::string_view prefix = "stories/";
+        if (name.substr(0, prefix.size()) != prefix || !Core::IsSafeRelativeName(name)) return std::nullopt;
+        std::filesystem::path file = _books / std::string(name.substr(prefix.size()));
+        if (kind == Core::AssetKind::Picture) file += ".png";
+        else if (kind == Core::AssetKind::CharacterPreset) file /= "preset.json";
+        else if (kind == Core::AssetKind::Sound) file += ".ogg";
+        else return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        return Core::AssetData{std::string(name), kind,
+                               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+    }
+
+private:
+    std::filesystem::path _books;
+};
+
+// ---------------------------------------------------------------- the tap
+
+// The player manager and its progress, answering at once; saves copy the save data as the
+// player record does.
+class BenchPlayer final : public IPlayerManager, public IBookProgress {
+public:
+    bool OptionIsAvailable(std::string_view) const override { return false; }
+    bool OutfitIsAvailable(std::string_view) const override { return true; }
+    bool HeadIsAvailable(std::string_view) const override { return true; }
+    std::int32_t Crystals() const override { return 0; }
+    void UnlockOption(std::string_view, std::function<void(UnlockStatus)> handler) override { handler(UnlockStatus::Failure); }
+    void MakeChose(std::string_view, std::string_view) override {}
+    void SaveBookProgress(std::string_view, const Core::StorySaveDataPtr&, Action onSuccess, Action) override {
+        if (onSuccess) onSuccess();
+    }
+    bool IsProgressSavingActive() const override { return false; }
+    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override { _record = data; }
+    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return nullptr; }
+    void CompleteChapter(std::string_view, Action onSuccess, Action) override {
+        if (onSuccess) onSuccess();
+    }
+    void RewardPlayer(std::string_view, std::function<void(UnlockStatus)> handler) override { handler(UnlockStatus::Already); }
+
+private:
+    Core::StorySaveDataEntity _record;
+};
+
+struct NoWindows final : ILibraryWindow, IRequestSpinner, IRateAppController {
+    void CompleteChapter(std::string_view) override {}
+    void Show() override {}
+    void Hide() override {}
+    void Open() override {}
+};
+
+// A part of lines that jumps back to its own start: narrator, hero and Teo by turns, with their
+// emotions changing, texts of two or three lines.
+std::string BenchScenario(int lines) {
+    static const char* kEmotions[] = {"neutral", "happy", "sad", "suspicious", "surprised", "flirty", "shocked"};
+    std::string tasks;
+    for (int i = 0; i < lines; ++i) {
+        const std::string text = fmt::format("bench_text_{:02d}", i % 12);
+        const char* emotion = kEmotions[i % 7];
+        switch (i % 5) {
+            case 0: tasks += fmt::format(R"({{"task": "narrator_dialog", "text": "{}"}},)", text); break;
+            case 1:
+            case 2: tasks += fmt::format(R"({{"task": "hero_dialog", "text": "{}", "emotion": "{}"}},)", text, emotion); break;
+            default:
+                tasks += fmt::format(R"({{"task": "other_hero_dialog", "hero_id": "teo", "text": "{}", "emotion": "{}"}},)",
+                                     text, emotion);
+                break;
+        }
+    }
+    tasks += R"({"task": "goto_part", "goto": "bench_1_1"})";
+    return fmt::format(R"({{"bench_1_1": [{{"task": "set_bg", "image": "ferry_deck"}},
+        {{"task": "force_change_character", "id": "demo_hero_fair"}}, {}]}})",
+                       tasks);
+}
+
+std::string BenchTexts() {
+    std::string texts = R"({"demo_narrator_name": "Narrator", "demo_hero_default_name": "Wren", "demo_name_teo": "Teo Lind")";
+    for (int i = 0; i < 12; ++i) {
+        texts += fmt::format(R"(, "bench_text_{:02d}": "Line {} of the storm: the ferry rolls, the lamp swings, )"
+                             R"(and somewhere below the rail the sea keeps its own counsel{}.")",
+                             i, i, i % 3 == 0 ? " for a while longer, as it always has" : "");
+    }
+    return texts + "}";
+}
+
+class TapWorld {
+public:
+    TapWorld() : _world(1080, 1920, Resources().Root()) {
+        Core::GameLogger::EnabledLogs = false;
+        const std::filesystem::path content = ContentRoot();
+        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoAssets>(content / "books"));
+        Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(Resources().Root().string()));
+        PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
+        std::string error;
+        auto views = ReadingScreenLayout::Load(Resources().Root(), _world.Tree().Root(), &error);
+        if (!views) Die(error);
+        BookManager& runner = BookManager::Instance();
+        _book = std::make_unique<BookManagerReadingBook>(runner);
+        _counter = std::make_unique<CurrencyCounter>(_world.GetScheduler(), [](std::int32_t, CurrencyAccrualType) {});
+        DialogSystemServices services;
+        services.book = _book.get();
+        services.views.heroLook = _book.get();
+        services.views.optionPrices = _book.get();
+        services.views.currencyWindow = _counter.get();
+        _dialog = Platform::Scene::Current().Create<DialogSystem>("DialogSystem", *views, _world.GetScheduler(),
+                                                                    &_world.Sound(), std::move(services));
+        BindReadingScreen(*_dialog, runner);
+        runner.SetScheduler(&_world.GetScheduler());
+        runner.SetPlayerServices(&_player, &_player);
+        runner.SetCurrencyWindow(_counter.get());
+        runner.SetRateAppController(&_windows);
+        runner.SetLibraryWindow(&_windows);
+        runner.SetRequestSpinner(&_windows);
+
+        auto chapter = MakePreparedChapter("demo", "chapter_1", ReadFile(content / "books/demo/chapter_1/config.json"),
+                                           ReadFile(content / "books/demo/book_config.json"), BenchScenario(60),
+                                           BenchTexts(), &error);
+        if (!chapter) Die(error);
+        chapter->FirstTaskDelaySeconds = 0;
+        if (!runner.RunPreparedChapter(std::move(*chapter), &error)) Die(error);
+        WaitUntilReady();
+    }
+    ~TapWorld() {
+        Platform::TearDownAllSingletons();
+        PlatformServices::Reset();
+        Core::ObjectLoader::SetDownloadedAssets(nullptr);
+        Core::ObjectLoader::SetBuiltInResources(nullptr);
+    }
+
+    // Frames until the line shown is typed out and a tap goes on.
+    void WaitUntilReady() {
+        for (int i = 0; i < 2000; ++i) {
+            _world.Frame(0.02);
+            if (!_dialog->IsClickLocked() && _dialog->HeroDialog().IsCompleted() &&
+                _dialog->OtherHeroDialog().IsCompleted() && _dialog->NarratorDialog().IsCompleted()) {
+                return;
+            }
+        }
+        Die("the story stopped: a line never became ready for a tap");
+    }
+    DialogSystem& Dialog() { return *_dialog; }
+
+private:
+    Platform::HeadlessPlatform _world;
+    BenchPlayer _player;
+    NoWindows _windows;
+    std::unique_ptr<BookManagerReadingBook> _book;
+    std::unique_ptr<CurrencyCounter> _counter;
+    DialogSystem* _dialog = nullptr;
+};
+
+struct TapStats {
+    std::vector<double> microseconds;
+    std::uint64_t allocations = 0;
+};
+TapStats g_taps;
+
+void BM_Tap(benchmark::State& state) {
+    TapWorld world;
+    for (auto _ : state) {
+        world.WaitUntilReady();
+        const std::uint64_t before = g_allocations.load();
+        g_counting = true;
+        const auto start = std::chrono::steady_clock::now();
+        world.Dialog().Click();
+        const auto end = std::chrono::steady_clock::now();
+        g_counting = false;
+        const double us = std::chrono::duration<double, std::micro>(end - start).count();
+        g_taps.microseconds.push_back(us);
+        g_taps.allocations += g_allocations.load() - before;
+        state.SetIterationTime(us / 1e6);
+    }
+}
+
+// ---------------------------------------------------------------- the frame
+
+// The ferry deck and the hero's figure for the reading screen on the SDL renderer.
+struct FrameBook final : IReadingBook, IHeroLook, IOptionPrices {
+    FrameBook() {
+        config.Characters.Set("demo_hero_fair", "stories/demo/characters/hero_fair");
+        config.Backgrounds.Set("ferry_deck", "stories/demo/backgrounds/ferry_deck");
+    }
+    void RunNextTaskAuto() override {}
+    std::string CurrentCharacterId() const override { return "demo_hero_fair"; }
+    const Core::ChapterConfig* StoryConfiguration() const override { return &config; }
+    std::optional<std::string> GetLocaledText(std::string_view) const override { return std::nullopt; }
+    std::shared_ptr<const Core::PictureAsset> ChangeBgImage(std::string_view id) override {
+        const std::string* path = config.Backgrounds.Find(id);
+        return path != nullptr ? Core::ObjectLoader::LoadResource<Core::PictureAsset>(*path) : nullptr;
+    }
+    void CloseBook() override {}
+    void Reset() override {}
+    std::string ClothId() const override { return "demo_outfit_travel"; }
+    std::string HeadId() const override { return "demo_head_bob"; }
+    bool OptionIsAvailable(std::string_view) const override { return false; }
+    int GetOptionCost(std::string_view) const override { return 0; }
+    std::string CurrentHeroName() const override { return "Wren"; }
+    Core::ChapterConfig config;
+};
+
+constexpr const char* kTypedLine =
+    "Aunt Maren, what kind of letter says \"Come at once\" and nothing else? Three words, and the ferry "
+    "already late, and the rain coming in sideways off the sea.";
+
+void BM_ReadingFrame(benchmark::State& state) {
+    Core::GameLogger::EnabledLogs = false;
+    Platform::SdlPlatformOptions options;
+    options.offscreen = true;
+    options.audio = false;
+    options.resources = Resources();
+    std::string error;
+    auto platform = Platform::SdlPlatform::Create(options, &error);
+    if (!platform) Die("cannot start the offscreen renderer: " + error);
+    Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoAssets>(ContentRoot() / "books"));
+    Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(Resources().Root().string()));
+    auto views = ReadingScreenLayout::Load(Resources().Root(), platform->Tree().Root(), &error);
+    if (!views) Die(error);
+    FrameBook book;
+    DialogSystemServices services;
+    services.book = &book;
+    services.views.heroLook = &book;
+    services.views.optionPrices = &book;
+    auto* dialog = Platform::Scene::Current().Create<DialogSystem>("DialogSystem", *views, platform->GetScheduler(),
+                                                                    nullptr, std::move(services));
+    platform->Loop().SetScene(&Platform::Scene::Current());
+    dialog->SetBackground("ferry_deck");
+    dialog->ShowDialogText(ActorType::Hero, EmotionType::neutral, "Wren", kTypedLine, nullptr);
+    for (int i = 0; i < 40; ++i) platform->StepFrame(kStep);  // the appear state and the pan are over
+
+    std::uint64_t typing = 0;
+    for (auto _ : state) {
+        if (dialog->HeroDialog().IsCompleted()) {
+            // The next line of the hero: the open view resizes and types anew.
+            dialog->ShowDialogText(ActorType::Hero, EmotionType::neutral, "Wren", kTypedLine, nullptr);
+        }
+        if (!dialog->HeroDialog().IsCompleted()) ++typing;
+        platform->StepFrame(kStep);
+    }
+    state.counters["typing_share"] = static_cast<double>(typing) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["draw_calls"] = static_cast<double>(platform->Renderer().LastFrame().drawCalls);
+    Platform::TearDownAllSingletons();
+    ReadingScreenLayout::Unload(*views);
+    Core::ObjectLoader::SetDownloadedAssets(nullptr);
+    Core::ObjectLoader::SetBuiltInResources(nullptr);
+}
+
+void BM_BareFrame(benchmark::State& state) {
+    Platform::SdlPlatformOptions options;
+    options.offscreen = true;
+    options.audio = false;
+    options.resources = Resources();
+    std::string error;
+    auto platform = Platform::SdlPlatform::Create(options, &error);
+    if (!platform) Die("cannot start the offscreen renderer: " + error);
+    auto picture = std::make_unique<Platform::ImageView>("background");
+    picture->SetAnchors(Platform::Vec2{0, 0}, Platform::Vec2{1, 1});
+    picture->SetSize(Platform::Vec2{0, 0});
+    picture->SetPicture("sprites/showcase/background");
+    platform->Tree().Root().AddChild(std::move(picture));
+    for (int i = 0; i < 30; ++i) platform->StepFrame(kStep);
+    for (auto _ : state) platform->StepFrame(kStep);
+    state.counters["draw_calls"] = static_cast<double>(platform->Renderer().LastFrame().drawCalls);
+}
+
+BENCHMARK(BM_Tap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadingFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
+    return values[index];
+}
+
+void Report(const QuillonBench::MedianReporter& reporter) {
+    if (g_taps.microseconds.empty()) {
+        QuillonBench::PrintNotMeasured("tap_median_us");
+    } else {
+        const double median = Percentile(g_taps.microseconds, 0.5);
+        const double p99 = Percentile(g_taps.microseconds, 0.99);
+        const double allocations = static_cast<double>(g_taps.allocations) / static_cast<double>(g_taps.microseconds.size());
+        std::printf("tap: %zu taps, median %.2f us, p99 %.2f us, %.1f heap allocations a tap\n",
+                    g_taps.microseconds.size(), median, p99, allocations);
+        QuillonBench::PrintBar("tap_median_us", median, 2, kTapBarUs, median <= kTapBarUs);
+    }
+    const auto* reading = reporter.Find("BM_ReadingFrame");
+    const auto* bare = reporter.Find("BM_BareFrame");
+    if (reading == nullptr || bare == nullptr || bare->realTime <= 0) {
+        QuillonBench::PrintNotMeasured("reading_frame_vs_bare");
+        return;
+    }
+    std::printf("frame: reading screen %.3f ms (%.0f draw calls, typing %.0f%% of the frames), bare %.3f ms\n",
+                reading->realTime, reading->Counter("draw_calls"), 100 * reading->Counter("typing_share"), bare->realTime);
+    const double ratio = reading->realTime / bare->realTime;
+    QuillonBench::PrintBar("reading_frame_vs_bare", ratio, 2, kFrameBar, ratio <= kFrameBar);
+}
+
+void PrintHelp() {
+    std::printf(
+        "reading_bench: the reading screen's tap (DialogSystem::Click() to the next line handed to its view,\n"
+        "headless, through the real book runner: median, 99th percentile and heap allocations a tap) and its\n"
+        "frame while a hero line types over a background with the hero's figure, at 1080x1920 in SDL's software\n"
+        "renderer on the dummy video driver, beside a bare full-screen picture frame. Ends with\n"
+        "  bar: tap_median_us <median> 20 pass|fail\n"
+        "  bar: reading_frame_vs_bare <ratio> 2.5 pass|fail\n"
+        "Google Benchmark's options follow.\n\n");
+    benchmark::PrintDefaultHelp();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
+    QuillonBench::MedianReporter reporter;
+    QuillonBench::RunAll(&reporter);
+    Report(reporter);
+    return 0;
+}
