@@ -6,6 +6,8 @@
 
 #include "ui/reading/dialog_system_test_support.h"
 
+#include <unistd.h>
+
 #include "platform/image_view.h"
 #include "platform/input_field_view.h"
 
@@ -560,6 +562,39 @@ TEST_F(DialogSystemTest, ClipsPlayOnTheirChannelsAndTheSwitchMutesAll) {
     EXPECT_FALSE(world.Sound().Records().back().audible);
     dialog->Mute(false);
     EXPECT_FALSE(world.Sound().IsMuted());
+}
+
+// ---------------------------------------------------------------- the layout
+
+TEST(ReadingScreenLayoutTest, AScreenWithoutAViewTheControllerDrivesIsRefusedAndNothingIsAdded) {
+    // A copy of the layouts whose reading screen lacks its tap area.
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("quillon_reading_layout_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch / "ui");
+    for (const auto& entry : std::filesystem::directory_iterator(Resources() / "ui")) {
+        std::filesystem::copy_file(entry.path(), scratch / "ui" / entry.path().filename());
+    }
+    std::string layout = *ReadFile(Resources() / "ui/reading_screen.json");
+    const std::string name = "\"name\": \"tap_area\"";
+    ASSERT_NE(layout.find(name), std::string::npos);
+    layout.replace(layout.find(name), name.size(), "\"name\": \"tap_zone\"");
+    std::ofstream(scratch / "ui/reading_screen.json", std::ios::trunc) << layout;
+
+    Platform::View parent("canvas");
+    std::string error;
+    EXPECT_FALSE(ReadingScreenLayout::Load(scratch, parent, &error).has_value());
+    EXPECT_EQ(error, "ui/reading_screen.json: the view \"tap_area\" is missing");
+    EXPECT_EQ(parent.ChildCount(), 0u);
+
+    // The real layouts load, and unloading takes the screen off again.
+    auto views = ReadingScreenLayout::Load(Resources(), parent, &error);
+    ASSERT_TRUE(views.has_value()) << error;
+    EXPECT_EQ(parent.ChildCount(), 1u);
+    EXPECT_NE(views->heroDialog->Find("options/option_template"), nullptr);
+    ReadingScreenLayout::Unload(*views);
+    EXPECT_EQ(parent.ChildCount(), 0u);
+    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace
