@@ -10,6 +10,9 @@
 
 #include "platform/image_view.h"
 #include "platform/input_field_view.h"
+#include "platform/services/memory_settings_store.h"
+#include "platform/view_loader.h"
+#include "ui/windows/toggle_extended.h"
 
 namespace Quillon::Game::DialogTesting {
 namespace {
@@ -595,6 +598,27 @@ TEST(ReadingScreenLayoutTest, AScreenWithoutAViewTheControllerDrivesIsRefusedAnd
     ReadingScreenLayout::Unload(*views);
     EXPECT_EQ(parent.ChildCount(), 0u);
     std::filesystem::remove_all(scratch);
+}
+
+TEST_F(DialogSystemTest, TheSoundSwitchMutesTheReadingScreen) {
+    // The switch of the settings window, with the dialog system as what it mutes.
+    Platform::ViewLoadResult loaded = Platform::LoadScreen(Resources(), "sound_toggle");
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    Platform::View* view = world.Tree().Root().AddChild(std::move(loaded.root));
+    Platform::MemorySettingsStore settings;
+    settings.SetInt(ToggleExtended::SOUND_KEY, 0);
+    auto* toggle = Platform::Scene::Current().Create<ToggleExtended>("ToggleExtended", *view, settings, *dialog);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(world.Sound().IsMuted()) << "a stored \"sound\" of 0 mutes the screen at once";
+    dialog->PlayBackgroundClip("stories/demo/sounds/harbour_waves");
+    EXPECT_FALSE(world.Sound().Records().back().audible);
+
+    ASSERT_TRUE(world.TapView("sound_toggle"));
+    Seconds(0.4);
+    EXPECT_FALSE(world.Sound().IsMuted());
+    EXPECT_EQ(settings.GetInt(ToggleExtended::SOUND_KEY, -1), 1);
+    dialog->PlayOneShotSfxClip("stories/demo/sounds/sfx_bell");
+    EXPECT_TRUE(world.Sound().Records().back().audible);
 }
 
 }  // namespace
