@@ -1,5 +1,5 @@
 // `quillon --chapter DIR`. Contents: the chapter's place; the content folder as assets; the book
-// list and library texts; the game server inside this program; the launch (screens, services,
+// texts; the game server inside this program; the launch (screens, services,
 // sign-in, chapter start); the script's chapter comment.
 
 #include "chapter_launch.h"
@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <random>
 #include <sstream>
 
@@ -22,12 +21,12 @@
 #include "books/book_manager.h"
 #include "books/currency_counter.h"
 #include "books/currency_popups.h"
+#include "books/library_book_catalog.h"
 #include "books/library_manager.h"
 #include "books/prepared_chapter.h"
 #include "chapter_stand_ins.h"
 #include "core/assets.h"
 #include "core/book_entity.h"
-#include "core/book_parser.h"
 #include "core/game_logger.h"
 #include "core/json.h"
 #include "core/language_helper.h"
@@ -163,119 +162,24 @@ private:
     std::vector<std::shared_ptr<Core::IAssetProvider>> _layers;
 };
 
-// ---------------------------------------------------------------- the book list and library texts
+// ---------------------------------------------------------------- the library texts
 
-// The book list and the library's texts, as the player manager (IBookCatalog), the reading
-// screen (IReadingLibrary, IReadingPlayer), the photo view (IPhotoShop) and the stand-ins ask them.
-class ChapterCatalog final : public IBookCatalog,
-                             public IReadingLibrary,
-                             public IReadingPlayer,
-                             public IPhotoShop,
-                             public ChapterCatalogTexts {
+// The book list's and the library's texts the stand-in panels show, from the book catalogue.
+class LibraryTexts final : public ChapterCatalogTexts {
 public:
-    ChapterCatalog(Core::OrderedMap<Core::BookEntity> books, std::map<std::string, std::string> texts,
-                   std::string chapterId)
-        : _books(std::move(books)), _texts(std::move(texts)), _chapterId(std::move(chapterId)) {}
-
-    const Core::BookEntity* Book(std::string_view bookId) const { return _books.Find(bookId); }
-    const Core::InfoChapter* Chapter(std::string_view bookId, std::string_view chapterId) const {
-        const Core::BookEntity* book = Book(bookId);
-        return book != nullptr ? book->Chapters.Find(chapterId) : nullptr;
+    std::string BookTitle(std::string_view bookId) const override {
+        return LibraryManager::Instance().GetStoriesListLocaledText(bookId);
     }
-
-    // ---- IBookCatalog
-    void UnlockWardrobeInBook(const std::string& bookId) override { LibraryManager::Instance().UnlockWardrobeInBook(bookId); }
-    std::string GetNextChapterForBook(const std::string& bookId) const override {
-        const Core::BookEntity* book = Book(bookId);
-        if (book == nullptr || book->Chapters.empty()) return {};
-        std::string last = book->Chapters.Entries().front().first;
-        if (const auto data = PlayerManager::Instance().GetBookData(bookId)) last = data->LastChapterId;
-        const Core::InfoChapter* info = book->Chapters.Find(last);
-        if (info == nullptr) return book->Chapters.Entries().front().first;
-        return book->Chapters.Find(info->NextChapter) != nullptr ? info->NextChapter : last;
+    std::string ChapterTitle(std::string_view chapterId) const override {
+        return LibraryManager::Instance().GetCurrentChapterTitle(chapterId);
     }
-    std::string GetFirstChapterIdForBook(const std::string& bookId) const override {
-        const Core::BookEntity* book = Book(bookId);
-        return book == nullptr || book->Chapters.empty() ? std::string() : book->Chapters.Entries().front().first;
-    }
-    const Core::InfoChapter* GetInfoChapter(const std::string& bookId, const std::string& chapterId) const override {
-        return Chapter(bookId, chapterId);
-    }
-    std::int32_t GetCountChaptersForBook(const std::string& bookId) const override {
-        const Core::BookEntity* book = Book(bookId);
-        return book == nullptr ? 0 : static_cast<std::int32_t>(book->Chapters.size());
-    }
-    std::string GetPatternForOptions(const std::string& bookId, const std::string& chapterId) const override {
-        const Core::InfoChapter* info = Chapter(bookId, chapterId);
-        return info == nullptr ? std::string() : "_ch" + std::to_string(info->Index) + "_";
-    }
-    std::int32_t GetPhotoCost(const std::string& bookId, const std::string& photoId) const override {
-        const Core::BookEntity* book = Book(bookId);
-        const std::int32_t* cost = book != nullptr ? book->Photos.Find(photoId) : nullptr;
-        return cost != nullptr ? *cost : 0;
-    }
-    std::vector<std::string> GetAvailableBooks() const override { return _books.Keys(); }
-
-    // ---- IReadingLibrary
-    std::string CurrentBookId() const override { return LibraryManager::Instance().CurrentBookId(); }
-    std::string MakeHeaderForCurrentBook() const override {
-        const std::string bookId = CurrentBookId();
-        return fmt::format("{0}, {1}", BookTitle(bookId), ChapterTitle(_chapterId));
-    }
-    PhotoStatus GetBookPhotosStatus(std::string_view bookId) const override {
-        const Core::BookEntity* book = Book(bookId);
-        if (book == nullptr || book->Photos.empty()) return PhotoStatus::none;
-        for (const auto& [id, price] : book->Photos.Entries()) {
-            if (GetPhotoStatus(id) == PhotoStatus::discovered) return PhotoStatus::discovered;
-        }
-        return PhotoStatus::locked;
-    }
-    std::optional<std::string> GetPhotoPath(std::string_view bookId, std::string_view photoId) const override {
-        const Core::BookEntity* book = Book(bookId);
-        const std::string* path = book != nullptr ? book->PhotosPaths.Find(photoId) : nullptr;
-        if (path == nullptr) return std::nullopt;
-        return *path;
-    }
-
-    // ---- IReadingPlayer and IPhotoShop
-    PhotoStatus GetPhotoStatus(std::string_view photoId) const override {
-        return PlayerManager::Instance().GetPhotoStatus(photoId);
-    }
-    void DiscoverPhoto(std::string_view photoId) override { PlayerManager::Instance().DiscoverPhoto(std::string(photoId)); }
-    void CheckCurrency(Action onSuccess, Action onFailure) override {
-        PlayerManager::Instance().CheckCurrency(std::move(onSuccess), std::move(onFailure));
-    }
-    int GetPhotoCost(std::string_view bookId, std::string_view photoId) const override {
-        return GetPhotoCost(std::string(bookId), std::string(photoId));
-    }
-    std::int32_t Crystals() const override {
-        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
-        return player != nullptr ? player->Crystals : 0;
-    }
-    void UnlockPhoto(std::string_view bookId, std::string_view photoId, std::function<void(UnlockStatus)> handler) override {
-        PlayerManager::Instance().UnlockPhoto(std::string(bookId), std::string(photoId), std::move(handler));
-    }
-
-    // ---- ChapterCatalogTexts
-    std::string BookTitle(std::string_view bookId) const override { return Text(bookId); }
-    std::string ChapterTitle(std::string_view chapterId) const override { return Text(std::string(chapterId) + "_title"); }
     std::vector<std::pair<std::string, std::string>> Photos(std::string_view bookId) const override {
         std::vector<std::pair<std::string, std::string>> photos;
-        if (const Core::BookEntity* book = Book(bookId)) {
+        if (const Core::BookEntity* book = LibraryManager::Instance().FindBook(bookId)) {
             for (const auto& [id, path] : book->PhotosPaths.Entries()) photos.emplace_back(id, path);
         }
         return photos;
     }
-
-private:
-    std::string Text(std::string_view key) const {
-        const auto it = _texts.find(std::string(key));
-        return it != _texts.end() ? it->second : std::string(key);
-    }
-
-    Core::OrderedMap<Core::BookEntity> _books;
-    std::map<std::string, std::string> _texts;
-    std::string _chapterId;
 };
 
 // The rate-the-app prompt of a chapter run: a chapter run opens no store page.
@@ -404,8 +308,6 @@ public:
         } else {
             _serverUrl = *_options.server;
         }
-        if (!LoadCatalog(error)) return false;
-
         // Assets: the content folder stands in for the downloaded bundles; the built-in
         // resources and the content's interface texts are the resources.
         Core::ObjectLoader::SetDownloadedAssets(std::make_shared<ContentFolderAssets>(source.contentRoot));
@@ -422,6 +324,7 @@ public:
             DeviceIdHelper::SetDeviceIdSource([id] { return id; });
         }
         LibraryUILocalization::Instance().Initialize();
+        if (!LoadCatalog(error)) return false;
 
         Platform::Scene& scene = Platform::Scene::Current();
         _platform.Loop().SetScene(&scene);
@@ -467,20 +370,20 @@ public:
         }
         _wardrobe = std::make_unique<WardrobeStepStandIn>(*wardrobePanel, scheduler, *_book, *_counter, *_popups, _messages);
         _shell = std::make_unique<ReadingShellStandIn>(
-            *_views.screen, _messages, *_catalog, *_wardrobe,
-            [catalog = _catalog.get()](std::string_view id) { return catalog->GetPhotoStatus(id); },
+            *_views.screen, _messages, _texts, *_wardrobe,
+            [](std::string_view id) { return PlayerManager::Instance().GetPhotoStatus(id); },
             [this](bool fromStart) { StartChapter(fromStart); });
         _shell->SetChapter(source.bookId, source.chapterId);
 
         DialogSystemServices services;
         services.book = _book.get();
-        services.library = _catalog.get();
-        services.player = _catalog.get();
+        services.library = &_library;
+        services.player = &_library;
         services.shell = _shell.get();
         services.wardrobe = _wardrobe.get();
         services.views.heroLook = _book.get();
         services.views.optionPrices = _book.get();
-        services.views.photoShop = _catalog.get();
+        services.views.photoShop = &_library;
         services.views.inputBlocker = &_blocker;
         services.views.currencyWindow = _counter.get();
         services.views.currencyPopups = _popups.get();
@@ -500,7 +403,7 @@ public:
         runner.SetCurrencyPopups(_popups.get());
         runner.SetRateAppController(&_rateApp);
         runner.SetLibraryWindow(_shell.get());
-        PlayerManager::Instance().SetBookCatalog(_catalog);
+        InstallLibraryBookCatalog();
 
         // The sound switch of the settings panel mutes the reading screen.
         if (Platform::View* slot = _views.screen->Find("settings/box/sound_slot")) {
@@ -527,35 +430,24 @@ public:
     const std::string& Failure() const { return _failure; }
 
 private:
+    // The book list ("stories_list" of the content folder) and the library texts, in the book
+    // catalogue; the chapter must be one of the list's.
     bool LoadCatalog(std::string* error) {
         const ChapterSource& source = _options.source;
-        const fs::path listFile = source.contentRoot / "game" / "stories_list.json";
-        const auto listText = ReadText(listFile);
-        Core::JsonParseError parseError;
-        const Core::JsonNode list = listText ? Core::ParseJson(*listText, &parseError) : Core::JsonNode();
-        if (!listText || !list.IsObject()) {
-            *error = fmt::format("{}: not a readable book list", listFile.string());
+        LibraryManager& library = LibraryManager::Instance();
+        try {
+            library.Initialize("stories_list");
+        } catch (const std::exception& e) {
+            *error = fmt::format("{}: {}", (source.contentRoot / "game" / "stories_list.json").string(), e.what());
             return false;
         }
-        Core::OrderedMap<Core::BookEntity> books = Core::BookParser::ParseBooksList(list);
-        const Core::BookEntity* book = books.Find(source.bookId);
-        if (book == nullptr || book->Chapters.Find(source.chapterId) == nullptr) {
-            *error = fmt::format("{}: the book list has no chapter \"{}\" of the book \"{}\"", listFile.string(),
-                                 source.chapterId, source.bookId);
+        if (library.GetInfoChapter(source.bookId, source.chapterId) == nullptr) {
+            *error = fmt::format("{}: the book list has no chapter \"{}\" of the book \"{}\"",
+                                 (source.contentRoot / "game" / "stories_list.json").string(), source.chapterId,
+                                 source.bookId);
             return false;
         }
-        std::map<std::string, std::string> texts;
-        const fs::path textsFile =
-            source.contentRoot / "localization" / ("library_localization_" + _options.language + ".json");
-        if (const auto text = ReadText(textsFile)) {
-            const Core::JsonNode table = Core::ParseJson(*text);
-            if (table.IsObject()) {
-                for (const auto& [key, value] : table.Members()) texts[key] = value.AsString();
-            }
-        } else {
-            GameLogger::LogWarning("quillon --chapter: no library texts at " + textsFile.string());
-        }
-        _catalog = std::make_shared<ChapterCatalog>(std::move(books), std::move(texts), source.chapterId);
+        library.SetCurrentBookId(source.bookId);
         return true;
     }
 
@@ -639,7 +531,9 @@ private:
             Fail(error);
             return;
         }
-        if (const Core::InfoChapter* info = _catalog->Chapter(source.bookId, source.chapterId)) chapter->InfoChapter = *info;
+        if (const Core::InfoChapter* info = LibraryManager::Instance().GetInfoChapter(source.bookId, source.chapterId)) {
+            chapter->InfoChapter = *info;
+        }
         if (fromStart) {
             // From the first part, with the chapter's default look and none of the choices kept.
             auto save = std::make_shared<Core::StorySaveDataEntity>(*chapter->Configuration.Default);
@@ -665,7 +559,8 @@ private:
     std::unique_ptr<EmbeddedServer> _server;
     std::string _serverUrl;
     std::string _failure;
-    std::shared_ptr<ChapterCatalog> _catalog;
+    LibraryTexts _texts;
+    LibraryReadingServices _library;
     MessagesWindow* _messages = nullptr;
     MessagesInputBlocker _blocker;
     LoggingRateApp _rateApp;

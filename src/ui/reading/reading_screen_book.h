@@ -1,8 +1,9 @@
 #pragma once
-// The reading screen bound to the real book runner: BookManager seen as the screen's book
-// (IReadingBook), as the hero's look of the figures (IHeroLook) and as the prices of the choice
-// buttons (IOptionPrices), and the binding that makes a DialogSystem the runner's reading screen
-// and the tasks' dialog system.
+// The reading screen bound to the real book runner and managers: BookManager seen as the
+// screen's book (IReadingBook), as the hero's look of the figures (IHeroLook) and as the prices of
+// the choice buttons (IOptionPrices); LibraryManager and PlayerManager seen as the screen's library,
+// its player and the photo view's shop; and the binding that makes a DialogSystem the runner's
+// reading screen and the tasks' dialog system.
 //
 // Header only, on purpose: the reading-screen library does not depend on the book runner's
 // library, so only a program or test that links quillon_books (the game, its tests, the bench)
@@ -14,7 +15,9 @@
 #include <string_view>
 
 #include "books/book_manager.h"
+#include "books/library_manager.h"
 #include "core/object_loader.h"
+#include "player/player_manager.h"
 #include "ui/reading/character_preset.h"
 #include "ui/reading/dialog_system.h"
 #include "ui/reading/reading_screen_services.h"
@@ -56,6 +59,45 @@ public:
 
 private:
     BookManager& _runner;
+};
+
+// The book catalogue and the player record as the reading screen and its photo view ask them.
+class LibraryReadingServices final : public IReadingLibrary, public IReadingPlayer, public IPhotoShop {
+public:
+    // ---- IReadingLibrary
+    std::string CurrentBookId() const override { return LibraryManager::Instance().CurrentBookId(); }
+    std::string MakeHeaderForCurrentBook() const override { return LibraryManager::Instance().MakeHeaderForCurrentBook(""); }
+    PhotoStatus GetBookPhotosStatus(std::string_view bookId) const override {
+        return LibraryManager::Instance().GetBookPhotosStatus(bookId);
+    }
+    std::optional<std::string> GetPhotoPath(std::string_view bookId, std::string_view photoId) const override {
+        const Core::BookEntity* book = LibraryManager::Instance().FindBook(bookId);
+        const std::string* path = book != nullptr ? book->PhotosPaths.Find(photoId) : nullptr;
+        if (path == nullptr) return std::nullopt;
+        return *path;
+    }
+
+    // ---- IReadingPlayer
+    PhotoStatus GetPhotoStatus(std::string_view photoId) const override {
+        return PlayerManager::Instance().GetPhotoStatus(photoId);
+    }
+    void DiscoverPhoto(std::string_view photoId) override { PlayerManager::Instance().DiscoverPhoto(std::string(photoId)); }
+    void CheckCurrency(Action onSuccess, Action onFailure) override {
+        PlayerManager::Instance().CheckCurrency(std::move(onSuccess), std::move(onFailure));
+    }
+
+    // ---- IPhotoShop
+    int GetPhotoCost(std::string_view bookId, std::string_view photoId) const override {
+        return LibraryManager::Instance().GetPhotoCost(bookId, photoId);
+    }
+    std::int32_t Crystals() const override {
+        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+        return player != nullptr ? player->Crystals : 0;
+    }
+    void UnlockPhoto(std::string_view bookId, std::string_view photoId,
+                     std::function<void(UnlockStatus)> handler) override {
+        PlayerManager::Instance().UnlockPhoto(std::string(bookId), std::string(photoId), std::move(handler));
+    }
 };
 
 // Makes `dialog` the runner's reading screen (and so the tasks' dialog system) and lets the
