@@ -2,9 +2,7 @@
 // it names, the pictures are not blank, the taps changed what is drawn, and a second run draws
 // exactly the same pictures. Scripts that fail say which line, with the program's exit codes.
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <sys/wait.h>
+#include "screens/screenshot_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,123 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Scratch {
-public:
-    Scratch() {
-        std::random_device device;
-        _path = fs::temp_directory_path() / ("quillon_screens_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
-        fs::create_directories(_path);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
-
-std::string Quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    return out + "'";
-}
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr
-};
+using namespace Quillon::Testing::Screens;
 
 ProgramRun RunQuillon(const std::vector<std::string>& arguments, const fs::path& scratch) {
-    std::string command = Quote(QUILLON_PROGRAM);
-    for (const auto& argument : arguments) command += " " + Quote(argument);
-    const fs::path log = scratch / "run.log";
-    command += " >" + Quote(log.string()) + " 2>&1";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
-}
-
-// The names of a script's screenshot lines, in order.
-std::vector<std::string> ScreenshotNames(const fs::path& script) {
-    std::vector<std::string> names;
-    std::ifstream in(script);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string command;
-        std::string name;
-        if (words >> command >> name && command == "screenshot") names.push_back(name);
-    }
-    return names;
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Picture Load(const fs::path& file) {
-    Picture picture;
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (loaded == nullptr) {
-        ADD_FAILURE() << file << ": " << IMG_GetError();
-        return picture;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    picture.width = argb->w;
-    picture.height = argb->h;
-    picture.pixels.resize(static_cast<std::size_t>(argb->w) * argb->h);
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-        std::copy(row, row + argb->w, picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
-    }
-    SDL_FreeSurface(argb);
-    return picture;
-}
-
-int Difference(std::uint32_t a, std::uint32_t b) {
-    int sum = 0;
-    for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    return sum;
-}
-
-// The share of pixels in a rectangle that differ clearly between two pictures.
-double ChangedShare(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
-    std::size_t changed = 0;
-    std::size_t total = 0;
-    for (int y = y0; y < y1; y += 2) {
-        for (int x = x0; x < x1; x += 2) {
-            ++total;
-            if (Difference(a.At(x, y), b.At(x, y)) > 40) ++changed;
-        }
-    }
-    return total == 0 ? 0.0 : static_cast<double>(changed) / static_cast<double>(total);
-}
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return RunProgram(QUILLON_PROGRAM, arguments, scratch / "run.log");
 }
 
 const fs::path kShowcase = fs::path(QUILLON_SCREENS_DIR) / "showcase.txt";
 
 TEST(ScreensTest, TheShowcaseScriptDrawsWhatItSays) {
-    Scratch scratch;
+    Scratch scratch("quillon_screens");
     const fs::path shots = scratch.Path() / "showcase";
     const ProgramRun run = RunQuillon({"--script", kShowcase.string(), "--screenshots", shots.string()}, scratch.Path());
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -196,7 +87,7 @@ TEST(ScreensTest, TheShowcaseScriptDrawsWhatItSays) {
 }
 
 TEST(ScreensTest, FailingScriptsNameTheirLine) {
-    Scratch scratch;
+    Scratch scratch("quillon_screens");
     const fs::path failing = scratch.Path() / "failing.txt";
     std::ofstream(failing) << "wait 0.1\nexpect-text showcase/header/status \"Something else\"\nscreenshot never\n";
     ProgramRun run = RunQuillon({"--script", failing.string(), "--screenshots", (scratch.Path() / "shots").string()}, scratch.Path());
