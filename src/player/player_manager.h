@@ -171,6 +171,10 @@ private:
     void SaveForProgressStep(const std::string& bookId, const char* step, Action onSuccess, Action onFailure);
     void GoToNextChapter(const std::string& bookId, const std::string& next, Action onSuccess, Action onFailure);
     void SaveAsCompletedOnly(const std::string& bookId, const std::string& next, Action onSuccess, Action onFailure);
+    // The save of a progress step whose success starts chapter `next`: the loader goes, the chapter
+    // start is reported, the caller's action runs and the books' change is announced either way.
+    void SaveStepStartingChapter(const std::string& bookId, const char* step, const std::string& next, Action onSuccess,
+                                 Action onFailure);
     bool AddLastChapterToCompleted(const std::string& bookId, bool completeBook);
     void RemoveOptionsForChapter(const std::string& bookId, const std::string& chapterId);
     void SendBookAnalytics(const std::string& bookId);

@@ -249,25 +249,18 @@ void PlayerManager::GoToNextChapter(const std::string& bookId, const std::string
         data->LastPartId = std::string(PART_DEFAULT);
     }
     SafeUnlockWardrobeInBook(bookId);
-    SaveForProgressStep(
-        bookId, "GoToNextChapter",
-        Guarded([this, bookId, next, onSuccess] {
-            HideLoader();
-            if (IPlayerAnalytics* analytics = Analytics()) analytics->ChapterStartEvent(bookId, next);
-            Run(onSuccess);
-            PlayerBooksDataWasChanged.Invoke();
-        }),
-        Guarded([this, onFailure] {
-            HideLoader();
-            Run(onFailure);
-            PlayerBooksDataWasChanged.Invoke();
-        }));
+    SaveStepStartingChapter(bookId, "GoToNextChapter", next, std::move(onSuccess), std::move(onFailure));
 }
 
 void PlayerManager::SaveAsCompletedOnly(const std::string& bookId, const std::string& next, Action onSuccess,
                                         Action onFailure) {
+    SaveStepStartingChapter(bookId, "SaveChapterIsComplete", next, std::move(onSuccess), std::move(onFailure));
+}
+
+void PlayerManager::SaveStepStartingChapter(const std::string& bookId, const char* step, const std::string& next,
+                                            Action onSuccess, Action onFailure) {
     SaveForProgressStep(
-        bookId, "SaveChapterIsComplete",
+        bookId, step,
         Guarded([this, bookId, next, onSuccess] {
             HideLoader();
             if (IPlayerAnalytics* analytics = Analytics()) analytics->ChapterStartEvent(bookId, next);
