@@ -20,6 +20,7 @@
 #include "platform/services/resource_locator.h"
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/services/url_opener.h"
+#include "autoplay.h"
 #include "chapter_launch.h"
 #include "quillon_options.h"
 #include "showcase_screen.h"
@@ -172,6 +173,41 @@ int RunScript(const App::QuillonOptions& options) {
     return 0;
 }
 
+// --autoplay: the chapter read offscreen by the autoplay (autoplay.h), every server answer
+// awaited within its frame as in a script run.
+int RunAutoplay(const App::QuillonOptions& options) {
+    bool chapterFailed = false;
+    std::optional<App::ChapterSource> chapter = FindChapter(options, nullptr, &chapterFailed);
+    if (chapterFailed) return 2;
+    if (!chapter) {
+        PrintError("--autoplay reads a chapter: give --chapter DIR");
+        return 2;
+    }
+    const auto resources = FindResources(options);
+    if (!resources) return 2;
+    Platform::SdlPlatformOptions platformOptions;
+    platformOptions.offscreen = true;
+    platformOptions.resources = *resources;
+    std::string error;
+    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
+    if (!platform) {
+        PrintError(fmt::format("cannot start the offscreen renderer: {}", error));
+        return 1;
+    }
+    auto settings = std::make_shared<Platform::MemorySettingsStore>();
+    auto launch = App::ChapterLaunch::Start(*platform, settings, LaunchOptions(options, *chapter, *resources, true), &error);
+    if (!launch) {
+        PrintError(error);
+        return 1;
+    }
+    App::AutoplayOptions autoplay;
+    autoplay.buy = options.autoplayBuy;
+    autoplay.chapters = options.autoplayChapters;
+    autoplay.leaveAfter = options.autoplayLeaveAfter;
+    autoplay.heroName = options.autoplayName;
+    return App::RunAutoplay(*platform, autoplay);
+}
+
 int RunWindow(const App::QuillonOptions& options) {
     bool chapterFailed = false;
     std::optional<App::ChapterSource> chapter = FindChapter(options, nullptr, &chapterFailed);
@@ -240,5 +276,6 @@ int main(int argc, char** argv) {
     const App::ParsedOptions parsed = App::ParseQuillonOptions(argc, argv);
     if (parsed.exitCode) return *parsed.exitCode;
     Core::GameLogger::EnabledLogs = parsed.options.logs;
+    if (parsed.options.autoplay) return RunAutoplay(parsed.options);
     return parsed.options.script ? RunScript(parsed.options) : RunWindow(parsed.options);
 }

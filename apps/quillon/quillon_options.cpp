@@ -34,6 +34,14 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "DIR/NAME.png when --screenshots DIR is given. Game time advances by a fixed step each frame, so a script run\n"
         "draws the same pictures every time. The format is in docs/automation.md.\n"
         "\n"
+        "Reading by itself: --autoplay (with --chapter) reads offscreen through the same taps a player gives: a line is\n"
+        "tapped, a choice takes its first free option (with --autoplay-buy the first priced one it can afford), the name\n"
+        "prompt gets --autoplay-name, a wardrobe step takes its free item, items and photos are closed; it stops at the\n"
+        "end of the chapter (exit 0), or reads on through --autoplay-chapters N chapter ends, or leaves the book with\n"
+        "the back button after --autoplay-leave-after N actions. Game time moves by a fixed step each frame and nothing\n"
+        "is drawn, so it runs as fast as the game allows. Each action is one \"[autoplay] ...\" line on stderr; a screen\n"
+        "that does not change for 90 s of game time ends the run with exit 1.\n"
+        "\n"
         "Exit codes: 0 success; 1 the window or a script step failed (the message names the script line);\n"
         "2 a bad command line or a script that cannot be read or parsed.",
         "quillon"};
@@ -55,6 +63,20 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--server", server,
                    "the game server to sign in on, http://HOST:PORT (default with --chapter: one served by this program)");
+    auto* autoplayOption = app.add_flag("--autoplay", o.autoplay, "read on by itself offscreen (with --chapter)")
+                               ->excludes(scriptOption);
+    app.add_flag("--autoplay-buy", o.autoplayBuy, "autoplay takes the first priced option it can afford")
+        ->needs(autoplayOption);
+    app.add_option("--autoplay-chapters", o.autoplayChapters, "chapter ends autoplay reads through (default 1)")
+        ->check(CLI::Range(1, 1000))
+        ->needs(autoplayOption);
+    int leaveAfter = 0;
+    auto* leaveOption = app.add_option("--autoplay-leave-after", leaveAfter,
+                                       "autoplay leaves the book with the back button after N actions")
+                            ->check(CLI::Range(0, 1'000'000))
+                            ->needs(autoplayOption);
+    app.add_option("--autoplay-name", o.autoplayName, "the name autoplay types into the name prompt (default Ada)")
+        ->needs(autoplayOption);
     app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
     app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
     app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
@@ -70,6 +92,14 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         return parsed;
     } catch (const CLI::ParseError& e) {
         app.exit(e);
+        parsed.exitCode = 2;
+        return parsed;
+    }
+    if (leaveOption->count() > 0) o.autoplayLeaveAfter = leaveAfter;
+    if (o.autoplayName.empty() || o.autoplayName.size() > 64 ||
+        o.autoplayName.find_first_of("\r\n\t") != std::string::npos) {
+        std::fprintf(stderr, "quillon: --autoplay-name: a name of 1 to 64 bytes on one line, got \"%s\"\n",
+                     o.autoplayName.c_str());
         parsed.exitCode = 2;
         return parsed;
     }

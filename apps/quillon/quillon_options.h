@@ -15,6 +15,11 @@ struct QuillonOptions {
     std::optional<std::string> chapter;      // --chapter DIR: a chapter's source folder to read
     std::optional<std::string> server;       // --server URL: the game server to sign in on
     bool logs = false;                       // --logs
+    bool autoplay = false;                   // --autoplay: read on by itself offscreen (autoplay.h)
+    bool autoplayBuy = false;                // --autoplay-buy: take priced options it can afford
+    int autoplayChapters = 1;                // --autoplay-chapters N
+    std::optional<int> autoplayLeaveAfter;   // --autoplay-leave-after N: leave the book after N actions
+    std::string autoplayName = "Ada";        // --autoplay-name NAME
     bool verbose = false;                    // --verbose: print each script line as it runs
     std::uint64_t frames = 0;                // --frames N: stop the window after N frames (0: run until closed)
     int windowWidth = 540;                   // --window WxH

@@ -1,0 +1,370 @@
+// `quillon --autoplay`. Contents: finding views; what the screen shows (lines, choices, the name
+// prompt, wardrobe steps, items, photos, messages, the end); acting and the frame step.
+
+#include "autoplay.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/animator.h"
+#include "platform/sdl/sdl_platform.h"
+#include "player/player_manager.h"
+#include "platform/input_field_view.h"
+#include "platform/input_router.h"
+#include "platform/text_view.h"
+#include "platform/view.h"
+#include "platform/view_tree.h"
+
+namespace Quillon::App {
+
+using Platform::InputEvent;
+using Platform::Microseconds;
+using Platform::View;
+
+namespace {
+
+bool IsAncestorOf(const View* ancestor, const View* view) {
+    for (const View* v = view; v != nullptr; v = v->Parent()) {
+        if (v == ancestor) return true;
+    }
+    return false;
+}
+
+// Shown, and not on its way out: a panel playing "hide" is still visible for its fade.
+bool IsOnScreen(const View* view) {
+    if (view == nullptr || !view->IsShownInHierarchy()) return false;
+    for (const View* v = view; v != nullptr; v = v->Parent()) {
+        if (const Platform::Animator* animator = v->GetAnimator()) {
+            const std::string& state = animator->CurrentState();
+            if (state == "hide" || state == "hidden_idle") return false;
+        }
+    }
+    return true;
+}
+
+std::string TextOf(const View* root, std::string_view path) {
+    if (root == nullptr) return {};
+    const View* view = path.empty() ? root : root->Find(path);
+    if (const auto* text = dynamic_cast<const Platform::TextView*>(view)) return text->Text();
+    return {};
+}
+
+// One line of log text: no line breaks, at most about 100 characters.
+std::string Short(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
+    constexpr std::size_t kMax = 100;
+    if (text.size() > kMax) {
+        std::size_t cut = kMax;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 sequence
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
+double Seconds(Microseconds us) { return static_cast<double>(us.count()) / 1e6; }
+
+}  // namespace
+
+Autoplay::Autoplay(Platform::ViewTree& tree, Platform::InputRouter& router, QueueInput queue,
+                   std::function<int()> crystals, AutoplayOptions options, AutoplayViews views, Log log)
+    : _tree(tree),
+      _router(router),
+      _queue(std::move(queue)),
+      _crystals(std::move(crystals)),
+      _options(std::move(options)),
+      _views(std::move(views)),
+      _log(std::move(log)) {
+    if (!_log) _log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+}
+
+// ---------------------------------------------------------------- finding views
+
+View* Autoplay::Find(const std::string& path) const { return path.empty() ? nullptr : _tree.Find(path); }
+
+View* Autoplay::Shown(const std::string& path) const {
+    View* view = Find(path);
+    return IsOnScreen(view) ? view : nullptr;
+}
+
+bool Autoplay::CanTap(View* view) const {
+    if (!IsOnScreen(view)) return false;
+    const Platform::Rect r = view->ScreenRect();
+    if (r.IsEmpty()) return false;
+    View* receiver = _router.ReceiverAt(Platform::Vec2{r.x + r.width / 2, r.y + r.height / 2});
+    if (receiver == nullptr || !receiver->IsInteractableInHierarchy()) return false;
+    return IsAncestorOf(receiver, view) || IsAncestorOf(view, receiver);
+}
+
+bool Autoplay::Tap(View* view) {
+    if (!CanTap(view)) return false;
+    const Platform::Rect r = view->ScreenRect();
+    const Platform::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    _queue(InputEvent::Down(centre));
+    _queue(InputEvent::Up(centre));
+    return true;
+}
+
+// ---------------------------------------------------------------- what the screen shows
+
+std::optional<Autoplay::Target> Autoplay::Look() {
+    // Topmost first: a message box lies over everything, the end panel over the story.
+    if (View* message = Shown(_views.message)) {
+        View* button = message->Find("panel/button");
+        const std::string title = TextOf(message, "panel/title");
+        return Target{"message", title + "|" + TextOf(message, "panel/text"), "message: " + Short(title),
+                      {[this, button] { return Tap(button); }}};
+    }
+    if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
+    if (View* wardrobe = Shown(_views.wardrobe)) return LookAtWardrobe(*wardrobe);
+    if (View* input = Shown(_views.input)) {
+        View* field = input->Find("input");
+        View* button = input->Find("button");
+        const std::string prompt = TextOf(input, "prompt");
+        const std::string name = _options.heroName;
+        return Target{"name", prompt, fmt::format("name: \"{}\" for {}", name, Short(prompt)),
+                      {[this, field] { return Tap(field); },
+                       [this, name] {
+                           if (_router.FocusedField() == nullptr) return false;
+                           _queue(InputEvent::Text(name));
+                           return true;
+                       },
+                       [this, button] { return Tap(button); }}};
+    }
+    if (View* photo = Shown(_views.photo)) {
+        View* onward = photo->Find("continue_button");
+        if (!IsOnScreen(onward)) onward = photo->Find("close_button");
+        return Target{"photo", photo->Path(), "photo: close", {[this, onward] { return Tap(onward); }}};
+    }
+    if (View* item = Shown(_views.item)) {
+        const std::string caption = TextOf(item, "caption");
+        View* button = item->Find("button");
+        return Target{"item", caption, "item: " + Short(caption), {[this, button] { return Tap(button); }}};
+    }
+    for (const std::string& path : _views.dialogs) {
+        View* dialog = Shown(path);
+        if (dialog == nullptr) continue;
+        if (View* options = dialog->Find("options")) {
+            if (auto choice = LookAtChoices(*dialog, *options)) return choice;
+        }
+    }
+    for (const std::string& path : _views.dialogs) {
+        View* dialog = Shown(path);
+        if (dialog == nullptr) continue;
+        if (auto line = LookAtDialog(*dialog)) return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtDialog(View& dialog) {
+    View* click = dialog.Find("fullscreen_click");
+    View* message = dialog.Find("message");
+    if (!IsOnScreen(click) || !IsOnScreen(message)) return std::nullopt;
+    const std::string text = TextOf(&dialog, "message/message_text");
+    if (text.empty()) return std::nullopt;
+    const std::string name = TextOf(&dialog, "message/name_plate/actor_name");
+    return Target{"line", dialog.Path() + "|" + name + "|" + text,
+                  "line: " + (name.empty() ? std::string() : name + ": ") + Short(text),
+                  {[this, click] { return Tap(click); }}};
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtChoices(View& dialog, View& options) {
+    struct Option {
+        View* button;
+        std::string text;
+        int cost;  // -1: free
+    };
+    std::vector<Option> shown;
+    std::string key = dialog.Path();
+    for (std::size_t i = 0; i < options.ChildCount(); ++i) {
+        View* option = options.ChildAt(i);
+        if (option == nullptr || option->Name().rfind("option_", 0) != 0 || option->Name() == "option_template") continue;
+        if (!IsOnScreen(option)) continue;
+        View* free = option->Find("free");
+        View* premium = option->Find("premium");
+        if (IsOnScreen(free)) {
+            shown.push_back(Option{free, TextOf(free, "text"), -1});
+        } else if (IsOnScreen(premium)) {
+            shown.push_back(Option{premium, TextOf(premium, "text"), std::atoi(TextOf(premium, "cost").c_str())});
+        }
+    }
+    if (shown.empty()) return std::nullopt;
+    for (const Option& o : shown) key += fmt::format("|{}:{}", o.text, o.cost);
+    const Option* pick = nullptr;
+    if (_options.buy) {
+        const int balance = _crystals ? _crystals() : 0;
+        for (const Option& o : shown) {
+            if (o.cost >= 0 && o.cost <= balance) {
+                pick = &o;
+                break;
+            }
+        }
+    }
+    if (pick == nullptr) {
+        for (const Option& o : shown) {
+            if (o.cost < 0) {
+                pick = &o;
+                break;
+            }
+        }
+    }
+    if (pick == nullptr) pick = &shown.front();
+    const std::string describe = pick->cost >= 0 ? fmt::format("choice: {} (priced {})", Short(pick->text), pick->cost)
+                                                 : fmt::format("choice: {}", Short(pick->text));
+    View* button = pick->button;
+    return Target{"choice", key, describe, {[this, button] { return Tap(button); }}};
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
+    View* apply = panel.Find("box/apply");
+    View* buy = panel.Find("box/buy");
+    View* right = panel.Find("box/right");
+    const std::string name = TextOf(&panel, "box/name");
+    const std::string key = name + "|" + TextOf(&panel, "box/position");
+    if (IsOnScreen(apply)) {
+        return Target{"wardrobe", key, "wardrobe: take " + Short(name), {[this, apply] { return Tap(apply); }}};
+    }
+    // A priced item: look at the next one, unless every one was looked at (the position says
+    // "i of n") or buying is on and the item is affordable.
+    const int cost = std::atoi(TextOf(&panel, "box/buy/price_tag/cost").c_str());
+    const bool affordable = _options.buy && _crystals && cost <= _crystals();
+    if (!affordable && IsOnScreen(right) && _actedOnSeen == 0) {
+        return Target{"wardrobe", key, "wardrobe: next after the priced " + Short(name),
+                      {[this, right] { return Tap(right); }}};
+    }
+    return Target{"wardrobe", key, fmt::format("wardrobe: buy {} (priced {})", Short(name), cost),
+                  {[this, buy] { return Tap(buy); }}};
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtEnd(View& panel) {
+    const std::string title = TextOf(Find(_views.endTitle), "");
+    View* onward = Find(_views.endContinue);
+    return Target{"end", panel.Path() + "|" + title, "next chapter after: " + Short(title),
+                  {[this, onward] { return Tap(onward); }}};
+}
+
+bool Autoplay::LeftTheBook() const {
+    for (const std::string& path : _views.leftPanels) {
+        if (Shown(path) != nullptr) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- acting
+
+void Autoplay::Say(const std::string& line) const { _log("[autoplay] " + line); }
+
+void Autoplay::Finish(int code, const std::string& line) {
+    if (_finished) return;
+    _finished = true;
+    _exitCode = code;
+    if (code != 0) _failure = line;
+    Say(line);
+}
+
+void Autoplay::Fail(const std::string& why) { Finish(1, why); }
+
+void Autoplay::OnFrame(Microseconds now) {
+    if (_finished) return;
+    if (!_plan.empty()) {
+        const std::function<bool()> step = _plan.front();
+        _plan.erase(_plan.begin());
+        if (!step()) _plan.clear();  // the screen changed under the plan: look again
+        return;
+    }
+    if (_leaving) {
+        if (LeftTheBook()) {
+            Finish(0, fmt::format("left the book after {} actions", _actions));
+        } else if (Seconds(now - _leftAt) > _options.stuckSeconds) {
+            Fail(fmt::format("stuck: the book was not left {:g} s after the back button", _options.stuckSeconds));
+        }
+        return;
+    }
+
+    std::optional<Target> target = Look();
+    const std::string seen = target ? target->kind + "|" + target->key : std::string();
+    if (seen != _seenKey) {
+        _seenKey = seen;
+        _seenSince = now;
+        _actedOnSeen = 0;
+        _lastAction = Microseconds{-1};
+        _endCounted = false;
+    }
+    const double held = Seconds(now - _seenSince);
+    if (held > _options.stuckSeconds) {
+        Fail(target ? fmt::format("stuck: the same screen for {:g} s ({})", _options.stuckSeconds, target->describe)
+                    : fmt::format("stuck: nothing to act on for {:g} s", _options.stuckSeconds));
+        return;
+    }
+    if (!target || held < _options.settleSeconds) return;
+    const double retry = target->kind == "line" ? _options.retrySeconds : _options.retryOtherSeconds;
+    if (_actedOnSeen > 0 && Seconds(now - _lastAction) < retry) return;
+
+    if (target->kind == "end") {
+        if (!_endCounted) {
+            _endCounted = true;
+            ++_chaptersRead;
+            const std::string title = TextOf(Find(_views.endTitle), "");
+            Say(fmt::format("end of chapter {} of {}: {}", _chaptersRead, _options.chapters, Short(title)));
+        }
+        if (_chaptersRead >= _options.chapters) {
+            Finish(0, fmt::format("done: {} chapters, {} actions", _chaptersRead, _actions));
+            return;
+        }
+    } else if (_options.leaveAfter && _actions >= *_options.leaveAfter) {
+        _leaving = true;
+        _leftAt = now;
+        _queue(InputEvent::Key(Platform::InputKey::Escape));
+        Say(fmt::format("leave the book after {} actions (back button)", _actions));
+        return;
+    }
+    Act(std::move(*target));
+    if (!_finished && _actedOnSeen > 0) _lastAction = now;
+}
+
+// ---------------------------------------------------------------- the frame loop
+
+int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options, const AutoplayViews& views,
+                Microseconds step, std::uint64_t maxFrames) {
+    Platform::ScriptedInputSource* input = platform.OffscreenInput();
+    if (input == nullptr) {
+        std::fprintf(stderr, "[autoplay] needs the offscreen platform\n");
+        return 1;
+    }
+    // Nothing is looked at, so nothing is drawn: the frames still lay out, animate and hit-test.
+    platform.Loop().SetRenderer(nullptr);
+    Autoplay autoplay(
+        platform.Tree(), platform.Loop().Input(), [input](InputEvent event) { input->Push(std::move(event)); },
+        [] {
+            const Core::PlayerEntity* player = Game::PlayerManager::Instance().Player();
+            return player != nullptr ? static_cast<int>(player->Crystals) : 0;
+        },
+        options, views);
+    Platform::Scheduler& scheduler = platform.GetScheduler();
+    const Platform::PollerId poller = platform.Loop().AddPoller([&] { autoplay.OnFrame(scheduler.Time()); });
+    std::uint64_t frames = 0;
+    while (!autoplay.Finished()) {
+        if (frames++ >= maxFrames) {
+            autoplay.Fail(fmt::format("stopped after {} frames ({:g} s of game time)", maxFrames,
+                                      Seconds(scheduler.Time())));
+            break;
+        }
+        platform.StepFrame(step);
+    }
+    platform.Loop().RemovePoller(poller);
+    return autoplay.ExitCode();
+}
+
+void Autoplay::Act(Target target) {
+    if (target.steps.empty()) return;
+    if (!target.steps.front()()) return;  // not tappable yet: look again next frame
+    _plan.assign(target.steps.begin() + 1, target.steps.end());
+    ++_actions;
+    ++_actedOnSeen;
+    Say(_actedOnSeen > 1 ? target.describe + " (again)" : target.describe);
+}
+
+}  // namespace Quillon::App

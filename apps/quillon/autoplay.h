@@ -1,0 +1,146 @@
+#pragma once
+// `quillon --autoplay`: the program reads on by itself, as a player would, through the same input
+// a player's finger gives: each frame it looks at what the screen shows and, once that has held
+// still for a moment of game time, taps the centre of the view a player would tap (queued into
+// the frame loop's input like a script's `tap`, and only when that view would really take the
+// press). What it does:
+//   a line            taps the dialog's full-screen click;
+//   a choice          the first priced option it can afford when buying is on, else the first
+//                     free one (else the first option);
+//   the name prompt   focuses the field, types the name, confirms;
+//   a wardrobe step   takes the item shown when it is free or owned, else the next free one,
+//                     else buys it (when buying is on);
+//   an item, a photo  closes it (a photo is not bought);
+//   a message box     presses its button;
+//   the chapter's end stops (exit 0), or presses the end panel's button to go on to the next
+//                     chapter until the wanted number of chapters is read.
+// Every action is one line "[autoplay] ..." on stderr. A screen that stays the same for too long
+// in game time ends the run as stuck (exit 1).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/input_event.h"
+
+namespace Quillon::Platform {
+class SdlPlatform;
+class View;
+class ViewTree;
+class InputRouter;
+}  // namespace Quillon::Platform
+
+namespace Quillon::App {
+
+struct AutoplayOptions {
+    bool buy = false;                   // --autoplay-buy: take priced options it can afford
+    int chapters = 1;                   // --autoplay-chapters N: chapter ends to read through
+    std::optional<int> leaveAfter;      // --autoplay-leave-after N: leave the book after N actions
+    std::string heroName = "Ada";       // --autoplay-name: typed into the name prompt
+    double settleSeconds = 0.4;         // what the screen shows must hold this long before a tap
+    double retrySeconds = 1.0;          // the same line is tapped again after this long (a first tap may
+                                        // only finish its typing)
+    double retryOtherSeconds = 3.0;     // the same choice, step or panel (a sale may be under way)
+    double stuckSeconds = 90.0;         // the same screen (or none) this long ends the run as stuck
+};
+
+// Where the panels the autoplay acts on live, as view paths from the canvas root. The defaults
+// are the reading screen's; the end panel and its button belong to whoever shows the end.
+struct AutoplayViews {
+    std::vector<std::string> dialogs = {"reading_screen/dialogs/reading_hero_dialog",
+                                        "reading_screen/dialogs/reading_other_hero_dialog",
+                                        "reading_screen/dialogs/reading_narrator_dialog"};
+    std::string input = "reading_screen/elements/reading_input_dialog/inner";
+    std::string item = "reading_screen/elements/reading_item_dialog/inner";
+    std::string photo = "reading_screen/elements/reading_photo_dialog/inner";
+    std::string wardrobe = "reading_screen/wardrobe_step";
+    std::string message = "messages_window/info_message/inner";
+    // The end of a chapter: a panel, the text view naming it, and the button that goes on.
+    std::string endPanel = "reading_screen/chapter_end";
+    std::string endTitle = "reading_screen/chapter_end/box/title";
+    std::string endContinue = "reading_screen/chapter_end/box/again";
+    // Panels that mean the book was left (after --autoplay-leave-after); any one shown ends the run.
+    std::vector<std::string> leftPanels = {"reading_screen/chapter_end"};
+};
+
+class Autoplay {
+public:
+    using QueueInput = std::function<void(Platform::InputEvent)>;
+    using Log = std::function<void(const std::string&)>;
+
+    // `crystals` answers the player's balance (for what it can afford). Nothing is owned but the
+    // options; the tree, router and queue must outlive the autoplay.
+    Autoplay(Platform::ViewTree& tree, Platform::InputRouter& router, QueueInput queue, std::function<int()> crystals,
+             AutoplayOptions options, AutoplayViews views = {}, Log log = {});
+
+    // Looks at the screen and queues at most one action's input for the next frame. `now` is the
+    // game time (the scheduler's clock).
+    void OnFrame(Platform::Microseconds now);
+
+    bool Finished() const noexcept { return _finished; }
+    // 0 when it read what it was asked to, 1 when it got stuck.
+    int ExitCode() const noexcept { return _exitCode; }
+    const std::string& Failure() const noexcept { return _failure; }
+    int Actions() const noexcept { return _actions; }
+    int ChaptersRead() const noexcept { return _chaptersRead; }
+
+    // Ends the run as failed (the program's own limits, e.g. too many frames).
+    void Fail(const std::string& why);
+
+private:
+    struct Target {
+        std::string kind;        // "line", "choice", ...: what the screen shows
+        std::string key;         // what tells one screen of that kind from the next
+        std::string describe;    // the log line's text
+        std::vector<std::function<bool()>> steps;  // one a frame; a step that answers false stops the plan
+    };
+
+    std::optional<Target> Look();
+    std::optional<Target> LookAtDialog(Platform::View& dialog);
+    std::optional<Target> LookAtChoices(Platform::View& dialog, Platform::View& options);
+    std::optional<Target> LookAtWardrobe(Platform::View& panel);
+    std::optional<Target> LookAtEnd(Platform::View& panel);
+    bool LeftTheBook() const;
+    void Act(Target target);
+    void Finish(int code, const std::string& line);
+    void Say(const std::string& line) const;
+
+    // A tap at the view's centre when the press would reach it; false otherwise.
+    bool Tap(Platform::View* view);
+    bool CanTap(Platform::View* view) const;
+    Platform::View* Find(const std::string& path) const;
+    Platform::View* Shown(const std::string& path) const;
+
+    Platform::ViewTree& _tree;
+    Platform::InputRouter& _router;
+    QueueInput _queue;
+    std::function<int()> _crystals;
+    AutoplayOptions _options;
+    AutoplayViews _views;
+    Log _log;
+
+    std::string _seenKey;                      // kind + key of the screen seen last
+    Platform::Microseconds _seenSince{0};      // when it appeared
+    Platform::Microseconds _lastAction{-1};    // when the screen seen now was last acted on
+    int _actedOnSeen = 0;                      // actions on the screen seen now
+    std::vector<std::function<bool()>> _plan;  // the rest of the action under way
+    bool _leaving = false;
+    Platform::Microseconds _leftAt{0};
+    bool _endCounted = false;  // the end panel shown now was counted
+    bool _finished = false;
+    int _exitCode = 0;
+    std::string _failure;
+    int _actions = 0;
+    int _chaptersRead = 0;
+};
+
+// Runs an offscreen platform's frames with an autoplay over its tree until the autoplay finishes
+// (or `maxFrames` frames ran, which fails it): every frame moves game time by `step`, nothing is
+// drawn, and the player's balance is the player manager's. Answers the exit code.
+int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options, const AutoplayViews& views = {},
+                Platform::Microseconds step = Platform::Microseconds{20'000}, std::uint64_t maxFrames = 3'000'000);
+
+}  // namespace Quillon::App
