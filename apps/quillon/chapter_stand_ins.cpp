@@ -324,6 +324,10 @@ void ReadingShellStandIn::KeysCurrencyShow(bool) {
 }
 
 void ReadingShellStandIn::ShowStoreFromBook() {
+    if (_onLeave) {
+        _onLeave();
+        return;
+    }
     ShowEnd("You closed the book",
             fmt::format("Your place in <b>{}</b> is kept. Open it again to read on from the last line you read.",
                         _texts.BookTitle(_bookId)),
@@ -378,11 +382,16 @@ void ReadingShellStandIn::CompleteChapter(std::string_view bookId) {
             true);
 }
 
+void ReadingShellStandIn::HideBookInfo() {
+    if (_onHideBookInfo) _onHideBookInfo();
+    else GameLogger::Log("quillon: no book info panel to hide");
+}
+
 void ReadingShellStandIn::ShowEnd(std::string title, std::string text, bool fromStart) {
     _readFromStart = fromStart;
     SetText("chapter_end/box/title", std::move(title));
     SetText("chapter_end/box/text", std::move(text));
-    SetText("chapter_end/box/again/label", fromStart ? "Read it again" : "Open the book again");
+    SetText("chapter_end/box/again/label", fromStart ? _chapterEndLabel : std::string("Open the book again"));
     Play("chapter_end", "appear");
 }
 

@@ -107,9 +107,18 @@ public:
 
     // ---- ILibraryWindow
     void CompleteChapter(std::string_view bookId) override;
+    // Overrides the library window's HideBookInfo where the runner asks for it.
+    void HideBookInfo();
 
     // Sets the book and chapter the end panel names.
     void SetChapter(std::string bookId, std::string chapterId);
+    // When set, leaving the book runs this instead of showing the end panel (the book launch
+    // shows its library panel).
+    void SetOnLeave(std::function<void()> onLeave) { _onLeave = std::move(onLeave); }
+    // When set, hiding the library's book info runs this.
+    void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
+    // The end panel's button label after the chapter's end (default "Read it again").
+    void SetChapterEndLabel(std::string label) { _chapterEndLabel = std::move(label); }
 
 private:
     void ShowEnd(std::string title, std::string text, bool fromStart);
@@ -122,6 +131,9 @@ private:
     WardrobeStepStandIn& _wardrobe;
     std::function<Game::PhotoStatus(std::string_view)> _photoStatus;
     std::function<void(bool)> _readAgain;
+    std::function<void()> _onLeave;
+    std::function<void()> _onHideBookInfo;
+    std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
     std::string _chapterId;
     bool _readFromStart = false;

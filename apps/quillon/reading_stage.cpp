@@ -1,0 +1,281 @@
+// The reading stage shared by the chapter and book launches. Contents: the server inside the
+// program; the library texts; the stage (windows, stand-ins, reading screen, pollers, teardown).
+
+#include "reading_stage.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "app/platform_services.h"
+#include "books/book_manager.h"
+#include "books/library_book_catalog.h"
+#include "books/library_manager.h"
+#include "core/book_entity.h"
+#include "core/game_logger.h"
+#include "pack/packer.h"
+#include "platform/net/http_client.h"
+#include "platform/scene.h"
+#include "platform/singleton_registry.h"
+#include "platform/text_view.h"
+#include "platform/view_loader.h"
+#include "player/player_manager.h"
+#include "ui/windows/preloader_window.h"
+#include "ui/windows/toggle_extended.h"
+#include "ui/windows/web_request_loader.h"
+
+namespace Quillon::App {
+
+namespace fs = std::filesystem;
+using Core::GameLogger;
+using namespace Game;
+
+// ---------------------------------------------------------------- the server inside the program
+
+std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const fs::path& content, const fs::path& resources, bool logs,
+                                                      std::string* error) {
+    std::unique_ptr<EmbeddedServer> server(new EmbeddedServer());
+    std::random_device device;
+    server->_temp =
+        fs::temp_directory_path() / fmt::format("quillon-chapter-{}-{:08x}", static_cast<long>(::getpid()), device());
+    std::error_code ec;
+    fs::create_directories(server->_temp, ec);
+    if (ec) {
+        *error = fmt::format("cannot make the server's folder {}: {}", server->_temp.string(), ec.message());
+        return nullptr;
+    }
+    Pack::PackOptions pack;
+    pack.source = content;
+    pack.output = server->_temp / "content";
+    pack.builtInResources = resources;
+    const Pack::PackReport report = Pack::Pack(pack);
+    if (!report.ok) {
+        std::string why = report.failure;
+        for (const auto& problem : report.problems) {
+            if (!why.empty()) break;
+            why = problem.message;
+        }
+        *error = fmt::format("the content {} cannot be packed for the server: {}", content.string(), why);
+        return nullptr;
+    }
+    Server::GameServerOptions options;
+    options.Host = "127.0.0.1";
+    options.Port = 0;
+    options.DataDir = (server->_temp / "data").string();
+    options.ContentDir = pack.output.string();
+    options.Threads = 4;
+    options.LogRequests = false;
+    options.Log = [logs](std::string_view line) {
+        if (logs) std::fprintf(stderr, "quillon-server: %.*s\n", static_cast<int>(line.size()), line.data());
+    };
+    server->_server = Server::GameServer::Create(options, nullptr, error);
+    if (!server->_server || !server->_server->Start(error)) return nullptr;
+    return server;
+}
+
+EmbeddedServer::~EmbeddedServer() {
+    if (_server) _server->Stop();
+    _server.reset();
+    std::error_code ec;
+    if (!_temp.empty()) fs::remove_all(_temp, ec);
+}
+
+std::string EmbeddedServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_server->Port()); }
+
+// ---------------------------------------------------------------- the library texts
+
+std::string LibraryTexts::BookTitle(std::string_view bookId) const {
+    return LibraryManager::Instance().GetStoriesListLocaledText(bookId);
+}
+
+std::string LibraryTexts::ChapterTitle(std::string_view chapterId) const {
+    return LibraryManager::Instance().GetCurrentChapterTitle(chapterId);
+}
+
+std::vector<std::pair<std::string, std::string>> LibraryTexts::Photos(std::string_view bookId) const {
+    std::vector<std::pair<std::string, std::string>> photos;
+    if (const Core::BookEntity* book = LibraryManager::Instance().FindBook(bookId)) {
+        for (const auto& [id, path] : book->PhotosPaths.Entries()) photos.emplace_back(id, path);
+    }
+    return photos;
+}
+
+// ---------------------------------------------------------------- the stage
+
+void ReadingStage::InputBlocker::RaycastLock() {
+    if (_messages != nullptr) _messages->RaycastLock();
+}
+void ReadingStage::InputBlocker::RaycastUnlock() {
+    if (_messages != nullptr) _messages->RaycastUnlock();
+}
+void ReadingStage::LoggingRateApp::Open() {
+    GameLogger::Log("quillon: no store page is offered at the end of a chapter here");
+}
+
+ReadingStage::ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings,
+                           ReadingStageOptions options)
+    : _platform(platform), _settings(settings), _options(std::move(options)) {}
+
+std::unique_ptr<ReadingStage> ReadingStage::Build(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings,
+                                                  ReadingStageOptions options, std::string* error) {
+    std::unique_ptr<ReadingStage> stage(new ReadingStage(platform, settings, std::move(options)));
+    std::string why;
+    if (!stage->Make(&why)) {
+        if (error != nullptr) *error = why.empty() ? std::string("the reading screen cannot be built") : why;
+        return nullptr;
+    }
+    return stage;
+}
+
+ReadingStage::~ReadingStage() {
+    for (Platform::PollerId id : _pollers) _platform.Loop().RemovePoller(id);
+    _platform.Loop().Input().SetOnBack({});
+    if (BookManager::InstanceExist()) {
+        BookManager& runner = BookManager::Instance();
+        runner.Reset();
+        runner.SetReadingScreen(nullptr);
+        runner.SetCurrencyWindow(nullptr);
+        runner.SetCurrencyPopups(nullptr);
+        runner.SetRateAppController(nullptr);
+        runner.SetLibraryWindow(nullptr);
+        runner.SetScheduler(nullptr);
+    }
+    // Screen objects and managers first (they let go of their views and routines), then the views.
+    Platform::TearDownAllSingletons();
+    _shell.reset();
+    _wardrobe.reset();
+    _popups.reset();
+    _counter.reset();
+    _book.reset();
+    for (Platform::ViewRef& view : _windows) {
+        if (Platform::View* v = view.Get(); v != nullptr && v->Parent() != nullptr) v->Parent()->RemoveChild(v);
+    }
+    ReadingScreenLayout::Unload(_views);
+}
+
+Platform::View* ReadingStage::AddWindow(std::string_view layout, std::string* error) {
+    Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, layout);
+    if (!result.Ok()) {
+        *error = result.error;
+        return nullptr;
+    }
+    Platform::View* view = _platform.Tree().Root().AddChild(std::move(result.root));
+    _windows.emplace_back(view);
+    return view;
+}
+
+bool ReadingStage::Make(std::string* error) {
+    Platform::Scene& scene = Platform::Scene::Current();
+    _platform.Loop().SetScene(&scene);
+
+    // The reading screen at the bottom, the windows over it.
+    auto loaded = ReadingScreenLayout::Load(_options.resources, _platform.Tree().Root(), error);
+    if (!loaded) return false;
+    _views = *loaded;
+    Platform::View* preloader = AddWindow("preloader_window", error);
+    Platform::View* loader = preloader != nullptr ? AddWindow("web_request_loader", error) : nullptr;
+    Platform::View* messages = loader != nullptr ? AddWindow("messages_window", error) : nullptr;
+    if (messages == nullptr) return false;
+    Platform::Scheduler& scheduler = _platform.GetScheduler();
+    scene.Create<PreloaderWindow>("MainPreloader", *preloader, scheduler);
+    scene.Create<WebRequestLoader>("WebRequestLoader", *loader, scheduler);
+    _messages = scene.Create<MessagesWindow>("MessagesWindow", *messages, scheduler);
+
+    BookManager& runner = BookManager::Instance();
+    _book = std::make_unique<BookManagerReadingBook>(runner);
+    _counter = std::make_unique<CurrencyCounter>(scheduler);
+    _popups = std::make_unique<CurrencyPopups>(scheduler);
+    Platform::View* wardrobePanel = _views.screen->Find("wardrobe_step");
+    if (wardrobePanel == nullptr) {
+        *error = "ui/reading_screen.json: the view \"wardrobe_step\" is missing";
+        return false;
+    }
+    _wardrobe = std::make_unique<WardrobeStepStandIn>(*wardrobePanel, scheduler, *_book, *_counter, *_popups, _messages);
+    _shell = std::make_unique<ReadingShellStandIn>(
+        *_views.screen, _messages, _texts, *_wardrobe,
+        [](std::string_view id) { return PlayerManager::Instance().GetPhotoStatus(id); }, _options.readAgain);
+
+    DialogSystemServices services;
+    services.book = _book.get();
+    services.library = &_library;
+    services.player = &_library;
+    services.shell = _shell.get();
+    services.wardrobe = _wardrobe.get();
+    services.views.heroLook = _book.get();
+    services.views.optionPrices = _book.get();
+    services.views.photoShop = &_library;
+    services.views.inputBlocker = &_blocker;
+    services.views.currencyWindow = _counter.get();
+    services.views.currencyPopups = _popups.get();
+    if (_options.scripted) {
+        // The tap hint counts game time in a script run, so that it shows on the same frame every run.
+        services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };
+    }
+    _dialog = scene.Create<DialogSystem>("DialogSystem", _views, scheduler, &_platform.Sound(), std::move(services));
+    if (_dialog == nullptr) {
+        *error = "the reading screen's controller could not be made";
+        return false;
+    }
+    BindReadingScreen(*_dialog, runner);
+    runner.SetScheduler(&scheduler);
+    runner.SetPlayerServices(nullptr, nullptr);
+    runner.SetCurrencyWindow(_counter.get());
+    runner.SetCurrencyPopups(_popups.get());
+    runner.SetRateAppController(&_rateApp);
+    runner.SetLibraryWindow(_shell.get());
+    InstallLibraryBookCatalog();
+
+    // The sound switch of the settings panel mutes the reading screen.
+    if (Platform::View* slot = _views.screen->Find("settings/box/sound_slot")) {
+        Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, "sound_toggle");
+        if (!result.Ok()) {
+            *error = result.error;
+            return false;
+        }
+        Platform::View* toggle = slot->AddChild(std::move(result.root));
+        scene.Create<ToggleExtended>("ToggleExtended", *toggle, _settings, *_dialog);
+    }
+
+    _platform.Loop().Input().SetOnBack([] {
+        if (BookManager::Instance().BookIsActive() && DialogSystem::Instance() != nullptr) {
+            DialogSystem::Instance()->BackToStore_GUIAction();
+        }
+    });
+    AddPollers();
+    return true;
+}
+
+void ReadingStage::AddPollers() {
+    const bool scripted = _options.scripted;
+    _pollers.push_back(_platform.Loop().AddPoller([scripted] {
+        Platform::HttpClient& http = PlatformServices::Http();
+        if (!scripted) {
+            PlatformServices::PollHttp();
+            return;
+        }
+        // A script run waits for every answer within the frame that asked (at most 15 s), so
+        // the frames a script sees do not depend on how fast the server answers.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        http.Poll();
+        while (http.PendingCount() > 0 && std::chrono::steady_clock::now() < until) {
+            http.WaitForActivity(20);
+            http.Poll();
+        }
+    }));
+    // The crystal counter's place shows the balance while the counter is shown.
+    _pollers.push_back(_platform.Loop().AddPoller([this] {
+        Platform::View* currency = _views.screen != nullptr ? _views.screen->Find("currency") : nullptr;
+        if (currency == nullptr || !_counter) return;
+        currency->SetVisible(_counter->IsShown());
+        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+        if (auto* count = currency->FindAs<Platform::TextView>("count"); count != nullptr && player != nullptr) {
+            std::string text = std::to_string(player->Crystals);
+            if (count->Text() != text) count->SetText(std::move(text));
+        }
+    }));
+}
+
+}  // namespace Quillon::App

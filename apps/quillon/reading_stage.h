@@ -1,0 +1,123 @@
+#pragma once
+// What both ways of reading (`quillon --chapter DIR` and `quillon --book ID`) put on screen and
+// bind: the reading screen bound to the book runner, the windows over it (main preloader,
+// request spinner, messages window), the stand-in panels of chapter_stand_ins.h, the sound switch
+// of the settings panel, the back key, and the frame's pollers (the shared HTTP client, the
+// crystal counter's place). Also the pieces of a launch both share: the game server served from
+// inside the program, the library texts the stand-ins show, and the rate-app prompt of a run.
+//
+// Built on the current scene after the launch made its game manager; torn down (singletons,
+// views, runner bindings) when destroyed.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "books/currency_counter.h"
+#include "books/currency_popups.h"
+#include "chapter_stand_ins.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/services/settings_store.h"
+#include "server/game_server.h"
+#include "tasks/i_rate_app_controller.h"
+#include "ui/reading/dialog_system.h"
+#include "ui/reading/reading_screen_book.h"
+#include "ui/reading/reading_screen_layout.h"
+#include "ui/windows/messages_window.h"
+
+namespace Quillon::App {
+
+// The content folder packed into a temporary folder and served on 127.0.0.1 (any free port) by
+// the game server library, which is also the content server of the packed bundles; a fresh
+// database every run. Stopped and removed with this object.
+class EmbeddedServer {
+public:
+    static std::unique_ptr<EmbeddedServer> Start(const std::filesystem::path& content,
+                                                 const std::filesystem::path& resources, bool logs, std::string* error);
+    ~EmbeddedServer();
+    EmbeddedServer(const EmbeddedServer&) = delete;
+    EmbeddedServer& operator=(const EmbeddedServer&) = delete;
+    std::string BaseUrl() const;
+
+private:
+    EmbeddedServer() = default;
+    std::filesystem::path _temp;
+    std::unique_ptr<Server::GameServer> _server;
+};
+
+// The book list's and the library's texts the stand-in panels show, from the book catalogue.
+class LibraryTexts final : public ChapterCatalogTexts {
+public:
+    std::string BookTitle(std::string_view bookId) const override;
+    std::string ChapterTitle(std::string_view chapterId) const override;
+    std::vector<std::pair<std::string, std::string>> Photos(std::string_view bookId) const override;
+};
+
+struct ReadingStageOptions {
+    std::filesystem::path resources;  // the built-in resources folder
+    // An offscreen script run: every HTTP answer is awaited within the frame that asked for it,
+    // and the tap hint counts game time, so a script sees the same frames every run.
+    bool scripted = false;
+    // The end panel's button ("read it again" / "open the book again"): fromStart is true after
+    // the chapter's end, false after the reader left the book.
+    std::function<void(bool fromStart)> readAgain;
+};
+
+class ReadingStage {
+public:
+    // Nothing, with *error, when a layout cannot be read. `settings` must outlive the stage.
+    static std::unique_ptr<ReadingStage> Build(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings,
+                                               ReadingStageOptions options, std::string* error);
+    ~ReadingStage();
+    ReadingStage(const ReadingStage&) = delete;
+    ReadingStage& operator=(const ReadingStage&) = delete;
+
+    // Loads resources/ui/<layout>.json and puts it over everything on screen so far; removed with
+    // the stage. Nothing, with *error, when it cannot be read.
+    Platform::View* AddWindow(std::string_view layout, std::string* error);
+
+    Game::MessagesWindow* Messages() const noexcept { return _messages; }
+    Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
+    ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    const Game::ReadingScreenViews& Views() const noexcept { return _views; }
+    const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
+
+private:
+    ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
+    bool Make(std::string* error);
+    void AddPollers();
+
+    struct InputBlocker final : Game::IInputBlocker {
+        explicit InputBlocker(Game::MessagesWindow*& messages) : _messages(messages) {}
+        void RaycastLock() override;
+        void RaycastUnlock() override;
+        Game::MessagesWindow*& _messages;
+    };
+    // A run opens no store page at the end of a chapter.
+    struct LoggingRateApp final : Game::IRateAppController {
+        void Open() override;
+    };
+
+    Platform::SdlPlatform& _platform;
+    Platform::ISettingsStore& _settings;
+    ReadingStageOptions _options;
+    LibraryTexts _texts;
+    Game::LibraryReadingServices _library;
+    Game::MessagesWindow* _messages = nullptr;
+    InputBlocker _blocker{_messages};
+    LoggingRateApp _rateApp;
+    Game::ReadingScreenViews _views;
+    std::vector<Platform::ViewRef> _windows;
+    Game::DialogSystem* _dialog = nullptr;
+    std::unique_ptr<Game::BookManagerReadingBook> _book;
+    std::unique_ptr<Game::CurrencyCounter> _counter;
+    std::unique_ptr<Game::CurrencyPopups> _popups;
+    std::unique_ptr<WardrobeStepStandIn> _wardrobe;
+    std::unique_ptr<ReadingShellStandIn> _shell;
+    std::vector<Platform::PollerId> _pollers;
+};
+
+}  // namespace Quillon::App
