@@ -166,6 +166,7 @@ private:
 
 struct NoWindows final : ILibraryWindow, IRequestSpinner, IRateAppController {
     void CompleteChapter(std::string_view) override {}
+    void HideBookInfo() override {}
     void Show() override {}
     void Hide() override {}
     void Open() override {}

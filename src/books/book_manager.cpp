@@ -172,17 +172,8 @@ bool BookManager::RunPreparedChapter(PreparedChapter chapter, std::string* error
     if (chapter.FirstTaskDelaySeconds > 0 && _scheduler == nullptr)
         return fail("no scheduler is bound to wait before the first task");
 
-    ++_session;
-    _bookId = chapter.BookId;
-    _context = MakeContext();
-    LibraryManager::Instance().SetCurrentBookId(_bookId);
-    if (_progress == nullptr) {
-        // The player manager prices options, outfits and heads from the open book's configuration.
-        PlayerManager::Instance().SetStoryConfigurationSource([] {
-            return BookManager::InstanceExist() ? BookManager::Instance().StoryConfiguration() : nullptr;
-        });
-    }
-    _tutorial = LibraryUILocalization::Instance().GetUiLocaledText("tutorial_key").value_or("");
+    BeginStart();
+    BindBook(chapter.BookId);
 
     // The save data: the one handed over, else the record's, else the configuration's default.
     auto config = std::make_shared<Core::ChapterConfig>(std::move(chapter.Configuration));
@@ -212,55 +203,103 @@ bool BookManager::RunPreparedChapter(PreparedChapter chapter, std::string* error
         AnalyticsTaskEvents::SendBookError(_bookId, chapter.ChapterId, kScenarioFailed);
         return fail(fmt::format("{0}: {1}", kScenarioFailed, e.what()));
     }
+    ApplyChapter(config);
 
+    if (save->LastPartId == Core::kDefaultPartId && _currentChapterScenario->Parts.empty())
+        return fail("the scenario has no parts");
+    CheckChapterWasReseted();
+    GameLogger::Log("RUN _savedDataForBook.LastPartId=" + save->LastPartId + " " + save->ToString());
+    if (!FindCurrentPart()) return fail(fmt::format("the scenario has no part \"{}\"", save->LastPartId));
+    CheckLastStep();
+    try {
+        PrepareReadingScreen();
+    } catch (const std::exception& e) {
+        return fail(fmt::format("the reading screen could not be prepared: {}", e.what()));
+    }
+    StartFirstTask(chapter.FirstTaskDelaySeconds);
+    return true;
+}
+
+// ---------------------------------------------------------------- steps shared with a start
+
+void BookManager::BeginStart() {
+    ++_session;
+    Unbind(*_context);
+    _context = MakeContext();
+    _currentPart = nullptr;
+    _bookIsActive = false;
+    _completing = false;
+}
+
+void BookManager::BindBook(const std::string& bookId) {
+    _bookId = bookId;
+    LibraryManager::Instance().SetCurrentBookId(_bookId);
+    if (_progress == nullptr) {
+        // The player manager prices options, outfits and heads from the open book's configuration.
+        PlayerManager::Instance().SetStoryConfigurationSource([] {
+            return BookManager::InstanceExist() ? BookManager::Instance().StoryConfiguration() : nullptr;
+        });
+    }
+    _tutorial = LibraryUILocalization::Instance().GetUiLocaledText("tutorial_key").value_or("");
+}
+
+void BookManager::ApplyChapter(std::shared_ptr<const Core::ChapterConfig> config) {
+    _storyConfiguration = config;
     _defaultHeroName = GetLocaledText(config->Default->HeroName).value_or("");
     _narrator = GetLocaledText(config->NarratorName).value_or("");
     // A hero not named yet carries the key of the default name.
-    _currentHeroName =
-        save->HeroName.empty() || save->HeroName == config->Default->HeroName ? _defaultHeroName : save->HeroName;
-    _customization.SetBook(save, config);
+    const std::string& heroName = _savedDataForBook->HeroName;
+    _currentHeroName = heroName.empty() || heroName == config->Default->HeroName ? _defaultHeroName : heroName;
+    _customization.SetBook(_savedDataForBook, std::move(config));
+}
 
-    // A chapter started from its beginning: the first part, the entry's background and sound.
-    if (save->LastPartId == Core::kDefaultPartId) {
-        if (_currentChapterScenario->Parts.empty()) return fail("the scenario has no parts");
-        save->LastPartId = _currentChapterScenario->Parts.front().first;
-        save->LastStepId = 0;
-        if (_infoChapter) {
-            save->LastBgImageId = _infoChapter->DefaultBgImageId;
-            save->LastSoundId = _infoChapter->DefaultSoundId;
-        }
+void BookManager::CheckChapterWasReseted() {
+    GameLogger::Log("<b>CheckChapterWasReseted call</b>");
+    Core::StorySaveDataEntity& save = *_savedDataForBook;
+    if (save.LastPartId != Core::kDefaultPartId) return;
+    if (_currentChapterScenario != nullptr && !_currentChapterScenario->Parts.empty())
+        save.LastPartId = _currentChapterScenario->Parts.front().first;
+    save.LastStepId = 0;
+    if (_infoChapter) {
+        save.LastBgImageId = _infoChapter->DefaultBgImageId;
+        save.LastSoundId = _infoChapter->DefaultSoundId;
+        GameLogger::Log("<b>CheckChapterWasReseted: configurationInfoChapter != null</b>");
+    } else {
+        _debugString = "LoadLastSave: config not exist for current chapter";
     }
-    GameLogger::Log("RUN _savedDataForBook.LastPartId=" + save->LastPartId + " " + save->ToString());
-    _currentPart = _currentChapterScenario->Parts.Find(save->LastPartId);
-    if (_currentPart == nullptr) {
-        GameLogger::Log("<b>_currentPart == null</b>");
-        return fail(fmt::format("the scenario has no part \"{}\"", save->LastPartId));
-    }
-    // Back onto the last line read, so that a resumed chapter shows it again.
-    GameLogger::Log(fmt::format("lastStepId {0}", save->LastStepId));
-    if (save->LastStepId >= 2 && IsReadLine(KindAt(save->LastStepId - 1))) --save->LastStepId;
+}
 
+bool BookManager::FindCurrentPart() {
+    _currentPart = _currentChapterScenario != nullptr ? _currentChapterScenario->Parts.Find(_savedDataForBook->LastPartId)
+                                                      : nullptr;
+    if (_currentPart != nullptr) return true;
+    GameLogger::Log("<b>_currentPart == null</b>");
+    return false;
+}
+
+void BookManager::CheckLastStep() {
+    Core::StorySaveDataEntity& save = *_savedDataForBook;
+    GameLogger::Log(fmt::format("lastStepId {0}", save.LastStepId));
+    if (save.LastStepId >= 2 && IsReadLine(KindAt(save.LastStepId - 1))) --save.LastStepId;
+}
+
+void BookManager::PrepareReadingScreen() {
+    const Core::StorySaveDataPtr save = _savedDataForBook;
     _bookIsActive = true;
     GameLogger::Log("LoadLastSave: complete");
     _currentCharacterPreset = GetCharacterPreset(save->LastHeroId);
 
-    IReadingScreen& screen = *_readingScreen;
     bool wardrobeLocked = false;
     try {
         wardrobeLocked = LibraryManager::Instance().CheckWardrobeWasLockedInBook(_bookId);
     } catch (const std::exception& e) {
         GameLogger::LogError("Error check lock wardrobe on start", e);
     }
-    try {
-        screen.LockWardrobe(wardrobeLocked);
-        screen.Init();
-        screen.SetBackground(save->LastBgImageId);
-        PlaySound(save->LastSoundId);
-    } catch (const std::exception& e) {
-        return fail(fmt::format("the reading screen could not be prepared: {}", e.what()));
-    }
-    StartFirstTask(chapter.FirstTaskDelaySeconds);
-    return true;
+    IReadingScreen& screen = Screen();
+    screen.LockWardrobe(wardrobeLocked);
+    screen.Init();
+    screen.SetBackground(save->LastBgImageId);
+    PlaySound(save->LastSoundId);
 }
 
 void BookManager::StartFirstTask(double delaySeconds) {
@@ -603,6 +642,8 @@ void BookManager::DropChapter() {
     _currentPart = nullptr;
     _currentChapterScenario = nullptr;
     _infoChapter.reset();
+    _chapters = {};
+    _currentBookEntity.reset();
     _currentCharacterPreset = nullptr;
     _customization.Clear();
     _bookIsActive = false;

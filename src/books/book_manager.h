@@ -6,8 +6,19 @@
 // tutorial's names, the book's texts, sounds, backgrounds, rewards, and the hero's look, costs and
 // styles (through its CustomizationState). A process-wide singleton made on first use.
 //
-// Contents: services; handing over a chapter; running (IBookRunner); saves; sounds and
-// backgrounds; names and texts; the look; leaving the book; state for the tools.
+// Contents: services; starting a book (book_manager_start.cpp); handing over a chapter; running
+// (IBookRunner); saves; sounds and backgrounds; names and texts; the look; leaving the book; state
+// for the tools.
+//
+// Starting a book (InitBook, from the library's RunBook): the book's save data comes from the
+// player record, or on the book's first launch from the first chapter's configuration default
+// (stored in the record before anything else); the chapter is chosen (the one asked for, else the
+// save's; one lacking the interface language gives way to GetChapterForRunning), its bundles
+// requested, the book's texts, the configuration and the scenario built, the position restored,
+// the game server asked to start the chapter and the player record fetched again; then the
+// reading screen is prepared and the book window runs the first task after 1 s. Every failure on
+// the way shows a message whose button retries that step or leaves the book; a failure raised
+// mid-start (BooksExceptionsHelper, or any other) abandons that start and is logged.
 //
 // Running nests: a task that completes at once calls RunNextTaskAuto() from inside its Execute(),
 // which runs the next task before the first returns. After every Execute() returns, the runner
@@ -23,6 +34,15 @@
 // the server once the part's first run of tasks returns.
 //
 // Choices made here where the behaviour had a gap, each logged when it happens:
+// - A started book whose saved part the chapter no longer has resumes at the chapter's first
+//   part from step 0, with the entry's default background and sound (not stranded on the
+//   library).
+// - A player record answer other than Failed, Success or Success_RegistrationComplete shows the
+//   "network_error" / "network_error_text" / "retry" message whose button leaves the book.
+// - A language change while reading stores the position in the player record before the
+//   chapter is rebuilt from it, so the reader resumes at the line on screen.
+// - After a completed chapter is saved as such (the save data moves on to the next chapter),
+//   the runner's copy of the save data is taken from the player record again.
 // - A reward the server refuses unlocks the tap panel, so the reader's next tap goes on without
 //   it (the reward locked the panel, and nothing else would ever unlock it).
 // - Save(onSuccess) while another save still waits for the server runs onSuccess at once (the
@@ -43,20 +63,28 @@
 #include <vector>
 
 #include "books/book_runner_services.h"
+#include "books/book_start_services.h"
 #include "books/player_manager_adapter.h"
 #include "books/prepared_chapter.h"
 #include "core/assets.h"
+#include "core/book_entity.h"
 #include "core/chapter_config.h"
 #include "core/chapter_scenario.h"
 #include "core/info_chapter.h"
 #include "core/localization_manager.h"
+#include "core/ordered_map.h"
 #include "core/story_save_data_entity.h"
 #include "core/task_type.h"
 #include "platform/scheduler.h"
 #include "platform/singleton.h"
+#include "player/book_state.h"
 #include "tasks/customization_state.h"
 #include "tasks/i_book_runner.h"
 #include "tasks/task_context.h"
+
+namespace Quillon::Core {
+class StoryBuilder;
+}
 
 namespace Quillon::Game {
 
@@ -92,6 +120,42 @@ public:
     // the chapter is left its context is unbound, so a routine or callback of its tasks that
     // fires later fails (and is logged) instead of moving another chapter on.
     const TaskContextPtr& Context() const noexcept { return _context; }
+    Platform::Scheduler* GetScheduler() const noexcept { return _scheduler; }
+    // Wraps something to run later for the chapter being started or read (a server answer, a
+    // routine such as the book window's opening) so that it does nothing once that chapter has
+    // been left, another start has begun or this runner is gone.
+    std::function<void()> ForThisChapter(std::function<void()> action);
+
+    // ---- starting a book (book_manager_start.cpp)
+    // The start's services; an unset member uses its default over the real singleton.
+    void SetBookStartServices(BookStartServices services) noexcept { _startServices = services; }
+    using StoryBuilderPtr = std::shared_ptr<Core::StoryBuilder>;
+    // Starts reading `bookId` (the library has made it its current book); an empty `chapterId`
+    // means the chapter where the player left off. A book being read is left first.
+    void InitBook(const std::string& bookId, const std::string& chapterId);
+    // Brings the save data into being, then chooses how to go on with `chapterId`.
+    void LoadLastSave(const std::string& chapterId);
+    // The save data from the player record, or on a first launch from the first chapter's
+    // configuration default (its bundles requested first); then `actionAfterInit`.
+    void InitializeSavedDataForBook(bool isFirstLaunch, StoryBuilderPtr storyBuilder,
+                                    std::function<void()> actionAfterInit);
+    // Chooses the chapter and position, loads the chapter's bundles, texts, configuration and
+    // scenario, and goes on to InitializeBookAndRun.
+    void PreRunChecking(StoryBuilderPtr storyBuilder, const std::string& chapterId);
+    // Restores the position, asks the server to start the chapter, fetches the player record and
+    // opens the reading screen.
+    void InitializeBookAndRun();
+    // A position of "__default": the scenario's first part, with the entry's default background
+    // and sound.
+    void CheckChapterWasReseted();
+    // One step back onto the last line read, so that a resumed chapter shows it again.
+    void CheckLastStep();
+    // After the interface language changed: a new text table, and the chapter rebuilt at the
+    // saved position (or the book left when the chapter lacks the language).
+    void LoadLocalization();
+    // The save's chapter, or the one after it when that one is complete.
+    std::string GetChapterForRunning(const std::string& bookId);
+    BookState CheckChapterCompleted(const std::string& bookId, const std::string& lastChapterId);
 
     // ---- handing over a chapter
     // Starts a chapter that is ready (configuration, scenario, texts, optional save data): a
@@ -192,6 +256,10 @@ public:
     const Core::StorySaveDataPtr& SavedDataForBook() const noexcept { return _savedDataForBook; }
     const Core::Part* CurrentPart() const noexcept { return _currentPart; }
     const std::optional<Core::InfoChapter>& InfoChapter() const noexcept { return _infoChapter; }
+    // The catalogue entry of the book being started or read; nullptr for a chapter handed over.
+    const Core::BookEntity* CurrentBookEntity() const noexcept {
+        return _currentBookEntity ? &*_currentBookEntity : nullptr;
+    }
     Core::TaskType PreviousTaskType() const noexcept { return _previousTaskType; }
     bool BookIsActive() const noexcept { return _bookIsActive; }
     std::int32_t LastBookRewardGemsCount() const noexcept { return _lastBookRewardGemsCount; }
@@ -212,9 +280,47 @@ private:
     IReadingScreen& Screen() const;
     void StartFirstTask(double delaySeconds);
     void DropChapter();
-    // Wraps a callback that arrives later (a server answer, a routine) so that it does nothing
-    // once the chapter it belongs to has been left or this runner is gone.
-    std::function<void()> ForThisChapter(std::function<void()> action);
+
+    // ---- steps shared by a start and a chapter handed over
+    // A new session with its own task context; the previous chapter's context is unbound.
+    void BeginStart();
+    // The runner reads `bookId`: the library's current book, the player manager's prices, the
+    // tutorial's name.
+    void BindBook(const std::string& bookId);
+    // The configuration's names in the book's texts and the hero's look over the save data.
+    void ApplyChapter(std::shared_ptr<const Core::ChapterConfig> config);
+    // _currentPart from LastPartId; false (logged) when the scenario has no such part.
+    bool FindCurrentPart();
+    // The book becomes active and the reading screen is made ready: wardrobe lock, Init, the
+    // background and the sound of the save.
+    void PrepareReadingScreen();
+
+    // ---- the start's own steps (book_manager_start.cpp)
+    void ChooseHowToGoOn(const StoryBuilderPtr& storyBuilder, const std::string& chapterId);
+    void OnFirstChapterBundlesLoaded(bool isFirstLaunch, const StoryBuilderPtr& storyBuilder,
+                                     const std::function<void()>& actionAfterInit, const std::string& chapterId);
+    void OnChapterBundlesLoaded(const StoryBuilderPtr& storyBuilder, const std::string& requestedChapterId,
+                                const std::string& chapterId);
+    void OnUserInfo(ClientResult result, const Core::JsonNode& player);
+    // Reports a failed step of a chapter's start: the book error, the crash reporter's line.
+    void ReportStartFailure(const std::string& text, const std::string& chapterId) const;
+    // The error message: its button closes it and runs `retry`, its close control closes it and
+    // leaves the book.
+    void ShowStartError(std::function<void()> retry);
+    // The "bundles_error" info message whose button closes it and runs `retry`.
+    void ShowBundlesError(std::function<void()> retry);
+    // The "network_error_text" message whose button leaves the book.
+    void ShowNetworkError();
+    // Runs a step of a start; a failure abandons the start and is logged.
+    void StartStep(std::string_view where, const std::function<void()>& step) noexcept;
+    // ForThisChapter around StartStep.
+    std::function<void()> ForThisStart(std::string_view where, std::function<void()> step);
+    IBookStartPlayer& StartPlayer() const;
+    IChapterBundles& Bundles() const;
+    IDownloadProgress& DownloadProgress() const;
+    IBookWindow& BookWindow() const;
+    IStartMessages& StartMessages() const;
+
     bool IsCurrentChapter(std::uint64_t session) const noexcept { return _session == session; }
 
     // A new context bound to every service set so far.
@@ -233,6 +339,7 @@ private:
     SceneRequestSpinner _sceneSpinner;
     Platform::Scheduler* _scheduler = nullptr;
     CharacterPresetLoader _presetLoader;
+    BookStartServices _startServices;
 
     TaskContextPtr _context = MakeContext();
     // The hero's look asks only the player manager; its context lives as long as the runner.
@@ -248,6 +355,8 @@ private:
     std::shared_ptr<Core::ChapterScenario> _currentChapterScenario;
     Core::Part* _currentPart = nullptr;  // a part of _currentChapterScenario
     std::optional<Core::InfoChapter> _infoChapter;
+    Core::OrderedMap<Core::InfoChapter> _chapters;  // the book's chapter entries, catalogue order
+    std::optional<Core::BookEntity> _currentBookEntity;
     PresetPtr _currentCharacterPreset;
 
     std::string _currentHeroName;

@@ -5,6 +5,7 @@
 //                    runner itself asks of it (preparing for a chapter, the background clip, the
 //                    story's sounds, leaving the book)
 //   ILibraryWindow   the library window's end-of-chapter screen (`LibraryWindow.CompleteChapter`)
+//                    and its book info panel (`HideBookInfo`)
 //   IRequestSpinner  the request spinner (`WebRequestLoader.Show` / `Hide`)
 //   IBookProgress    the player manager's book progress: save points, completion and rewards
 //
@@ -38,6 +39,9 @@ public:
     virtual ~ILibraryWindow() = default;
     // Shows the chapter-complete or book-complete screen for the book just left.
     virtual void CompleteChapter(std::string_view bookId) = 0;
+    // Hides the book's info panel (the reader is taken out of a book that cannot be read in the
+    // new interface language).
+    virtual void HideBookInfo() = 0;
 };
 
 class IRequestSpinner {

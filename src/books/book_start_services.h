@@ -106,4 +106,16 @@ struct BookStartServices {
     IStartMessages* messages = nullptr;
 };
 
+// The defaults over the real singletons, each a process-wide object that holds no state of its
+// own: PlayerManager and GameServerDataProvider; BundlesListManager; the scene's
+// DownloadProgressController when there is one (else nothing is shown); the library's messages
+// window or the scene's, and the scene's main preloader (without a window the message is logged);
+// a book window that waits 1 s of game time on the runner's scheduler and runs the chapter's
+// first task (the app's own book window adds the preloader picture and the fade).
+BookStartServices MakeDefaultBookStartServices();
+
+// Plugs the book runner's start of a book (BookManager::InitBook) into the library's services as
+// LibraryServices::InitBook, keeping every other service the library has.
+void InstallBookRunner();
+
 }  // namespace Quillon::Game

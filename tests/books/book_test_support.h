@@ -335,6 +335,7 @@ public:
     void CompleteChapter(std::string_view bookId) override {
         _events.push_back("library.CompleteChapter " + std::string(bookId));
     }
+    void HideBookInfo() override { _events.push_back("library.HideBookInfo"); }
 
 private:
     Events& _events;

@@ -75,6 +75,7 @@ public:
 
 struct EndScreen final : ILibraryWindow {
     void CompleteChapter(std::string_view bookId) override { completed.emplace_back(bookId); }
+    void HideBookInfo() override {}
     std::vector<std::string> completed;
 };
 
