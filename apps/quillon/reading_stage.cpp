@@ -167,6 +167,13 @@ Platform::View* ReadingStage::AddWindow(std::string_view layout, std::string* er
     return view;
 }
 
+Platform::View* ReadingStage::Window(std::string_view layout) const {
+    for (std::size_t i = 0; i < _options.windows.size() && i < _windows.size(); ++i) {
+        if (_options.windows[i] == layout) return _windows[i].Get();
+    }
+    return nullptr;
+}
+
 bool ReadingStage::Make(std::string* error) {
     Platform::Scene& scene = Platform::Scene::Current();
     _platform.Loop().SetScene(&scene);
@@ -175,6 +182,9 @@ bool ReadingStage::Make(std::string* error) {
     auto loaded = ReadingScreenLayout::Load(_options.resources, _platform.Tree().Root(), error);
     if (!loaded) return false;
     _views = *loaded;
+    for (const std::string& layout : _options.windows) {
+        if (AddWindow(layout, error) == nullptr) return false;
+    }
     Platform::View* preloader = AddWindow("preloader_window", error);
     Platform::View* loader = preloader != nullptr ? AddWindow("web_request_loader", error) : nullptr;
     Platform::View* messages = loader != nullptr ? AddWindow("messages_window", error) : nullptr;

@@ -64,6 +64,9 @@ struct ReadingStageOptions {
     // The end panel's button ("read it again" / "open the book again"): fromStart is true after
     // the chapter's end, false after the reader left the book.
     std::function<void(bool fromStart)> readAgain;
+    // Further layouts (resources/ui/<name>.json) put over the reading screen, in this order, under
+    // the main preloader, the request spinner and the messages window.
+    std::vector<std::string> windows;
 };
 
 class ReadingStage {
@@ -78,6 +81,9 @@ public:
     // Loads resources/ui/<layout>.json and puts it over everything on screen so far; removed with
     // the stage. Nothing, with *error, when it cannot be read.
     Platform::View* AddWindow(std::string_view layout, std::string* error);
+
+    // The root of a layout of ReadingStageOptions::windows; nullptr for another name.
+    Platform::View* Window(std::string_view layout) const;
 
     Game::MessagesWindow* Messages() const noexcept { return _messages; }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
