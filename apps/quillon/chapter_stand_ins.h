@@ -107,8 +107,7 @@ public:
 
     // ---- ILibraryWindow
     void CompleteChapter(std::string_view bookId) override;
-    // Overrides the library window's HideBookInfo where the runner asks for it.
-    void HideBookInfo();
+    void HideBookInfo() override;
 
     // Sets the book and chapter the end panel names.
     void SetChapter(std::string bookId, std::string chapterId);

@@ -21,6 +21,7 @@
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/services/url_opener.h"
 #include "autoplay.h"
+#include "book_launch.h"
 #include "chapter_launch.h"
 #include "quillon_options.h"
 #include "showcase_screen.h"
@@ -102,6 +103,51 @@ App::ChapterLaunchOptions LaunchOptions(const App::QuillonOptions& options, App:
     return launch;
 }
 
+// The book to read: --book (with --chapter as its chapter id), else (for a script) the script's
+// "# book:" comment. *failed when a flag of a book run is given without a book.
+std::optional<App::ScriptBook> FindBook(const App::QuillonOptions& options, const std::string* scriptText,
+                                        bool* failed) {
+    *failed = false;
+    std::optional<App::ScriptBook> book;
+    if (options.book) book = App::ScriptBook{*options.book, options.chapter.value_or("")};
+    else if (scriptText != nullptr && !options.chapter) book = App::ScriptBookComment(*scriptText);
+    if (!book && (options.cdn || options.content || options.language)) {
+        PrintError("--cdn, --content and --language go with a book: give --book ID (or a script with a \"# book: ID\" "
+                   "comment)");
+        *failed = true;
+    }
+    return book;
+}
+
+std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& options, const App::ScriptBook& book,
+                                                  const Platform::ResourceLocator& resources, bool scripted) {
+    App::BookLaunchOptions launch;
+    launch.bookId = book.bookId;
+    launch.chapterId = book.chapterId;
+    launch.server = options.server;
+    launch.cdn = options.cdn;
+    if (options.dataDir) launch.dataDir = std::filesystem::path(*options.dataDir);
+    launch.language = options.language;
+    launch.resources = resources.Root();
+    launch.scripted = scripted;
+    launch.logs = options.logs;
+    if (options.cdn && !options.server) {
+        PrintError("--cdn names the content server of a game server: give --server URL too");
+        return std::nullopt;
+    }
+    if (!options.server) {
+        launch.content = options.content ? std::filesystem::path(*options.content)
+                                         : resources.Root().parent_path() / "content";
+        if (!std::filesystem::is_regular_file(launch.content / "game" / "stories_list.json")) {
+            PrintError(fmt::format("{} is no content source folder to serve (it has no game/stories_list.json): give "
+                                   "--server URL --cdn URL, or --content DIR",
+                                   launch.content.string()));
+            return std::nullopt;
+        }
+    }
+    return launch;
+}
+
 int RunScript(const App::QuillonOptions& options) {
     const std::optional<std::string> text = ReadScript(*options.script);
     if (!text) return 2;
@@ -110,11 +156,20 @@ int RunScript(const App::QuillonOptions& options) {
         PrintError(parsed.error);
         return 2;
     }
+    bool bookFailed = false;
+    const std::optional<App::ScriptBook> book = FindBook(options, &*text, &bookFailed);
+    if (bookFailed) return 2;
     bool chapterFailed = false;
-    std::optional<App::ChapterSource> chapter = FindChapter(options, &*text, &chapterFailed);
+    std::optional<App::ChapterSource> chapter;
+    if (!book) chapter = FindChapter(options, &*text, &chapterFailed);
     if (chapterFailed) return 2;
     const auto resources = FindResources(options);
     if (!resources) return 2;
+    std::optional<App::BookLaunchOptions> bookOptions;
+    if (book) {
+        bookOptions = BookOptions(options, *book, *resources, true);
+        if (!bookOptions) return 2;
+    }
 
     Platform::SdlPlatformOptions platformOptions;
     platformOptions.offscreen = true;
@@ -130,7 +185,14 @@ int RunScript(const App::QuillonOptions& options) {
     Platform::RecordingUrlOpener opener;
     std::unique_ptr<Game::ShowcaseScreen> screen;
     std::unique_ptr<App::ChapterLaunch> launch;
-    if (chapter) {
+    std::unique_ptr<App::BookLaunch> bookLaunch;
+    if (bookOptions) {
+        bookLaunch = App::BookLaunch::Start(*platform, *bookOptions, &error);
+        if (!bookLaunch) {
+            PrintError(error);
+            return 1;
+        }
+    } else if (chapter) {
         launch = App::ChapterLaunch::Start(*platform, settings, LaunchOptions(options, *chapter, *resources, true), &error);
         if (!launch) {
             PrintError(error);
@@ -167,6 +229,10 @@ int RunScript(const App::QuillonOptions& options) {
     }
     if (launch && !launch->Failure().empty()) {
         PrintError("the chapter did not run: " + launch->Failure());
+        return 1;
+    }
+    if (bookLaunch && !bookLaunch->Failure().empty()) {
+        PrintError("the book did not open: " + bookLaunch->Failure());
         return 1;
     }
     std::printf("%s: %zu frames, %zu screenshots\n", options.script->c_str(), result.frames, result.screenshots.size());
@@ -208,7 +274,44 @@ int RunAutoplay(const App::QuillonOptions& options) {
     return App::RunAutoplay(*platform, autoplay);
 }
 
+// --book in the window: the book launch keeps its own data folder and settings.
+int RunBookWindow(const App::QuillonOptions& options, const App::ScriptBook& book) {
+    const auto resources = FindResources(options);
+    if (!resources) return 2;
+    std::optional<App::BookLaunchOptions> launchOptions = BookOptions(options, book, *resources, false);
+    if (!launchOptions) return 2;
+    Platform::SdlPlatformOptions platformOptions;
+    platformOptions.resources = *resources;
+    platformOptions.windowWidth = options.windowWidth;
+    platformOptions.windowHeight = options.windowHeight;
+    std::string error;
+    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
+    if (!platform) {
+        PrintError(fmt::format("cannot open the window: {} (without a display, run with SDL_VIDEODRIVER=dummy, "
+                               "or use --script for offscreen runs)",
+                               error));
+        return 1;
+    }
+    auto launch = App::BookLaunch::Start(*platform, *launchOptions, &error);
+    if (!launch) {
+        PrintError(error);
+        return 1;
+    }
+    Core::GameLogger::Log(fmt::format("[Quillon] reading {} on {} (content {}, data {})", book.bookId,
+                                      launch->ServerUrl(), launch->CdnUrl(), launch->DataFolder().string()));
+    platform->Run(options.frames);
+    if (!launch->Failure().empty()) {
+        PrintError("the book did not open: " + launch->Failure());
+        return 1;
+    }
+    return 0;
+}
+
 int RunWindow(const App::QuillonOptions& options) {
+    bool bookFailed = false;
+    const std::optional<App::ScriptBook> book = FindBook(options, nullptr, &bookFailed);
+    if (bookFailed) return 2;
+    if (book) return RunBookWindow(options, *book);
     bool chapterFailed = false;
     std::optional<App::ChapterSource> chapter = FindChapter(options, nullptr, &chapterFailed);
     if (chapterFailed) return 2;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 namespace Quillon::App {
@@ -28,6 +29,18 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "screen shows simple panels for a wardrobe step, the settings (the sound switch) and the end of the chapter.\n"
         "A script can name its chapter itself: a comment line \"# chapter: PATH\" before its first command reads PATH\n"
         "(relative to the script's folder) as --chapter does; --chapter on the command line wins.\n"
+        "\n"
+        "Reading a book: --book ID [--chapter ID] --server URL --cdn URL opens the window straight into a book of the\n"
+        "content server, the way the game reaches it after start-up: the start-up bundles and the interface texts are\n"
+        "downloaded from --cdn (a quillon-server with --content serves them; default: the --server address), the player\n"
+        "signs in as a guest on --server, and the book starts where the guest left it (or at --chapter ID) with its\n"
+        "chapter's bundles downloaded. Leaving the book (the back key or button) shows the book's library panel with\n"
+        "\"Continue\"; the end of a chapter offers the next one; the settings switch the interface language. Without\n"
+        "--server the program packs --content DIR (default: the content folder beside the resources folder) and serves\n"
+        "it itself on 127.0.0.1. Everything the game keeps (stored settings, the bundle cache, the device id, so the same\n"
+        "guest) lives in --data-dir DIR; without it a script run uses a fresh temporary folder (a new guest every run)\n"
+        "and a window run the platform's data folder. --language CODE starts in that interface language. A script names\n"
+        "its book with a comment line \"# book: ID [CHAPTER]\" before its first command.\n"
         "\n"
         "Automation: with --script FILE the screen is driven offscreen by the real SDL renderer (SDL's dummy video and\n"
         "audio drivers, no display needed) from a line-based script, and its `screenshot NAME` lines write\n"
@@ -59,8 +72,20 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "the data folder for stored settings and logs (default: $XDG_DATA_HOME/quillon)");
     std::string chapter;
     std::string server;
-    app.add_option("--chapter", chapter, "read this chapter folder (CONTENT/books/<book>/<chapter>) on the reading screen")
+    app.add_option("--chapter", chapter,
+                   "read this chapter folder (CONTENT/books/<book>/<chapter>) on the reading screen; with --book, the id "
+                   "of the chapter to start");
+    std::string book;
+    std::string cdn;
+    std::string content;
+    std::string language;
+    app.add_option("--book", book, "read this book of the content server (an id of its book list)");
+    app.add_option("--cdn", cdn, "the content server of --book, http://HOST:PORT (default: the --server address)");
+    app.add_option("--content", content,
+                   "the content source folder served for --book without --server (default: the content folder beside "
+                   "the resources folder)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--language", language, "the interface language to start --book in (two letters: en, ru, ...)");
     app.add_option("--server", server,
                    "the game server to sign in on, http://HOST:PORT (default with --chapter: one served by this program)");
     auto* autoplayOption = app.add_flag("--autoplay", o.autoplay, "read on by itself offscreen (with --chapter)")
@@ -103,21 +128,59 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         parsed.exitCode = 2;
         return parsed;
     }
+    static const std::regex kId(R"([A-Za-z0-9_\-]{1,64})");
+    if (!book.empty()) {
+        if (!std::regex_match(book, kId)) {
+            std::fprintf(stderr, "quillon: --book: a book id is 1 to 64 letters, digits, '_' or '-', got \"%s\"\n",
+                         book.c_str());
+            parsed.exitCode = 2;
+            return parsed;
+        }
+        if (!chapter.empty() && !std::regex_match(chapter, kId)) {
+            std::fprintf(stderr,
+                         "quillon: --chapter: with --book, a chapter id is 1 to 64 letters, digits, '_' or '-', got "
+                         "\"%s\"\n",
+                         chapter.c_str());
+            parsed.exitCode = 2;
+            return parsed;
+        }
+        o.book = book;
+    } else if (!chapter.empty() && !std::filesystem::is_directory(chapter)) {
+        std::fprintf(stderr, "quillon: --chapter: Directory does not exist: %s\n", chapter.c_str());
+        parsed.exitCode = 2;
+        return parsed;
+    }
+    if (!language.empty()) {
+        static const std::regex kLanguage(R"([a-z]{2})");
+        if (!std::regex_match(language, kLanguage)) {
+            std::fprintf(stderr, "quillon: --language: a two-letter lower-case code (en, ru, ...), got \"%s\"\n",
+                         language.c_str());
+            parsed.exitCode = 2;
+            return parsed;
+        }
+        o.language = language;
+    }
+    if (!content.empty()) o.content = content;
     if (!script.empty()) o.script = script;
     if (!screenshots.empty()) o.screenshots = screenshots;
     if (!resources.empty()) o.resources = resources;
     if (!dataDir.empty()) o.dataDir = dataDir;
     if (!chapter.empty()) o.chapter = chapter;
-    if (!server.empty()) {
+    // An address of a server: http(s)://HOST[:PORT][/PATH], kept without its trailing '/'.
+    auto address = [&](const char* flag, std::string value, std::optional<std::string>& into) {
         static const std::regex kAddress(R"(https?://[A-Za-z0-9.\-\[\]:]+(/[^\s]*)?)");
-        if (!std::regex_match(server, kAddress)) {
-            std::fprintf(stderr, "quillon: --server: expected an address like http://127.0.0.1:8080, got \"%s\"\n",
-                         server.c_str());
-            parsed.exitCode = 2;
-            return parsed;
+        if (!std::regex_match(value, kAddress)) {
+            std::fprintf(stderr, "quillon: %s: expected an address like http://127.0.0.1:8080, got \"%s\"\n", flag,
+                         value.c_str());
+            return false;
         }
-        while (!server.empty() && server.back() == '/') server.pop_back();
-        o.server = server;
+        while (!value.empty() && value.back() == '/') value.pop_back();
+        into = value;
+        return true;
+    };
+    if ((!server.empty() && !address("--server", server, o.server)) || (!cdn.empty() && !address("--cdn", cdn, o.cdn))) {
+        parsed.exitCode = 2;
+        return parsed;
     }
     if (!window.empty()) {
         static const std::regex kSize(R"(([0-9]{2,5})x([0-9]{2,5}))");

@@ -12,8 +12,12 @@ struct QuillonOptions {
     std::optional<std::string> screenshots;  // --screenshots DIR: where the script's PNGs go
     std::optional<std::string> resources;    // --resources DIR
     std::optional<std::string> dataDir;      // --data-dir DIR
-    std::optional<std::string> chapter;      // --chapter DIR: a chapter's source folder to read
+    std::optional<std::string> chapter;      // --chapter DIR: a chapter's source folder to read (with --book: a chapter id)
     std::optional<std::string> server;       // --server URL: the game server to sign in on
+    std::optional<std::string> book;         // --book ID: a book of the content server to read
+    std::optional<std::string> cdn;          // --cdn URL: the content server of --book
+    std::optional<std::string> content;      // --content DIR: the content source folder served for --book
+    std::optional<std::string> language;     // --language CODE: the interface language to start in
     bool logs = false;                       // --logs
     bool autoplay = false;                   // --autoplay: read on by itself offscreen (autoplay.h)
     bool autoplayBuy = false;                // --autoplay-buy: take priced options it can afford

@@ -1,0 +1,521 @@
+// `quillon --book ID`. Contents: the data folder; the launch (services, screens, the start-up
+// steps, sign-in, the book start, leaving and the next chapter, the language switch, failures);
+// the script's book comment.
+
+#include "book_launch.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "app/device_id_helper.h"
+#include "app/game_manager.h"
+#include "app/interface_language.h"
+#include "app/library_ui_localization.h"
+#include "app/platform_services.h"
+#include "book_stand_ins.h"
+#include "books/book_manager.h"
+#include "books/book_start_services.h"
+#include "books/library_manager.h"
+#include "bundles/book_preloader.h"
+#include "bundles/bundles_list_manager.h"
+#include "bundles/download_progress_controller.h"
+#include "core/config_parser.h"
+#include "core/game_config.h"
+#include "core/game_logger.h"
+#include "core/json_processor.h"
+#include "core/language_helper.h"
+#include "network/game_server_data_provider.h"
+#include "platform/animator.h"
+#include "platform/net/http_client.h"
+#include "platform/scene.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/device_id.h"
+#include "platform/services/device_locale.h"
+#include "platform/services/sqlite_settings_store.h"
+#include "platform/view_loader.h"
+#include "player/player_manager.h"
+#include "reading_stage.h"
+#include "ui/windows/messages_window.h"
+#include "ui/windows/preloader_window.h"
+
+namespace Quillon::App {
+
+namespace fs = std::filesystem;
+using BooksBundlesSystem::BundlesError;
+using BooksBundlesSystem::BundlesListManager;
+using Core::GameLogger;
+using namespace Game;
+
+namespace {
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "quillon: %s\n", text.c_str()); }
+
+// An interface text of the current language, or the English words when the table lacks it
+// (before the texts are downloaded, say).
+std::string UiText(std::string_view key, std::string_view fallback) {
+    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
+    return std::string(fallback);
+}
+
+}  // namespace
+
+class BookLaunch::Impl {
+public:
+    Impl(Platform::SdlPlatform& platform, BookLaunchOptions options) : _platform(platform), _options(std::move(options)) {}
+
+    ~Impl() {
+        if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
+        if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
+        _bookWindow.reset();
+        _library.reset();
+        _languages.reset();
+        // The stage (screens, managers, views), then the services, the server and the data.
+        _stage.reset();
+        BundlesListManager::Configure({});
+        PlatformServices::Reset();
+        DeviceIdHelper::Reset();
+        Core::LanguageHelper::Reset();
+        _http.reset();
+        _settings.reset();
+        _server.reset();
+        if (_ownsDataFolder) {
+            std::error_code ec;
+            fs::remove_all(_dataFolder, ec);
+        }
+    }
+
+    bool Build(std::string* error) {
+        if (!OpenServers(error) || !OpenDataFolder(error)) return false;
+
+        PlatformServices::SetSettings(_settings);
+        _http = std::make_shared<Platform::HttpClient>();
+        PlatformServices::SetHttp(_http);
+        // A script run reads the same screens on every machine: the device language is not asked.
+        InstallInterfaceLanguage(_options.scripted ? nullptr : std::make_shared<Platform::EnvironmentDeviceLocale>());
+        if (_options.language) Core::LanguageHelper::SetCurrentLanguage(*_options.language);
+
+        BooksBundlesSystem::BundlesListManagerContext context;
+        context.bundlesBaseUrl = _cdnUrl;
+        context.dataFolder = _dataFolder;
+        context.settings = _settings;
+        context.http = _http;
+        context.scheduler = &_platform.GetScheduler();
+        context.clock = _platform.OffscreenClock();
+        BundlesListManager::Configure(std::move(context));
+
+        Platform::Scene& scene = Platform::Scene::Current();
+        _manager = scene.Create<GameManager>("GameManager");
+        GameConfiguration configuration;
+        configuration.GameId = "quillon";
+        configuration.LiveServerUrl = _serverUrl;
+        configuration.LiveCdnBundlesUrl = _cdnUrl;
+        configuration.AndroidDefaultBookId = _options.bookId;
+        _manager->SetGameConfiguration(configuration);
+        _manager->SetRetryAuthAction([this] { LoadConfig(); });
+
+        ReadingStageOptions stage;
+        stage.resources = _options.resources;
+        stage.scripted = _options.scripted;
+        // After the chapter's end: the next chapter; after leaving: where the reader left.
+        stage.readAgain = [this](bool afterTheEnd) { RunBook(afterTheEnd ? NextChapter() : std::string()); };
+        stage.windows = {"book_library", "book_preloader", "download_progress"};
+        _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
+        if (!_stage) return false;
+        if (!MakeWindows(error)) return false;
+
+        LibraryServices services;
+        services.LockClickPanel = [] {
+            if (DialogSystem* dialog = DialogSystem::Instance()) dialog->LockClickPanel();
+        };
+        services.HideProgressBar = [] { HideProgress(); };
+        services.Messages = _stage->Messages();
+        services.Scheduler = &_platform.GetScheduler();
+        LibraryManager::Instance().SetServices(std::move(services));
+        BookStartServices start;
+        start.bookWindow = _bookWindow.get();
+        BookManager::Instance().SetBookStartServices(start);
+        InstallBookRunner();
+
+        LoadConfig();
+        return true;
+    }
+
+    const std::string& ServerUrl() const { return _serverUrl; }
+    const std::string& CdnUrl() const { return _cdnUrl; }
+    const fs::path& DataFolder() const { return _dataFolder; }
+    const std::string& Failure() const { return _failure; }
+
+private:
+    // ---- servers and data
+
+    bool OpenServers(std::string* error) {
+        if (!_options.server) {
+            _server = EmbeddedServer::Start(_options.content, _options.resources, _options.logs, error);
+            if (!_server) return false;
+            _serverUrl = _server->BaseUrl();
+            GameLogger::Log("[Quillon] serving " + _options.content.string() + " at " + _serverUrl);
+        } else {
+            _serverUrl = *_options.server;
+        }
+        _cdnUrl = _options.cdn.value_or(_serverUrl);
+        return true;
+    }
+
+    bool OpenDataFolder(std::string* error) {
+        if (_options.dataDir) {
+            _dataFolder = *_options.dataDir;
+        } else if (_options.scripted) {
+            std::random_device device;
+            _dataFolder = fs::temp_directory_path() /
+                          fmt::format("quillon-book-{}-{:08x}", static_cast<long>(::getpid()), device());
+            _ownsDataFolder = true;
+        } else {
+            auto located = Platform::DataFolder::Locate(std::nullopt, Platform::ProcessEnvironment(), error);
+            if (!located) return false;
+            _dataFolder = *located;
+        }
+        Platform::DataFolder folder(_dataFolder);
+        if (!folder.EnsureExists(error)) return false;
+        _dataFolder = folder.Root();
+        if (_options.logs) {
+            if (auto log = folder.PathOf("quillon.log")) GameLogger::SetLogFile(log->string());
+        }
+        fs::path movedTo;
+        std::string why;
+        _settings = Platform::SqliteSettingsStore::OpenInDataFolder(folder, &why, &movedTo);
+        if (!movedTo.empty()) PrintError(fmt::format("the damaged settings file was kept as {}", movedTo.string()));
+        if (!_settings) {
+            *error = fmt::format("the stored settings in {} cannot be opened: {}", _dataFolder.string(), why);
+            return false;
+        }
+        if (_options.dataDir || _options.scripted) {
+            // The data folder's own device id: the same guest for every run on this folder, a new
+            // one for a fresh folder.
+            auto source = std::make_shared<Platform::DeviceIdSource>(_dataFolder, std::vector<fs::path>{});
+            DeviceIdHelper::SetDeviceIdSource([source] { return source->GetDeviceId(); });
+        }
+        return true;
+    }
+
+    // ---- the windows of a book run
+
+    bool MakeWindows(std::string* error) {
+        Platform::Scene& scene = Platform::Scene::Current();
+        Platform::Scheduler& scheduler = _platform.GetScheduler();
+        Platform::View* library = _stage->Window("book_library");
+        Platform::View* preloader = _stage->Window("book_preloader");
+        Platform::View* progress = _stage->Window("download_progress");
+        if (library == nullptr || preloader == nullptr || progress == nullptr) {
+            *error = "the book screens' layouts are missing";
+            return false;
+        }
+        _preloader = scene.Create<BooksBundlesSystem::BookPreloader>("BookPreloader", *preloader, scheduler);
+        scene.Create<BooksBundlesSystem::DownloadProgressController>(
+            "DownloadProgress", *progress, BooksBundlesSystem::DownloadProgressSettings{},
+            [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); });
+        _bookWindow = std::make_unique<BookWindowStandIn>(*_preloader, scheduler, _stage->Dialog(), [this] {
+            if (const auto& save = BookManager::Instance().SavedDataForBook()) {
+                _stage->Shell().SetChapter(_options.bookId, save->LastChapterId);
+            }
+        });
+        _library = std::make_unique<BookLibraryPanel>(*library, [this] { RunBook(""); });
+        _stage->Shell().SetOnLeave([this] { _library->Show(_options.bookId); });
+        _stage->Shell().SetOnHideBookInfo([this] { _library->Hide(); });
+        _stage->Shell().SetChapterEndLabel("Next chapter");
+        return true;
+    }
+
+    // The settings panel's language buttons, once the game configuration names the languages.
+    void MakeLanguageSwitch() {
+        if (_languages) return;
+        Platform::View* box = _stage->Views().screen->Find("settings/box");
+        if (box == nullptr) return;
+        Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
+        if (!row.Ok()) {
+            GameLogger::LogError("quillon --book: " + row.error);
+            return;
+        }
+        Platform::View* view = box->AddChild(std::move(row.root));
+        const fs::path resources = _options.resources;
+        _languages = std::make_unique<LanguageSwitch>(
+            *view,
+            [resources]() -> std::unique_ptr<Platform::View> {
+                Platform::ViewLoadResult button = Platform::LoadScreen(resources, "language_button");
+                if (!button.Ok()) {
+                    GameLogger::LogError("quillon --book: " + button.error);
+                    return nullptr;
+                }
+                return std::move(button.root);
+            },
+            _manager->AvailableLanguages(), [this](const std::string& language) { SwitchLanguage(language); });
+    }
+
+    static void ShowProgress() {
+        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Show();
+    }
+    static void HideProgress() {
+        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Hide();
+    }
+    static void UpdateProgress(float) {
+        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->SetCurrentProgress();
+    }
+    static void MainPreloader(bool show) {
+        if (auto* preloader = Platform::Scene::Current().FindObjectOfType<PreloaderWindow>()) {
+            if (show) preloader->Show();
+            else preloader->Hide();
+        }
+    }
+
+    // ---- the start-up steps
+
+    // The start-up batch: the book list, the game configuration and the icons.
+    void LoadConfig() {
+        GameLogger::Log("[Quillon] LoadConfig");
+        ShowProgress();
+        BundlesListManager::Instance().ConfigRequest(
+            [this] {
+                HideProgress();
+                try {
+                    Core::GameConfig config;
+                    Core::ConfigParser::Parse(config, Core::JsonProcessor::LoadFromTextAsset("config"));
+                    _manager->SetConfig(std::move(config));
+                } catch (const std::exception& e) {
+                    StartFailed(fmt::format("the game configuration from {} cannot be read: {}", _cdnUrl, e.what()),
+                                [this] { LoadConfig(); });
+                    return;
+                }
+                LoadTexts();
+            },
+            [this](BundlesError error) {
+                HideProgress();
+                BundlesFailed(fmt::format("the start-up bundles from {} did not load ({})", _cdnUrl, BooksBundlesSystem::BundlesErrorName(error)),
+                              [this] { LoadConfig(); });
+            },
+            UpdateProgress);
+    }
+
+    // The interface and library texts of the interface language, then the book list.
+    void LoadTexts() {
+        const std::string language = Core::LanguageHelper::CurrentLanguage();
+        GameLogger::Log("[Quillon] LoadLocalization " + language);
+        ShowProgress();
+        BundlesListManager::Instance().LocalizationRequest(
+            language,
+            [this] {
+                HideProgress();
+                LibraryUILocalization::Instance().Initialize();
+                LibraryManager& library = LibraryManager::Instance();
+                try {
+                    library.Initialize("stories_list");
+                } catch (const std::exception& e) {
+                    StartFailed(fmt::format("the book list from {} cannot be read: {}", _cdnUrl, e.what()),
+                                [this] { LoadConfig(); });
+                    return;
+                }
+                if (library.FindBook(_options.bookId) == nullptr) {
+                    BadBook(fmt::format("the book list of {} has no book \"{}\"", _cdnUrl, _options.bookId));
+                    return;
+                }
+                if (!_options.chapterId.empty() &&
+                    library.GetInfoChapter(_options.bookId, _options.chapterId) == nullptr) {
+                    BadBook(fmt::format("the book \"{}\" has no chapter \"{}\"", _options.bookId, _options.chapterId));
+                    return;
+                }
+                MakeLanguageSwitch();
+                SignIn();
+            },
+            [this](BundlesError error) {
+                HideProgress();
+                BundlesFailed(fmt::format("the interface texts from {} did not load ({})", _cdnUrl, BooksBundlesSystem::BundlesErrorName(error)),
+                              [this] { LoadTexts(); });
+            },
+            UpdateProgress);
+    }
+
+    void SignIn() {
+        PlayerManager::Instance().Instantiate();
+        GameServerDataProvider::Instance().UserSocialAuth(
+            SocialType::guest, "", "", [this](ClientResult result, const Core::JsonNode& node) {
+                if (result != ClientResult::Success && result != ClientResult::Success_RegistrationComplete) {
+                    const std::string why =
+                        fmt::format("signing in as a guest on {} failed ({})", _serverUrl, ToString(result));
+                    Failed(why);
+                    ErrorBox(UiText("network_error", "Network error"),
+                             UiText("network_error_text", "The game server cannot be reached."), [this] { SignIn(); });
+                    return;
+                }
+                _failure.clear();
+                PlayerManager::Instance().Initialize(node);
+                GameLogger::Log("[Quillon] signed in as a guest on " + _serverUrl);
+                RunBook(_options.chapterId);
+            });
+    }
+
+    // ---- the book
+
+    void RunBook(const std::string& chapterId) {
+        LibraryManager::Instance().RunBook(
+            _options.bookId, [this] { _library->Hide(); }, chapterId);
+    }
+
+    // The chapter after the one just read ("" when the catalogue cannot say).
+    std::string NextChapter() const {
+        try {
+            return LibraryManager::Instance().GetNextChapterForBook(_options.bookId);
+        } catch (const std::exception& e) {
+            GameLogger::LogError("quillon --book: the next chapter cannot be told", e);
+            return {};
+        }
+    }
+
+    // ---- the language switch
+
+    void SwitchLanguage(const std::string& language) {
+        GameLogger::Log("[Quillon] switching the interface language to " + language);
+        if (Platform::View* settings = _stage->Views().screen->Find("settings")) {
+            if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
+        }
+        MainPreloader(true);
+        ShowProgress();
+        BundlesListManager::Instance().LocalizationRequest(
+            language,
+            [this, language] {
+                Core::LanguageHelper::SetCurrentLanguage(language);
+                LibraryUILocalization::Instance().Initialize();
+                LibraryManager::Instance().InitLocalization();
+                if (_languages) _languages->Refresh();
+                BookManager::Instance().LoadLocalization();
+                MainPreloader(false);
+                HideProgress();
+            },
+            [this, language](BundlesError error) {
+                GameLogger::LogError(fmt::format(
+                    "Ошибка загрузки бандлов. Обработано. Ошибка {}. GameController -> LoadLocalization", BooksBundlesSystem::BundlesErrorName(error)));
+                HideProgress();
+                MainPreloader(false);
+                MessagesWindow* messages = _stage->Messages();
+                if (messages == nullptr) return;
+                messages->InfoMessage_Setup(
+                    UiText("bundles_error", "Loading error"), UiText("bundles_error_desc", "The content did not load."),
+                    UiText("retry", "Retry"),
+                    [this, messages, language] {
+                        messages->InfoMessage_Close();
+                        SwitchLanguage(language);
+                    },
+                    E_UiMessageType::BundleError, nullptr);
+                messages->InfoMessage_Open();
+            },
+            UpdateProgress);
+    }
+
+    // ---- failures
+
+    void Failed(const std::string& why) {
+        _failure = why;
+        PrintError(why);
+    }
+
+    void BundlesFailed(const std::string& why, std::function<void()> retry) {
+        Failed(why);
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->InfoMessage_Setup(
+            UiText("bundles_error", "Loading error"), UiText("bundles_error_desc", "The content did not load."),
+            UiText("retry", "Retry"),
+            [messages, retry = std::move(retry)] {
+                messages->InfoMessage_Close();
+                retry();
+            },
+            E_UiMessageType::BundleError, nullptr);
+        messages->InfoMessage_Open();
+    }
+
+    void StartFailed(const std::string& why, std::function<void()> retry) {
+        Failed(why);
+        ErrorBox(UiText("network_error", "Cannot open the book"), why, std::move(retry));
+    }
+
+    // A book or chapter the list lacks: said, and nothing starts (retrying would change nothing).
+    void BadBook(const std::string& why) {
+        Failed(why);
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->ErrorMessage_Setup("Cannot open the book", why, UiText("ok_text", "OK"),
+                                     [messages] { messages->ErrorMessage_Close(); }, nullptr);
+        messages->ErrorMessage_Open();
+    }
+
+    void ErrorBox(const std::string& title, const std::string& text, std::function<void()> retry) {
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->ErrorMessage_Setup(title, text, UiText("retry", "Retry"),
+                                     [messages, retry = std::move(retry)] {
+                                         messages->ErrorMessage_Close();
+                                         retry();
+                                     },
+                                     nullptr);
+        messages->ErrorMessage_Open();
+    }
+
+    Platform::SdlPlatform& _platform;
+    BookLaunchOptions _options;
+    std::unique_ptr<EmbeddedServer> _server;
+    std::string _serverUrl;
+    std::string _cdnUrl;
+    fs::path _dataFolder;
+    bool _ownsDataFolder = false;
+    std::shared_ptr<Platform::ISettingsStore> _settings;
+    std::shared_ptr<Platform::HttpClient> _http;
+    std::string _failure;
+    GameManager* _manager = nullptr;
+    BooksBundlesSystem::BookPreloader* _preloader = nullptr;
+    std::unique_ptr<ReadingStage> _stage;
+    std::unique_ptr<BookWindowStandIn> _bookWindow;
+    std::unique_ptr<BookLibraryPanel> _library;
+    std::unique_ptr<LanguageSwitch> _languages;
+};
+
+BookLaunch::BookLaunch(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+BookLaunch::~BookLaunch() = default;
+
+std::unique_ptr<BookLaunch> BookLaunch::Start(Platform::SdlPlatform& platform, const BookLaunchOptions& options,
+                                              std::string* error) {
+    std::string why;
+    auto impl = std::make_unique<Impl>(platform, options);
+    if (!impl->Build(&why)) {
+        if (error != nullptr) *error = why.empty() ? std::string("the book cannot be opened") : why;
+        return nullptr;
+    }
+    return std::unique_ptr<BookLaunch>(new BookLaunch(std::move(impl)));
+}
+
+const std::string& BookLaunch::ServerUrl() const { return _impl->ServerUrl(); }
+const std::string& BookLaunch::CdnUrl() const { return _impl->CdnUrl(); }
+const fs::path& BookLaunch::DataFolder() const { return _impl->DataFolder(); }
+const std::string& BookLaunch::Failure() const { return _impl->Failure(); }
+
+// ---------------------------------------------------------------- the script's book comment
+
+std::optional<ScriptBook> ScriptBookComment(const std::string& scriptText) {
+    std::istringstream lines(scriptText);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        if (line[first] != '#') return std::nullopt;  // the first command: no book comment before it
+        std::istringstream words(line.substr(first + 1));
+        std::string key;
+        if (!(words >> key) || key != "book:") continue;
+        ScriptBook book;
+        if (!(words >> book.bookId)) continue;
+        words >> book.chapterId;
+        return book;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Quillon::App
