@@ -41,6 +41,8 @@
 //   "network_error" / "network_error_text" / "retry" message whose button leaves the book.
 // - A language change while reading stores the position in the player record before the
 //   chapter is rebuilt from it, so the reader resumes at the line on screen.
+// - A message box's retry supersedes the start it came from: a start that went on past the
+//   failure (a text table that failed, a save the record refused) is not run twice.
 // - After a completed chapter is saved as such (the save data moves on to the next chapter),
 //   the runner's copy of the save data is taken from the player record again.
 // - A reward the server refuses unlocks the tap panel, so the reader's next tap goes on without
@@ -304,6 +306,9 @@ private:
     void OnUserInfo(ClientResult result, const Core::JsonNode& player);
     // Reports a failed step of a chapter's start: the book error, the crash reporter's line.
     void ReportStartFailure(const std::string& text, const std::string& chapterId) const;
+    // A message box's retry supersedes whatever its start still has pending (a start goes on past
+    // some failures): that start's later answers and its opening routine then do nothing.
+    void RestartSession();
     // The error message: its button closes it and runs `retry`, its close control closes it and
     // leaves the book.
     void ShowStartError(std::function<void()> retry);

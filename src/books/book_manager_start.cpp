@@ -405,12 +405,21 @@ void BookManager::ReportStartFailure(const std::string& text, const std::string&
     Core::CrashReporter::Log(text + WhereText(_bookId, chapterId));
 }
 
+void BookManager::RestartSession() {
+    ++_session;
+    _currentPart = nullptr;
+    _bookIsActive = false;
+}
+
 void BookManager::ShowStartError(std::function<void()> retry) {
     IStartMessages& messages = StartMessages();
     messages.ShowMainPreloader();
     messages.ErrorMessage(
         UiText("network_error"), UiText("bundles_error"), UiText("retry"),
-        [this, retry = ForThisStart("retry", std::move(retry))] {
+        [this, retry = ForThisStart("retry", [this, retry = std::move(retry)] {
+             RestartSession();
+             retry();
+         })] {
             StartMessages().CloseErrorMessage();
             retry();
         },
@@ -423,7 +432,10 @@ void BookManager::ShowStartError(std::function<void()> retry) {
 
 void BookManager::ShowBundlesError(std::function<void()> retry) {
     StartMessages().InfoMessage(UiText("bundles_error"), UiText("bundles_error_desc"), UiText("retry"),
-                                [this, retry = ForThisStart("retry", std::move(retry))] {
+                                [this, retry = ForThisStart("retry", [this, retry = std::move(retry)] {
+                                     RestartSession();
+                                     retry();
+                                 })] {
                                     StartMessages().CloseInfoMessage();
                                     retry();
                                 },

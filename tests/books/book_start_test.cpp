@@ -257,6 +257,17 @@ TEST_F(BookStartTest, AFailingBuildStepReportsAndOffersRetryAndLeaving) {
             EXPECT_TRUE(Has("screen.BackToStore"));
             EXPECT_FALSE(Has("start.StartBook harbour c2"));
             EXPECT_EQ(Runner().SavedDataForBook(), nullptr);
+        } else {
+            // The start went on; the button starts the chapter again instead, and only that start
+            // opens the book: one first task, not two. (The position the first start had already
+            // stepped back is stepped back once more: the line before it is shown.)
+            EXPECT_TRUE(Runner().BookIsActive());
+            assets->Texts[c.brokenAsset] = kept;
+            messages.PressButton();
+            EXPECT_EQ(Count(Plain(), "start.StartBook harbour c2"), 2);
+            screen.Lines.clear();
+            Open();
+            EXPECT_EQ(screen.Lines, (std::vector<std::string>{kLine2}));
         }
         assets->Texts[c.brokenAsset] = kept;
         Runner().LeaveBook();
