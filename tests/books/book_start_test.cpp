@@ -87,6 +87,14 @@ TEST_F(BookStartTest, AskingForAnotherChapterStartsItFromItsFirstPartWithItsDefa
     EXPECT_EQ(screen.Lines, (std::vector<std::string>{kLine1}));
 }
 
+TEST_F(BookStartTest, TheWardrobeButtonIsLockedAsTheLibraryRemembersForTheBook) {
+    LibraryManager::Instance().LockWardrobeInBook(kBook);
+    GiveSave("c2", "harbour_2_2", 3);
+    Runner().InitBook(kBook, "");
+    EXPECT_TRUE(Has("screen.LockWardrobe on"));
+    EXPECT_LT(At("screen.LockWardrobe on"), At("screen.Init"));
+}
+
 TEST_F(BookStartTest, AChapterLackingTheLanguageGivesWayToTheChapterForRunning) {
     Core::LanguageHelper::SetCurrentLanguage("fr");
     GiveSave("c2", "harbour_2_2", 3);
