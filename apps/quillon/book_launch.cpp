@@ -350,7 +350,9 @@ private:
                 }
                 _failure.clear();
                 PlayerManager::Instance().Initialize(node);
-                GameLogger::Log("[Quillon] signed in as a guest on " + _serverUrl);
+                GameLogger::Log(fmt::format("[Quillon] signed in as a guest on {} ({})", _serverUrl,
+                                            result == ClientResult::Success_RegistrationComplete ? "a new player"
+                                                                                                  : "a returning player"));
                 RunBook(_options.chapterId);
             });
     }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "server_process.h"
+#include "demo_server.h"
 
 namespace {
 
@@ -45,35 +45,6 @@ double Mean(const Picture& p, int shift, int x0, int y0, int x1, int y1) {
 double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
     return (Mean(p, 16, x0, y0, x1, y1) + Mean(p, 8, x0, y0, x1, y1) + Mean(p, 0, x0, y0, x1, y1)) / 3.0;
 }
-
-// The demo content packed by quillon-pack and served by quillon-server on a free port.
-class DemoServer {
-public:
-    explicit DemoServer(const fs::path& scratch) {
-        const ProgramRun pack = RunProgram(QUILLON_PACK_PROGRAM, {"--quiet", (kSource / "content").string(),
-                                                          (scratch / "content").string()},
-                                    scratch / "pack.log");
-        if (pack.exitCode != 0) {
-            ADD_FAILURE() << "quillon-pack failed: " << pack.output;
-            return;
-        }
-        std::string error;
-        _ok = _process.Start(QUILLON_SERVER_PROGRAM,
-                             {"--content", (scratch / "content").string(), "--data", (scratch / "data").string(),
-                              "--host", "127.0.0.1", "--port", "0"},
-                             (scratch / "server.log").string(), &error);
-        if (!_ok) ADD_FAILURE() << "quillon-server did not start: " << error;
-    }
-    ~DemoServer() {
-        if (_ok) _process.KillAndWait(SIGTERM);
-    }
-    bool Ok() const { return _ok; }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_process.Port()); }
-
-private:
-    Quillon::Server::Testing::ServerProcess _process;
-    bool _ok = false;
-};
 
 TEST(ReadingScreensTest, TheDemosFirstChapterIsReadOnScreenToItsEnd) {
     Scratch scratch("quillon_reading_screens");
