@@ -1,9 +1,10 @@
-// The JSON document tree: storage, reading rules, building, parsing (simdjson on-demand) and writing.
+// The JSON document tree: storage, reading rules, building, parsing (simdjson's tape) and writing.
 
 #include "core/json.h"
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -12,49 +13,245 @@
 #include <memory>
 #include <new>
 #include <tuple>
+#include <type_traits>
+
+#include "core/node_pool.h"
 
 namespace Quillon::Core {
 
 // ---------------------------------------------------------------------------------------------
-// Object storage: members in document order, plus an open-addressing index (built once an object
-// grows past a few members) that maps a key's hash to the member's position.
+// Document arenas. A parsed document's element and member arrays and its long strings are carved
+// out of a few big blocks that the root owns and frees at once, so building a document costs a
+// bump of a pointer per array and dropping it costs no walk over the parts that own nothing.
+// Blocks freed on a thread are kept (up to a bound) for that thread's next documents, so repeated
+// parses write to memory that is already mapped.
+
+namespace {
+
+// Under the address sanitizer blocks go straight back to the allocator, so that a node left
+// pointing into a dropped document is caught rather than reading a cached block.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+
+struct ArenaBlock {
+    ArenaBlock* next;
+    std::size_t capacity;  // usable bytes after this header
+    unsigned char* Bytes() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
+};
+static_assert(sizeof(ArenaBlock) == 16);
+
+constexpr std::size_t kBlockCacheLimit = std::size_t{64} << 20;  // bytes a thread keeps for later documents
+constexpr std::size_t kSmallestBlock = 4096 - sizeof(ArenaBlock);
+constexpr std::size_t kLargestGrowth = std::size_t{64} << 20;
+
+struct BlockCache {
+    ArenaBlock* head = nullptr;
+    std::size_t bytes = 0;
+    ~BlockCache();
+};
+
+// Set once a thread's cache is gone (documents destroyed later in the thread's exit free directly).
+thread_local bool t_blockCacheGone = false;
+thread_local BlockCache t_blockCache;
+
+BlockCache::~BlockCache() {
+    while (head != nullptr) {
+        ArenaBlock* block = head;
+        head = block->next;
+        ::operator delete(block);
+    }
+    bytes = 0;
+    t_blockCacheGone = true;
+}
+
+// A block of at least `bytes`: the best fitting cached one that is not far too big, else a new one.
+ArenaBlock* TakeBlock(std::size_t bytes) {
+    if (kCacheBlocks && !t_blockCacheGone) {
+        BlockCache& cache = t_blockCache;
+        const std::size_t tooBig = std::max(bytes * 4, std::size_t{256} << 10);
+        ArenaBlock** best = nullptr;
+        for (ArenaBlock** link = &cache.head; *link != nullptr; link = &(*link)->next) {
+            const std::size_t capacity = (*link)->capacity;
+            if (capacity >= bytes && capacity <= tooBig && (best == nullptr || capacity < (*best)->capacity)) best = link;
+        }
+        if (best != nullptr) {
+            ArenaBlock* block = *best;
+            *best = block->next;
+            cache.bytes -= block->capacity;
+            block->next = nullptr;
+            return block;
+        }
+    }
+    // Whole pages, so that a block's tail is not wasted by the allocator's rounding.
+    const std::size_t capacity = ((std::max(bytes, kSmallestBlock) + sizeof(ArenaBlock) + 4095) & ~std::size_t{4095}) - sizeof(ArenaBlock);
+    auto* block = static_cast<ArenaBlock*>(::operator new(sizeof(ArenaBlock) + capacity));
+    block->next = nullptr;
+    block->capacity = capacity;
+    return block;
+}
+
+void GiveBackBlock(ArenaBlock* block) noexcept {
+    if (kCacheBlocks && !t_blockCacheGone) {
+        BlockCache& cache = t_blockCache;
+        if (cache.bytes + block->capacity <= kBlockCacheLimit) {
+            block->next = cache.head;
+            cache.head = block;
+            cache.bytes += block->capacity;
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
+constexpr std::size_t kInlineCapacity = 31;
+constexpr unsigned char kHeapMark = 0xFF;
+
+}  // namespace
+
+struct JsonNode::Arena {
+    ArenaBlock* blocks;  // the first one holds this arena
+    unsigned char* cursor;
+    unsigned char* end;
+    std::size_t nextGrowth;
+
+    static Arena* Create(std::size_t expectedBytes) {
+        constexpr std::size_t self = (sizeof(Arena) + 15) & ~std::size_t{15};
+        ArenaBlock* block = TakeBlock(expectedBytes + self);
+        unsigned char* bytes = block->Bytes();
+        return new (bytes) Arena{block, bytes + self, bytes + block->capacity, std::max(block->capacity, std::size_t{64} << 10)};
+    }
+
+    // 8-byte aligned room for `bytes`.
+    void* Allocate(std::size_t bytes) {
+        bytes = (bytes + 7) & ~std::size_t{7};
+        if (static_cast<std::size_t>(end - cursor) < bytes) Grow(bytes);
+        void* room = cursor;
+        cursor += bytes;
+        return room;
+    }
+
+    void Grow(std::size_t bytes) {
+        ArenaBlock* block = TakeBlock(std::max(bytes, nextGrowth));
+        block->next = blocks->next;  // the first block stays first: it holds the arena
+        blocks->next = block;
+        cursor = block->Bytes();
+        end = cursor + block->capacity;
+        nextGrowth = std::min(nextGrowth * 2, kLargestGrowth);
+    }
+
+    static void Release(Arena* arena) noexcept {
+        ArenaBlock* block = arena->blocks;  // the arena lives in its first block: read it before that goes
+        while (block != nullptr) {
+            ArenaBlock* next = block->next;
+            GiveBackBlock(block);
+            block = next;
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Array and object storage. Both keep their elements in one block (from the node pool, or from the
+// document arena while kArenaStorage is set); a container that grows past an arena block moves
+// to the pool.
+
+namespace {
+
+template <typename T>
+T* PoolArray(std::uint64_t count) {
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("JSON container too large");
+    return static_cast<T*>(NodePool::Allocate(static_cast<std::size_t>(count) * sizeof(T)));
+}
+
+std::uint32_t GrownCapacity(std::uint32_t capacity, std::uint64_t needed) {
+    const std::uint64_t doubled = std::max<std::uint64_t>(std::uint64_t{capacity} * 2, 4);
+    const std::uint64_t grown = std::max(doubled, needed);
+    if (needed > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("JSON container too large");
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
+
+struct JsonNode::ArrayData {
+    JsonNode* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+    Arena* arena = nullptr;  // only in a document's root
+
+    void Reserve(std::uint64_t needed, std::uint8_t& flags) {
+        if (needed <= capacity) return;
+        const std::uint32_t grown = GrownCapacity(capacity, needed);
+        JsonNode* fresh = PoolArray<JsonNode>(grown);
+        for (std::uint32_t i = 0; i < size; ++i) {
+            new (fresh + i) JsonNode();
+            fresh[i].RelocateFrom(data[i]);
+        }
+        Release(flags);
+        flags &= static_cast<std::uint8_t>(~kArenaStorage);
+        data = fresh;
+        capacity = grown;
+    }
+
+    void DestroyElements(std::uint8_t flags) noexcept {
+        if ((flags & kPlain) == 0)
+            for (std::uint32_t i = 0; i < size; ++i) data[i].~JsonNode();
+        size = 0;
+    }
+
+    void Release(std::uint8_t flags) noexcept {
+        if ((flags & kArenaStorage) == 0 && data != nullptr) NodePool::Free(data, std::size_t{capacity} * sizeof(JsonNode));
+    }
+};
 
 struct JsonNode::ObjectData {
     static constexpr std::size_t kLinearLimit = 8;
 
-    MemberVector members;
-    // member index + 1; 0 = free; size is a power of two. Only wide objects have one.
-    std::unique_ptr<std::vector<std::uint32_t>> slots;
-
-    ObjectData() = default;
-    ObjectData(ObjectData&&) noexcept = default;
-    ObjectData& operator=(ObjectData&&) noexcept = default;
-    ObjectData(const ObjectData& other)
-        : members(other.members), slots(other.slots ? std::make_unique<std::vector<std::uint32_t>>(*other.slots) : nullptr) {}
+    JsonMember* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+    // Wide objects only: member index + 1 by key hash; 0 = free; a power of two in size.
+    std::vector<std::uint32_t>* slots = nullptr;
+    Arena* arena = nullptr;  // only in a document's root
 
     static std::size_t HashKey(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
 
-    void Reindex() {
-        std::size_t capacity = 16;
-        while (capacity < members.size() * 2 + 2) capacity <<= 1;
-        if (!slots) slots = std::make_unique<std::vector<std::uint32_t>>();
-        slots->assign(capacity, 0);
-        for (std::size_t i = 0; i < members.size(); ++i) InsertSlot(i);
+    std::span<JsonMember> Members() noexcept { return {data, size}; }
+    std::span<const JsonMember> Members() const noexcept { return {data, size}; }
+
+    // An index with room for `count` members.
+    void PrepareIndex(std::size_t count) {
+        std::size_t tableSize = 16;
+        while (tableSize < count * 2 + 2) tableSize <<= 1;
+        if (slots == nullptr) slots = new std::vector<std::uint32_t>();
+        slots->assign(tableSize, 0);
     }
 
-    void InsertSlot(std::size_t memberIndex) {
+    void Reindex() {
+        PrepareIndex(size);
+        for (std::size_t i = 0; i < size; ++i) InsertSlot(i);
+    }
+
+    void InsertSlot(std::size_t memberIndex) noexcept {
         std::vector<std::uint32_t>& table = *slots;
         const std::size_t mask = table.size() - 1;
-        std::size_t pos = HashKey(members[memberIndex].first) & mask;
+        std::size_t pos = HashKey(data[memberIndex].first) & mask;
         while (table[pos] != 0) pos = (pos + 1) & mask;
         table[pos] = static_cast<std::uint32_t>(memberIndex + 1);
     }
 
     std::ptrdiff_t IndexOf(std::string_view key) const noexcept {
-        if (!slots) {
+        if (slots == nullptr) {
             // Few members: compare lengths and first bytes before the bytes themselves.
-            for (std::size_t i = 0; i < members.size(); ++i) {
-                const std::string& name = members[i].first;
+            for (std::size_t i = 0; i < size; ++i) {
+                const std::string& name = data[i].first;
                 if (name.size() == key.size() && (key.empty() || name[0] == key[0]) &&
                     std::memcmp(name.data(), key.data(), key.size()) == 0)
                     return static_cast<std::ptrdiff_t>(i);
@@ -66,62 +263,83 @@ struct JsonNode::ObjectData {
         std::size_t pos = HashKey(key) & mask;
         while (table[pos] != 0) {
             const std::size_t index = table[pos] - 1;
-            if (members[index].first == key) return static_cast<std::ptrdiff_t>(index);
+            if (data[index].first == key) return static_cast<std::ptrdiff_t>(index);
             pos = (pos + 1) & mask;
         }
         return -1;
     }
 
     // Adds a new member or replaces the value of an existing one (which keeps its position).
-    JsonNode& Put(std::string_view key, JsonNode&& value) {
+    JsonNode& Put(std::string_view key, JsonNode&& value, std::uint8_t& flags) {
         const std::ptrdiff_t existing = IndexOf(key);
         if (existing >= 0) {
-            JsonNode& slot = members[static_cast<std::size_t>(existing)].second;
+            JsonNode& slot = data[static_cast<std::size_t>(existing)].second;
             slot = std::move(value);
             return slot;
         }
-        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
+        if (size == capacity) {
+            // The new member is made before the old ones move: `key` may point into one of them.
+            const std::uint32_t grown = GrownCapacity(capacity, std::uint64_t{size} + 1);
+            JsonMember* fresh = PoolArray<JsonMember>(grown);
+            try {
+                new (fresh + size) JsonMember(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+            } catch (...) {
+                NodePool::Free(fresh, std::size_t{grown} * sizeof(JsonMember));
+                throw;
+            }
+            for (std::uint32_t i = 0; i < size; ++i) {
+                new (fresh + i) JsonMember(std::piecewise_construct, std::forward_as_tuple(std::move(data[i].first)), std::forward_as_tuple());
+                fresh[i].second.RelocateFrom(data[i].second);
+                std::destroy_at(data + i);
+            }
+            Release(flags);
+            flags &= static_cast<std::uint8_t>(~kArenaStorage);
+            data = fresh;
+            capacity = grown;
+        } else {
+            new (data + size) JsonMember(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+        }
+        JsonNode& stored = data[size].second;
+        stored.RelocateFrom(value);
+        ++size;
         IndexLast();
-        return members.back().second;
-    }
-
-    // Appends a member known to be new, with an empty value to fill in place.
-    JsonNode& Append(std::string_view key) {
-        members.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
-        IndexLast();
-        return members.back().second;
+        return stored;
     }
 
     void IndexLast() {
-        if (slots) {
-            if (members.size() * 2 + 2 > slots->size()) Reindex();
-            else InsertSlot(members.size() - 1);
-        } else if (members.size() > kLinearLimit) {
+        if (slots != nullptr) {
+            if (std::size_t{size} * 2 + 2 > slots->size()) Reindex();
+            else InsertSlot(size - 1);
+        } else if (size > kLinearLimit) {
             Reindex();
         }
     }
 
     bool Erase(std::string_view key) {
-        const std::ptrdiff_t index = IndexOf(key);
-        if (index < 0) return false;
-        members.erase(members.begin() + index);
-        if (slots) Reindex();
+        const std::ptrdiff_t found = IndexOf(key);
+        if (found < 0) return false;
+        const auto index = static_cast<std::uint32_t>(found);
+        data[index].second.Destroy();
+        for (std::uint32_t i = index; i + 1 < size; ++i) {
+            data[i].first = std::move(data[i + 1].first);
+            data[i].second.RelocateFrom(data[i + 1].second);
+        }
+        std::destroy_at(data + size - 1);
+        --size;
+        if (slots != nullptr) Reindex();
         return true;
     }
 
-    void Clear() {
-        members.clear();
-        slots.reset();
+    void DestroyMembers(std::uint8_t flags) noexcept {
+        if ((flags & kPlain) == 0)
+            for (std::uint32_t i = 0; i < size; ++i) std::destroy_at(data + i);
+        size = 0;
+    }
+
+    void Release(std::uint8_t flags) noexcept {
+        if ((flags & kArenaStorage) == 0 && data != nullptr) NodePool::Free(data, std::size_t{capacity} * sizeof(JsonMember));
     }
 };
-
-static_assert(sizeof(std::string) <= 32 && alignof(std::string) <= 8);
-
-
-namespace {
-constexpr std::size_t kInlineCapacity = 31;
-constexpr unsigned char kHeapMark = 0xFF;
-}  // namespace
 
 void JsonNode::InitString(std::string_view text) {
     if (text.size() <= kInlineCapacity) {
@@ -146,24 +364,33 @@ std::string_view JsonNode::Str() const noexcept {
     std::memcpy(&size, _storage + 8, sizeof size);
     return {heap, size};
 }
-JsonNode::NodeVector& JsonNode::Arr() noexcept { return *std::launder(reinterpret_cast<NodeVector*>(_storage)); }
-const JsonNode::NodeVector& JsonNode::Arr() const noexcept {
-    return *std::launder(reinterpret_cast<const NodeVector*>(_storage));
+JsonNode::ArrayData& JsonNode::Arr() noexcept {
+    static_assert(sizeof(ArrayData) <= sizeof(_storage) && sizeof(ObjectData) <= sizeof(_storage));
+    static_assert(std::is_trivially_copyable_v<ArrayData> && std::is_trivially_copyable_v<ObjectData>);
+    return *std::launder(reinterpret_cast<ArrayData*>(_storage));
 }
-JsonNode::ObjectData& JsonNode::Obj() noexcept {
-    static_assert(sizeof(ObjectData) <= sizeof(_storage) && alignof(ObjectData) <= 8);
-    static_assert(sizeof(NodeVector) <= sizeof(_storage));
-    return *std::launder(reinterpret_cast<ObjectData*>(_storage)); }
+const JsonNode::ArrayData& JsonNode::Arr() const noexcept { return *std::launder(reinterpret_cast<const ArrayData*>(_storage)); }
+JsonNode::ObjectData& JsonNode::Obj() noexcept { return *std::launder(reinterpret_cast<ObjectData*>(_storage)); }
 const JsonNode::ObjectData& JsonNode::Obj() const noexcept { return *std::launder(reinterpret_cast<const ObjectData*>(_storage)); }
+
+bool JsonNode::OwnsNothing() const noexcept {
+    switch (_type) {
+        case JsonType::String: return !HasLongString() || (_flags & kArenaStorage) != 0;
+        case JsonType::Array: return (_flags & (kArenaStorage | kPlain | kArenaRoot)) == (kArenaStorage | kPlain);
+        case JsonType::Object:
+            return (_flags & (kArenaStorage | kPlain | kArenaRoot)) == (kArenaStorage | kPlain) && Obj().slots == nullptr;
+        default: return true;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and lifetime
 
 JsonNode::JsonNode(std::nullptr_t) noexcept : _type(JsonType::Null), _int(0) {}
 JsonNode::JsonNode(bool value) noexcept : _type(JsonType::Bool), _bool(value) {}
-JsonNode::JsonNode(int value) noexcept : _type(JsonType::Number), _isInteger(true), _int(value) {}
-JsonNode::JsonNode(std::int64_t value) noexcept : _type(JsonType::Number), _isInteger(true), _int(value) {}
-JsonNode::JsonNode(double value) noexcept : _type(JsonType::Number), _isInteger(false), _double(value) {}
+JsonNode::JsonNode(int value) noexcept : _type(JsonType::Number), _flags(kInteger), _int(value) {}
+JsonNode::JsonNode(std::int64_t value) noexcept : _type(JsonType::Number), _flags(kInteger), _int(value) {}
+JsonNode::JsonNode(double value) noexcept : _type(JsonType::Number), _double(value) {}
 JsonNode::JsonNode(const char* value) { InitString(value ? std::string_view(value) : std::string_view()); }
 JsonNode::JsonNode(std::string value) noexcept { InitString(value); }
 JsonNode::JsonNode(std::string_view value) { InitString(value); }
@@ -195,59 +422,104 @@ JsonNode& JsonNode::operator=(const JsonNode& other) {
 JsonNode& JsonNode::operator=(JsonNode&& other) noexcept {
     if (this != &other) {
         // `other` may live inside this node (an element or member): take it out first.
-        JsonNode taken;
-        taken.MoveFrom(std::move(other));
+        JsonNode taken(std::move(other));
         Destroy();
-        MoveFrom(std::move(taken));
+        RelocateFrom(taken);
     }
     return *this;
 }
 
 JsonNode::~JsonNode() {
-    // Only containers and long strings own memory; everything else needs no work.
-    switch (_type) {
-        case JsonType::String:
-            if (_storage[31] == kHeapMark) delete[] Str().data();
-            break;
-        case JsonType::Array: Arr().~NodeVector(); break;
-        case JsonType::Object: Obj().~ObjectData(); break;
-        default: break;
-    }
+    // Only containers and long strings may own memory; everything else needs no work.
+    if (_type >= JsonType::String) Destroy();
 }
 
-void JsonNode::MoveFrom(JsonNode&& other) noexcept {
+void JsonNode::RelocateFrom(JsonNode& other) noexcept {
     _type = other._type;
-    _isInteger = other._isInteger;
-    switch (other._type) {
-        case JsonType::String: std::memcpy(_storage, other._storage, sizeof _storage); other._type = JsonType::Empty; break;
-        case JsonType::Array: new (_storage) NodeVector(std::move(other.Arr())); break;
-        case JsonType::Object: new (_storage) ObjectData(std::move(other.Obj())); break;
-        default: _int = other._int; break;
+    _flags = other._flags;
+    std::memcpy(static_cast<void*>(_storage), other._storage, sizeof _storage);
+    other._type = JsonType::Empty;
+    other._flags = 0;
+}
+
+void JsonNode::MoveFrom(JsonNode&& other) {
+    // What lives in a document's arena cannot leave it: the arena goes with the document's root.
+    if ((other._flags & kArenaTree) != 0) {
+        CopyFrom(other);
+        other.Destroy();
+    } else {
+        RelocateFrom(other);
     }
-    other.Destroy();
 }
 
 void JsonNode::Destroy() noexcept {
     switch (_type) {
         case JsonType::String:
-            if (_storage[31] == kHeapMark) delete[] Str().data();
+            if (HasLongString() && (_flags & kArenaStorage) == 0) delete[] Str().data();
             break;
-        case JsonType::Array: Arr().~vector(); break;
-        case JsonType::Object: Obj().~ObjectData(); break;
+        case JsonType::Array: {
+            ArrayData& array = Arr();
+            array.DestroyElements(_flags);
+            array.Release(_flags);
+            if ((_flags & kArenaRoot) != 0) Arena::Release(array.arena);
+            break;
+        }
+        case JsonType::Object: {
+            ObjectData& object = Obj();
+            object.DestroyMembers(_flags);
+            delete object.slots;
+            object.Release(_flags);
+            if ((_flags & kArenaRoot) != 0) Arena::Release(object.arena);
+            break;
+        }
         default: break;
     }
     _type = JsonType::Empty;
+    _flags = 0;
     _int = 0;
 }
 
 void JsonNode::CopyFrom(const JsonNode& other) {
-    _type = other._type;
-    _isInteger = other._isInteger;
     switch (other._type) {
         case JsonType::String: InitString(other.Str()); break;
-        case JsonType::Array: new (_storage) NodeVector(other.Arr()); break;
-        case JsonType::Object: new (_storage) ObjectData(other.Obj()); break;
-        default: _int = other._int; break;
+        case JsonType::Array: {
+            const ArrayData& from = other.Arr();
+            ArrayData& to = *new (_storage) ArrayData();
+            _type = JsonType::Array;
+            try {
+                if (from.size > 0) {
+                    to.data = PoolArray<JsonNode>(from.size);
+                    to.capacity = from.size;
+                    for (; to.size < from.size; ++to.size) new (to.data + to.size) JsonNode(from.data[to.size]);
+                }
+            } catch (...) {
+                Destroy();
+                throw;
+            }
+            break;
+        }
+        case JsonType::Object: {
+            const ObjectData& from = other.Obj();
+            ObjectData& to = *new (_storage) ObjectData();
+            _type = JsonType::Object;
+            try {
+                if (from.size > 0) {
+                    to.data = PoolArray<JsonMember>(from.size);
+                    to.capacity = from.size;
+                    for (; to.size < from.size; ++to.size) new (to.data + to.size) JsonMember(from.data[to.size]);
+                }
+                if (from.slots != nullptr) to.slots = new std::vector<std::uint32_t>(*from.slots);
+            } catch (...) {
+                Destroy();
+                throw;
+            }
+            break;
+        }
+        default:
+            _type = other._type;
+            _flags = other._flags & kInteger;
+            _int = other._int;
+            break;
     }
 }
 
@@ -260,10 +532,10 @@ JsonNode::ObjectData& JsonNode::MakeObject() {
     return Obj();
 }
 
-JsonNode::NodeVector& JsonNode::MakeArray() {
+JsonNode::ArrayData& JsonNode::MakeArray() {
     if (_type != JsonType::Array) {
         Destroy();
-        new (_storage) NodeVector();
+        new (_storage) ArrayData();
         _type = JsonType::Array;
     }
     return Arr();
@@ -325,7 +597,7 @@ std::int64_t SaturateToInt64(double value) noexcept {
 std::string JsonNode::AsString() const {
     switch (_type) {
         case JsonType::String: return std::string(Str());
-        case JsonType::Number: return _isInteger ? fmt::format("{}", _int) : FormatDouble(_double);
+        case JsonType::Number: return IsInteger() ? fmt::format("{}", _int) : FormatDouble(_double);
         case JsonType::Bool: return _bool ? "true" : "false";
         default: return {};
     }
@@ -337,7 +609,7 @@ std::string_view JsonNode::StringView() const noexcept {
 
 std::int64_t JsonNode::AsInt64() const noexcept {
     switch (_type) {
-        case JsonType::Number: return _isInteger ? _int : SaturateToInt64(_double);
+        case JsonType::Number: return IsInteger() ? _int : SaturateToInt64(_double);
         case JsonType::Bool: return _bool ? 1 : 0;
         case JsonType::String: {
             double value = 0;
@@ -356,7 +628,7 @@ std::int32_t JsonNode::AsInt() const noexcept {
 
 double JsonNode::AsDouble() const noexcept {
     switch (_type) {
-        case JsonType::Number: return _isInteger ? static_cast<double>(_int) : _double;
+        case JsonType::Number: return IsInteger() ? static_cast<double>(_int) : _double;
         case JsonType::Bool: return _bool ? 1.0 : 0.0;
         case JsonType::String: {
             double value = 0;
@@ -369,7 +641,7 @@ double JsonNode::AsDouble() const noexcept {
 bool JsonNode::AsBool() const noexcept {
     switch (_type) {
         case JsonType::Bool: return _bool;
-        case JsonType::Number: return _isInteger ? _int != 0 : _double != 0.0;
+        case JsonType::Number: return IsInteger() ? _int != 0 : _double != 0.0;
         case JsonType::String: {
             const std::string_view s = Str();
             if (s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e')
@@ -387,12 +659,12 @@ bool JsonNode::AsBool() const noexcept {
 const JsonNode& JsonNode::operator[](std::string_view key) const {
     if (_type != JsonType::Object) return EmptyNode();
     const std::ptrdiff_t index = Obj().IndexOf(key);
-    return index < 0 ? EmptyNode() : Obj().members[static_cast<std::size_t>(index)].second;
+    return index < 0 ? EmptyNode() : Obj().data[index].second;
 }
 
 const JsonNode& JsonNode::operator[](std::size_t index) const {
-    if (_type != JsonType::Array || index >= Arr().size()) return EmptyNode();
-    return Arr()[index];
+    if (_type != JsonType::Array || index >= Arr().size) return EmptyNode();
+    return Arr().data[index];
 }
 
 bool JsonNode::HasKey(std::string_view key) const {
@@ -400,55 +672,72 @@ bool JsonNode::HasKey(std::string_view key) const {
 }
 
 std::size_t JsonNode::Count() const noexcept {
-    if (_type == JsonType::Array) return Arr().size();
-    if (_type == JsonType::Object) return Obj().members.size();
+    if (_type == JsonType::Array) return Arr().size;
+    if (_type == JsonType::Object) return Obj().size;
     return 0;
 }
 
 std::span<const JsonNode> JsonNode::Elements() const noexcept {
     if (_type != JsonType::Array) return {};
-    return {Arr().data(), Arr().size()};
+    return {Arr().data, Arr().size};
 }
 
 std::span<const JsonMember> JsonNode::Members() const noexcept {
     if (_type != JsonType::Object) return {};
-    return {Obj().members.data(), Obj().members.size()};
+    return Obj().Members();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Building
+// Building. Every call that hands out mutable access clears kPlain first: what is below may come
+// to own memory, so destroying this node has to look at it again.
 
 JsonNode& JsonNode::Set(std::string_view key, JsonNode value) {
-    if (_type == JsonType::Empty || _type == JsonType::Null) MakeObject();
-    if (_type != JsonType::Object) MakeObject();  // a scalar or array turns into an object
-    return Obj().Put(key, std::move(value));
+    if (_type != JsonType::Object) MakeObject();  // an empty node, null, a scalar or an array turns into an object
+    _flags &= static_cast<std::uint8_t>(~kPlain);
+    return Obj().Put(key, std::move(value), _flags);
 }
 
 JsonNode& JsonNode::Push(JsonNode value) {
     if (_type != JsonType::Array) MakeArray();
-    Arr().push_back(std::move(value));
-    return Arr().back();
+    _flags &= static_cast<std::uint8_t>(~kPlain);
+    ArrayData& array = Arr();
+    array.Reserve(std::uint64_t{array.size} + 1, _flags);
+    JsonNode* stored = new (array.data + array.size) JsonNode();
+    stored->RelocateFrom(value);
+    ++array.size;
+    return *stored;
 }
 
 JsonNode* JsonNode::Find(std::string_view key) {
     if (_type != JsonType::Object) return nullptr;
+    _flags &= static_cast<std::uint8_t>(~kPlain);
     const std::ptrdiff_t index = Obj().IndexOf(key);
-    return index < 0 ? nullptr : &Obj().members[static_cast<std::size_t>(index)].second;
+    return index < 0 ? nullptr : &Obj().data[index].second;
 }
 
 JsonNode* JsonNode::At(std::size_t index) {
-    if (_type != JsonType::Array || index >= Arr().size()) return nullptr;
-    return &Arr()[index];
+    if (_type != JsonType::Array || index >= Arr().size) return nullptr;
+    _flags &= static_cast<std::uint8_t>(~kPlain);
+    return &Arr().data[index];
 }
 
 bool JsonNode::Remove(std::string_view key) {
-    return _type == JsonType::Object && Obj().Erase(key);
+    if (_type != JsonType::Object) return false;
+    _flags &= static_cast<std::uint8_t>(~kPlain);
+    return Obj().Erase(key);
 }
 
 std::vector<JsonMember> JsonNode::TakeMembers() {
     if (_type != JsonType::Object) return {};
-    std::vector<JsonMember> members(std::make_move_iterator(Obj().members.begin()), std::make_move_iterator(Obj().members.end()));
-    Obj().Clear();
+    _flags &= static_cast<std::uint8_t>(~kPlain);
+    ObjectData& object = Obj();
+    std::vector<JsonMember> members;
+    members.reserve(object.size);
+    // A value that lives in the document's arena is copied out (see MoveFrom); keys always move.
+    for (JsonMember& member : object.Members()) members.emplace_back(std::move(member.first), std::move(member.second));
+    object.DestroyMembers(_flags);
+    delete object.slots;
+    object.slots = nullptr;
     return members;
 }
 
@@ -467,11 +756,11 @@ bool operator==(const JsonNode& a, const JsonNode& b) {
         case JsonType::Null: return true;
         case JsonType::Bool: return a._bool == b._bool;
         case JsonType::Number:
-            if (a._isInteger && b._isInteger) return a._int == b._int;
+            if (a.IsInteger() && b.IsInteger()) return a._int == b._int;
             return a.AsDouble() == b.AsDouble();
         case JsonType::String: return a.Str() == b.Str();
-        case JsonType::Array: return a.Arr() == b.Arr();
-        case JsonType::Object: return a.Obj().members == b.Obj().members;
+        case JsonType::Array: return std::ranges::equal(a.Elements(), b.Elements());
+        case JsonType::Object: return std::ranges::equal(a.Members(), b.Members());
     }
     return false;
 }
@@ -557,69 +846,198 @@ std::string JsonNode::ToString(int indent) const {
 
 // ---------------------------------------------------------------------------------------------
 // Parsing: simdjson's DOM parser (runtime-dispatched to the machine's fastest kernel) reads the
-// text, then one walk copies it into the tree. When simdjson rejects a text, a small scanner finds
-// where, so the error can name a line and column.
+// text into its tape, then one pass over the tape builds the tree. A container document gets an
+// arena sized from the tape; every array is made at its final size, which the tape records. When
+// simdjson rejects a text, a small scanner finds where, so the error can name a line and column.
+//
+// The tape (one 64-bit word per value, the kind in the top byte): '{' and '[' hold the element
+// count in bits 32-55 (saturated at 0xFFFFFF) and the index after the matching close; '"' holds an
+// offset into the string buffer, where a 32-bit length precedes the bytes; 'l', 'u' and 'd' are
+// followed by a word with the value; 't', 'f' and 'n' stand alone; 'r' opens and closes the document.
 
 class JsonTreeBuilder {
 public:
-    static bool Build(simdjson::dom::element element, JsonNode& out, int depth, std::string& error) {
-        using simdjson::dom::element_type;
-        if (depth > kMaxJsonDepth) {
-            error = fmt::format("nesting deeper than {} levels", kMaxJsonDepth);
-            return false;
-        }
-        switch (element.type()) {
-            case element_type::OBJECT: {
-                JsonNode::ObjectData& data = out.MakeObject();
-                simdjson::dom::object object = element.get_object().value_unsafe();
-                data.members.reserve(object.size());
-                for (simdjson::dom::key_value_pair field : object) {
-                    // Built in place; a key seen before is built aside and replaces the earlier value.
-                    if (data.IndexOf(field.key) < 0) {
-                        JsonNode& child = data.Append(field.key);
-                        if (!Build(field.value, child, depth + 1, error)) return false;
-                    } else {
-                        JsonNode child;
-                        if (!Build(field.value, child, depth + 1, error)) return false;
-                        data.Put(field.key, std::move(child));
-                    }
-                }
-                return true;
+    JsonTreeBuilder(const std::uint64_t* tape, const std::uint8_t* strings) : _tape(tape), _strings(strings) {}
+
+    // Builds the document into `out` (an empty node). On failure `out` is empty and Error() says why.
+    bool Build(JsonNode& out) {
+        const auto rootKind = static_cast<char>(_tape[1] >> 56);
+        if (rootKind != '{' && rootKind != '[') return Value(1, out, 1) != 0;
+        // Element arrays need at most a node per tape word; long strings take what is left and more.
+        const std::size_t words = static_cast<std::uint32_t>(_tape[0]) + 1;
+        _arena = JsonNode::Arena::Create(words * sizeof(JsonNode));
+        struct Hold {
+            JsonNode::Arena* arena;
+            ~Hold() {
+                if (arena != nullptr) JsonNode::Arena::Release(arena);
             }
-            case element_type::ARRAY: {
-                JsonNode::NodeVector& elements = out.MakeArray();
-                simdjson::dom::array array = element.get_array().value_unsafe();
-                elements.reserve(array.size());
-                for (simdjson::dom::element child : array) {
-                    elements.emplace_back();
-                    if (!Build(child, elements.back(), depth + 1, error)) return false;
-                }
-                return true;
+        } hold{_arena};
+        try {
+            if (Value(1, out, 1) == 0) {
+                out.Destroy();
+                return false;
             }
-            // `out` is a fresh empty node: scalars are written straight into it.
-            case element_type::STRING: out.InitString(element.get_string().value_unsafe()); return true;
-            case element_type::INT64:
-                out._int = element.get_int64().value_unsafe();
-                out._isInteger = true;
-                out._type = JsonType::Number;
-                return true;
-            case element_type::UINT64:
-                out._double = static_cast<double>(element.get_uint64().value_unsafe());
-                out._type = JsonType::Number;
-                return true;
-            case element_type::DOUBLE:
-                out._double = element.get_double().value_unsafe();
-                out._type = JsonType::Number;
-                return true;
-            case element_type::BOOL:
-                out._bool = element.get_bool().value_unsafe();
-                out._type = JsonType::Bool;
-                return true;
-            case element_type::NULL_VALUE: out._type = JsonType::Null; return true;
+        } catch (...) {
+            out.Destroy();  // while the arena it lives in is still there
+            throw;
         }
-        error = "unknown value";
-        return false;
+        // The root owns the arena and takes it along wherever it moves.
+        out._flags = static_cast<std::uint8_t>((out._flags | JsonNode::kArenaRoot) & ~JsonNode::kArenaTree);
+        if (out._type == JsonType::Object) out.Obj().arena = _arena;
+        else out.Arr().arena = _arena;
+        hold.arena = nullptr;
+        return true;
     }
+
+    const std::string& Error() const noexcept { return _error; }
+
+private:
+    static constexpr std::uint8_t kArenaContainer = JsonNode::kArenaStorage | JsonNode::kArenaTree;
+    // A key up to this long fits in std::string itself: destroying it frees nothing.
+    static constexpr std::size_t kShortKey = std::string().capacity();
+
+    std::string_view StringAt(std::uint64_t word) const noexcept {
+        const std::uint8_t* at = _strings + (word & 0x00FFFFFFFFFFFFFFull);
+        std::uint32_t length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char*>(at + sizeof length), length};
+    }
+
+    // The count of a container's elements when the tape only says "at least 0xFFFFFF".
+    std::uint32_t CountElements(std::uint32_t index, std::uint32_t end, bool object) const noexcept {
+        std::uint32_t count = 0;
+        for (std::uint32_t i = index + 1; i + 1 < end; ++count) {
+            if (object) ++i;  // the key
+            const auto kind = static_cast<char>(_tape[i] >> 56);
+            if (kind == '{' || kind == '[') i = static_cast<std::uint32_t>(_tape[i]);
+            else if (kind == 'l' || kind == 'u' || kind == 'd') i += 2;
+            else i += 1;
+        }
+        return count;
+    }
+
+    static std::uint32_t CountOf(std::uint64_t word) noexcept { return static_cast<std::uint32_t>((word >> 32) & 0xFFFFFF); }
+
+    void SetString(JsonNode& out, std::string_view text) {
+        if (text.size() <= kInlineCapacity || _arena == nullptr) {
+            out.InitString(text);
+            return;
+        }
+        auto* bytes = static_cast<char*>(_arena->Allocate(text.size()));
+        std::memcpy(bytes, text.data(), text.size());
+        const std::size_t size = text.size();
+        std::memcpy(out._storage, &bytes, sizeof bytes);
+        std::memcpy(out._storage + 8, &size, sizeof size);
+        out._storage[31] = kHeapMark;
+        out._flags = kArenaContainer;
+        out._type = JsonType::String;
+    }
+
+    // Builds the value at tape index `index` into `out` (an empty node); returns the index after
+    // it, or 0 on failure.
+    std::uint32_t Value(std::uint32_t index, JsonNode& out, int depth) {
+        if (depth > kMaxJsonDepth) {
+            _error = fmt::format("nesting deeper than {} levels", kMaxJsonDepth);
+            return 0;
+        }
+        const std::uint64_t word = _tape[index];
+        switch (static_cast<char>(word >> 56)) {
+            case '{': return ObjectAt(index, word, out, depth);
+            case '[': return ArrayAt(index, word, out, depth);
+            case '"': SetString(out, StringAt(word)); return index + 1;
+            case 'l':
+                out._int = static_cast<std::int64_t>(_tape[index + 1]);
+                out._flags = JsonNode::kInteger;
+                out._type = JsonType::Number;
+                return index + 2;
+            case 'u':
+                out._double = static_cast<double>(_tape[index + 1]);
+                out._type = JsonType::Number;
+                return index + 2;
+            case 'd':
+                std::memcpy(&out._double, &_tape[index + 1], sizeof out._double);
+                out._type = JsonType::Number;
+                return index + 2;
+            case 't':
+                out._bool = true;
+                out._type = JsonType::Bool;
+                return index + 1;
+            case 'f':
+                out._bool = false;
+                out._type = JsonType::Bool;
+                return index + 1;
+            case 'n': out._type = JsonType::Null; return index + 1;
+            default: break;
+        }
+        _error = "unknown value";
+        return 0;
+    }
+
+    std::uint32_t ArrayAt(std::uint32_t index, std::uint64_t word, JsonNode& out, int depth) {
+        const auto end = static_cast<std::uint32_t>(word);
+        std::uint32_t count = CountOf(word);
+        if (count == 0xFFFFFF) count = CountElements(index, end, false);
+        JsonNode::ArrayData& array = *new (out._storage) JsonNode::ArrayData();
+        out._type = JsonType::Array;
+        out._flags = kArenaContainer;
+        if (count > 0) {
+            array.data = static_cast<JsonNode*>(_arena->Allocate(std::size_t{count} * sizeof(JsonNode)));
+            array.capacity = count;
+        }
+        bool plain = true;
+        for (std::uint32_t i = index + 1; i + 1 < end;) {
+            JsonNode& element = *new (array.data + array.size) JsonNode();
+            ++array.size;
+            i = Value(i, element, depth + 1);
+            if (i == 0) return 0;
+            plain = plain && element.OwnsNothing();
+        }
+        if (plain) out._flags |= JsonNode::kPlain;
+        return end;
+    }
+
+    std::uint32_t ObjectAt(std::uint32_t index, std::uint64_t word, JsonNode& out, int depth) {
+        using ObjectData = JsonNode::ObjectData;
+        const auto end = static_cast<std::uint32_t>(word);
+        std::uint32_t count = CountOf(word);
+        if (count == 0xFFFFFF) count = CountElements(index, end, true);
+        ObjectData& object = *new (out._storage) ObjectData();
+        out._type = JsonType::Object;
+        out._flags = kArenaContainer;
+        if (count > 0) {
+            object.data = static_cast<JsonMember*>(_arena->Allocate(std::size_t{count} * sizeof(JsonMember)));
+            object.capacity = count;
+        }
+        if (count > ObjectData::kLinearLimit) object.PrepareIndex(count);
+        bool plain = true;
+        for (std::uint32_t i = index + 1; i + 1 < end;) {
+            const std::string_view key = StringAt(_tape[i++]);
+            // A key seen before keeps its place and takes the later value.
+            const std::ptrdiff_t earlier = object.size > 0 ? object.IndexOf(key) : -1;
+            JsonNode* value;
+            if (earlier < 0) {
+                JsonMember& member = *new (object.data + object.size)
+                    JsonMember(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+                ++object.size;
+                if (object.slots != nullptr) object.InsertSlot(object.size - 1);
+                if (key.size() > kShortKey) plain = false;
+                value = &member.second;
+            } else {
+                value = &object.data[earlier].second;
+                value->Destroy();
+            }
+            i = Value(i, *value, depth + 1);
+            if (i == 0) return 0;
+            plain = plain && value->OwnsNothing();
+        }
+        if (plain) out._flags |= JsonNode::kPlain;
+        return end;
+    }
+
+    const std::uint64_t* _tape;
+    const std::uint8_t* _strings;
+    JsonNode::Arena* _arena = nullptr;
+    std::string _error;
 };
 
 std::string JsonParseError::ToString() const {
@@ -811,12 +1229,17 @@ JsonNode ParseJson(std::string_view text, JsonParseError* error) {
     }
     std::memcpy(padded.get(), text.data(), text.size());
     std::memset(padded.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+    simdjson::dom::parser& parser = ThreadParser();
     simdjson::dom::element root;
-    const simdjson::error_code code = ThreadParser().parse(padded.get(), text.size(), false).get(root);
-    std::string message;
-    JsonNode tree;
-    if (code == simdjson::SUCCESS && JsonTreeBuilder::Build(root, tree, 1, message)) return tree;
-    err.message = code != simdjson::SUCCESS ? simdjson::error_message(code) : message;
+    const simdjson::error_code code = parser.parse(padded.get(), text.size(), false).get(root);
+    if (code == simdjson::SUCCESS) {
+        JsonTreeBuilder builder(parser.doc.tape.get(), parser.doc.string_buf.get());
+        JsonNode tree;
+        if (builder.Build(tree)) return tree;
+        err.message = builder.Error();
+    } else {
+        err.message = simdjson::error_message(code);
+    }
     Locate(text, FaultScanner(text).Scan(), err);
     return {};
 }

@@ -21,6 +21,10 @@
 // - AsBool(): a boolean as it stands; a number is true when it is not 0; a string is true when it
 //   is "true" (any case) or a non-zero number; everything else false.
 // - Nesting deeper than kMaxJsonDepth is a parse error, never a stack overflow.
+// - A parsed document keeps its arrays and long strings in one arena that its root owns and frees
+//   at once. The root moves like any node (cheaply, arena and all); a part of the document that
+//   is moved out of it (assignment, TakeMembers, Push or Set into another tree) is copied, so it
+//   can outlive the document. Edits to a parsed document behave as on any other tree.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +35,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "core/node_pool.h"
 
 namespace Quillon::Core {
 
@@ -131,28 +133,46 @@ public:
 
 private:
     friend class JsonTreeBuilder;
+    struct ArrayData;
     struct ObjectData;
+    struct Arena;
+
+    // _flags bits.
+    enum : std::uint8_t {
+        kInteger = 1,       // numbers: the value fits and came as an integer
+        kArenaStorage = 2,  // the element or member array (or a long string's bytes) belongs to a parsed
+                            // document's arena and is not freed by this node
+        kArenaTree = 4,     // this node or something below it lives in a document's arena: moving it out
+                            // of its document copies it, so it never outlives the arena
+        kPlain = 8,         // nothing below owns memory: destroying the node is no work. Cleared as soon
+                            // as the node gives out mutable access to what it holds
+        kArenaRoot = 16,    // the node owns the arena of the document it heads
+    };
 
     void Destroy() noexcept;
     void CopyFrom(const JsonNode& other);
+    // Takes over other's bytes as they are (containers, strings, arena and all); other becomes empty.
+    void RelocateFrom(JsonNode& other) noexcept;
+    void MoveFrom(JsonNode&& other);
     ObjectData& MakeObject();
-    using NodeVector = std::vector<JsonNode, NodePool::Allocator<JsonNode>>;
-    using MemberVector = std::vector<JsonMember, NodePool::Allocator<JsonMember>>;
-    NodeVector& MakeArray();
+    ArrayData& MakeArray();
+    bool IsInteger() const noexcept { return (_flags & kInteger) != 0; }
+    // Destroying the node is no work: nothing in it or below it owns memory.
+    bool OwnsNothing() const noexcept;
 
     // Strings, arrays and objects live inline in _storage; scalars share the same bytes.
     // A string of up to 31 bytes is stored in the node itself (its length in the last byte);
-    // a longer one on the heap (pointer and length, last byte 0xFF).
+    // a longer one elsewhere (pointer and length, last byte 0xFF).
     void InitString(std::string_view text);
     std::string_view Str() const noexcept;
-    NodeVector& Arr() noexcept;
-    const NodeVector& Arr() const noexcept;
+    bool HasLongString() const noexcept { return _storage[31] == 0xFF; }
+    ArrayData& Arr() noexcept;
+    const ArrayData& Arr() const noexcept;
     ObjectData& Obj() noexcept;
     const ObjectData& Obj() const noexcept;
-    void MoveFrom(JsonNode&& other) noexcept;
 
     JsonType _type = JsonType::Empty;
-    bool _isInteger = false;  // numbers: the value fits and came as an integer
+    std::uint8_t _flags = 0;
     union {
         bool _bool;
         double _double;

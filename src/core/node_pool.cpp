@@ -9,6 +9,20 @@ namespace Quillon::Core::NodePool {
 
 namespace {
 
+// Under the address sanitizer every block comes from and goes back to the allocator, so that a
+// block used after it was freed, or memory left behind in a freed block, is found.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
 constexpr std::size_t kMinShift = 6;   // 64 bytes
 constexpr std::size_t kMaxShift = 12;  // 4 KiB
 constexpr std::size_t kClasses = kMaxShift - kMinShift + 1;
@@ -77,7 +91,7 @@ thread_local ThreadPool t_pool;
 
 void* Allocate(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (bytes > (std::size_t{1} << kMaxShift)) return ::operator new(bytes);
+    if (!kPooled || bytes > (std::size_t{1} << kMaxShift)) return ::operator new(bytes);
     const std::size_t c = ClassOf(bytes);
     if (t_pool.heads[c] == nullptr) t_pool.Refill(c);
     FreeBlock* block = t_pool.heads[c];
@@ -88,7 +102,7 @@ void* Allocate(std::size_t bytes) {
 void Free(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
     if (bytes == 0) bytes = 1;
-    if (bytes > (std::size_t{1} << kMaxShift)) {
+    if (!kPooled || bytes > (std::size_t{1} << kMaxShift)) {
         ::operator delete(block);
         return;
     }

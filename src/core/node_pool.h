@@ -1,12 +1,14 @@
 #pragma once
-// A small-block allocator for the JSON tree's member and element arrays.
+// A small-block allocator for the member and element arrays of JSON trees built or edited in code
+// (a parsed document keeps its arrays in its own arena until they grow).
 //
-// A parsed document makes one array per object and per array; freeing tens of thousands of them
-// through the general allocator costs more than parsing the text. Blocks of up to 4 KiB come from
+// A tree makes one array per object and per array; freeing tens of thousands of them through the
+// general allocator costs more than building them. Blocks of up to 4 KiB come from
 // per-thread free lists carved out of 64 KiB slabs, by power-of-two size class; larger blocks go to
 // operator new. A block may be freed on any thread: it joins that thread's free list. When a thread
 // ends, its free blocks move to a shared list that the next threads draw from, so memory is bounded
-// by the peak in use, never lost; slabs are kept until the process ends.
+// by the peak in use, never lost; slabs are kept until the process ends. Under the address
+// sanitizer every block comes from operator new, so that misuse of a freed block is found.
 
 #include <cstddef>
 #include <new>
