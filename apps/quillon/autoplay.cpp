@@ -90,13 +90,25 @@ View* Autoplay::Shown(const std::string& path) const {
     return IsOnScreen(view) ? view : nullptr;
 }
 
-bool Autoplay::CanTap(View* view) const {
-    if (!IsOnScreen(view)) return false;
+bool Autoplay::CanTap(View* view) const { return WhyNotTappable(view).empty(); }
+
+std::string Autoplay::WhyNotTappable(View* view) const {
+    if (view == nullptr) return "no such view";
+    if (!IsOnScreen(view)) return "\"" + view->Path() + "\" is not on screen";
     const Platform::Rect r = view->ScreenRect();
-    if (r.IsEmpty()) return false;
-    View* receiver = _router.ReceiverAt(Platform::Vec2{r.x + r.width / 2, r.y + r.height / 2});
-    if (receiver == nullptr || !receiver->IsInteractableInHierarchy()) return false;
-    return IsAncestorOf(receiver, view) || IsAncestorOf(view, receiver);
+    if (r.IsEmpty()) return "\"" + view->Path() + "\" has no area";
+    const Platform::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    View* receiver = _router.ReceiverAt(centre);
+    if (receiver == nullptr) {
+        const View* hit = _tree.HitTest(centre);
+        return fmt::format("\"{}\" swallows the press on \"{}\"", hit != nullptr ? hit->Path() : "nothing",
+                           view->Path());
+    }
+    if (!IsAncestorOf(receiver, view) && !IsAncestorOf(view, receiver)) {
+        return fmt::format("\"{}\" lies over \"{}\"", receiver->Path(), view->Path());
+    }
+    if (!receiver->IsInteractableInHierarchy()) return "\"" + receiver->Path() + "\" is not interactable";
+    return {};
 }
 
 bool Autoplay::Tap(View* view) {
@@ -116,7 +128,7 @@ std::optional<Autoplay::Target> Autoplay::Look() {
         View* button = message->Find("panel/button");
         const std::string title = TextOf(message, "panel/title");
         return Target{"message", title + "|" + TextOf(message, "panel/text"), "message: " + Short(title),
-                      {[this, button] { return Tap(button); }}};
+                      {[this, button] { return Tap(button); }}, button};
     }
     if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
     if (View* wardrobe = Shown(_views.wardrobe)) return LookAtWardrobe(*wardrobe);
@@ -132,17 +144,17 @@ std::optional<Autoplay::Target> Autoplay::Look() {
                            _queue(InputEvent::Text(name));
                            return true;
                        },
-                       [this, button] { return Tap(button); }}};
+                       [this, button] { return Tap(button); }}, field};
     }
     if (View* photo = Shown(_views.photo)) {
         View* onward = photo->Find("continue_button");
         if (!IsOnScreen(onward)) onward = photo->Find("close_button");
-        return Target{"photo", photo->Path(), "photo: close", {[this, onward] { return Tap(onward); }}};
+        return Target{"photo", photo->Path(), "photo: close", {[this, onward] { return Tap(onward); }}, onward};
     }
     if (View* item = Shown(_views.item)) {
         const std::string caption = TextOf(item, "caption");
         View* button = item->Find("button");
-        return Target{"item", caption, "item: " + Short(caption), {[this, button] { return Tap(button); }}};
+        return Target{"item", caption, "item: " + Short(caption), {[this, button] { return Tap(button); }}, button};
     }
     for (const std::string& path : _views.dialogs) {
         View* dialog = Shown(path);
@@ -168,7 +180,7 @@ std::optional<Autoplay::Target> Autoplay::LookAtDialog(View& dialog) {
     const std::string name = TextOf(&dialog, "message/name_plate/actor_name");
     return Target{"line", dialog.Path() + "|" + name + "|" + text,
                   "line: " + (name.empty() ? std::string() : name + ": ") + Short(text),
-                  {[this, click] { return Tap(click); }}};
+                  {[this, click] { return Tap(click); }}, click};
 }
 
 std::optional<Autoplay::Target> Autoplay::LookAtChoices(View& dialog, View& options) {
@@ -215,7 +227,7 @@ std::optional<Autoplay::Target> Autoplay::LookAtChoices(View& dialog, View& opti
     const std::string describe = pick->cost >= 0 ? fmt::format("choice: {} (priced {})", Short(pick->text), pick->cost)
                                                  : fmt::format("choice: {}", Short(pick->text));
     View* button = pick->button;
-    return Target{"choice", key, describe, {[this, button] { return Tap(button); }}};
+    return Target{"choice", key, describe, {[this, button] { return Tap(button); }}, button};
 }
 
 std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
@@ -225,7 +237,7 @@ std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
     const std::string name = TextOf(&panel, "box/name");
     const std::string key = name + "|" + TextOf(&panel, "box/position");
     if (IsOnScreen(apply)) {
-        return Target{"wardrobe", key, "wardrobe: take " + Short(name), {[this, apply] { return Tap(apply); }}};
+        return Target{"wardrobe", key, "wardrobe: take " + Short(name), {[this, apply] { return Tap(apply); }}, apply};
     }
     // A priced item: look at the next one, unless every one was looked at (the position says
     // "i of n") or buying is on and the item is affordable.
@@ -233,17 +245,17 @@ std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
     const bool affordable = _options.buy && _crystals && cost <= _crystals();
     if (!affordable && IsOnScreen(right) && _actedOnSeen == 0) {
         return Target{"wardrobe", key, "wardrobe: next after the priced " + Short(name),
-                      {[this, right] { return Tap(right); }}};
+                      {[this, right] { return Tap(right); }}, right};
     }
     return Target{"wardrobe", key, fmt::format("wardrobe: buy {} (priced {})", Short(name), cost),
-                  {[this, buy] { return Tap(buy); }}};
+                  {[this, buy] { return Tap(buy); }}, buy};
 }
 
 std::optional<Autoplay::Target> Autoplay::LookAtEnd(View& panel) {
     const std::string title = TextOf(Find(_views.endTitle), "");
     View* onward = Find(_views.endContinue);
     return Target{"end", panel.Path() + "|" + title, "next chapter after: " + Short(title),
-                  {[this, onward] { return Tap(onward); }}};
+                  {[this, onward] { return Tap(onward); }}, onward};
 }
 
 bool Autoplay::LeftTheBook() const {
@@ -277,7 +289,7 @@ void Autoplay::OnFrame(Microseconds now) {
     }
     if (_leaving) {
         if (LeftTheBook()) {
-            Finish(0, fmt::format("left the book after {} actions", _actions));
+            Finish(0, fmt::format("left the book after {} actions of chapter {}", _chapterActions, _chaptersRead + 1));
         } else if (Seconds(now - _leftAt) > _options.stuckSeconds) {
             Fail(fmt::format("stuck: the book was not left {:g} s after the back button", _options.stuckSeconds));
         }
@@ -295,7 +307,9 @@ void Autoplay::OnFrame(Microseconds now) {
     }
     const double held = Seconds(now - _seenSince);
     if (held > _options.stuckSeconds) {
-        Fail(target ? fmt::format("stuck: the same screen for {:g} s ({})", _options.stuckSeconds, target->describe)
+        std::string why;
+        if (target && _actedOnSeen == 0 && target->first != nullptr) why = "; " + WhyNotTappable(target->first);
+        Fail(target ? fmt::format("stuck: the same screen for {:g} s ({}{})", _options.stuckSeconds, target->describe, why)
                     : fmt::format("stuck: nothing to act on for {:g} s", _options.stuckSeconds));
         return;
     }
@@ -314,14 +328,16 @@ void Autoplay::OnFrame(Microseconds now) {
             Finish(0, fmt::format("done: {} chapters, {} actions", _chaptersRead, _actions));
             return;
         }
-    } else if (_options.leaveAfter && _actions >= *_options.leaveAfter) {
+    } else if (_options.leaveAfter && _chaptersRead + 1 >= _options.chapters && _chapterActions >= *_options.leaveAfter) {
         _leaving = true;
         _leftAt = now;
         _queue(InputEvent::Key(Platform::InputKey::Escape));
-        Say(fmt::format("leave the book after {} actions (back button)", _actions));
+        Say(fmt::format("leave the book after {} actions of chapter {} (back button)", _chapterActions, _chaptersRead + 1));
         return;
     }
+    const bool nextChapter = target->kind == "end";
     Act(std::move(*target));
+    if (nextChapter && _actedOnSeen == 1) _chapterActions = 0;
     if (!_finished && _actedOnSeen > 0) _lastAction = now;
 }
 
@@ -363,6 +379,7 @@ void Autoplay::Act(Target target) {
     if (!target.steps.front()()) return;  // not tappable yet: look again next frame
     _plan.assign(target.steps.begin() + 1, target.steps.end());
     ++_actions;
+    ++_chapterActions;
     ++_actedOnSeen;
     Say(_actedOnSeen > 1 ? target.describe + " (again)" : target.describe);
 }

@@ -38,7 +38,8 @@ namespace Quillon::App {
 struct AutoplayOptions {
     bool buy = false;                   // --autoplay-buy: take priced options it can afford
     int chapters = 1;                   // --autoplay-chapters N: chapter ends to read through
-    std::optional<int> leaveAfter;      // --autoplay-leave-after N: leave the book after N actions
+    std::optional<int> leaveAfter;      // --autoplay-leave-after N: leave the book after N actions of
+                                        // the last chapter it reads (the first, unless `chapters` > 1)
     std::string heroName = "Ada";       // --autoplay-name: typed into the name prompt
     double settleSeconds = 0.4;         // what the screen shows must hold this long before a tap
     double retrySeconds = 1.0;          // the same line is tapped again after this long (a first tap may
@@ -96,6 +97,7 @@ private:
         std::string key;         // what tells one screen of that kind from the next
         std::string describe;    // the log line's text
         std::vector<std::function<bool()>> steps;  // one a frame; a step that answers false stops the plan
+        Platform::View* first = nullptr;           // the view the first step taps
     };
 
     std::optional<Target> Look();
@@ -111,6 +113,8 @@ private:
     // A tap at the view's centre when the press would reach it; false otherwise.
     bool Tap(Platform::View* view);
     bool CanTap(Platform::View* view) const;
+    // Why a tap on the view would not reach it ("" when it would).
+    std::string WhyNotTappable(Platform::View* view) const;
     Platform::View* Find(const std::string& path) const;
     Platform::View* Shown(const std::string& path) const;
 
@@ -134,6 +138,7 @@ private:
     int _exitCode = 0;
     std::string _failure;
     int _actions = 0;
+    int _chapterActions = 0;  // actions since the chapter began (or the run, for the first)
     int _chaptersRead = 0;
 };
 

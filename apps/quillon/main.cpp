@@ -242,15 +242,24 @@ int RunScript(const App::QuillonOptions& options) {
 // --autoplay: the chapter read offscreen by the autoplay (autoplay.h), every server answer
 // awaited within its frame as in a script run.
 int RunAutoplay(const App::QuillonOptions& options) {
+    bool bookFailed = false;
+    const std::optional<App::ScriptBook> book = FindBook(options, nullptr, &bookFailed);
+    if (bookFailed) return 2;
     bool chapterFailed = false;
-    std::optional<App::ChapterSource> chapter = FindChapter(options, nullptr, &chapterFailed);
+    std::optional<App::ChapterSource> chapter;
+    if (!book) chapter = FindChapter(options, nullptr, &chapterFailed);
     if (chapterFailed) return 2;
-    if (!chapter) {
-        PrintError("--autoplay reads a chapter: give --chapter DIR");
+    if (!book && !chapter) {
+        PrintError("--autoplay reads a book or a chapter: give --book ID or --chapter DIR");
         return 2;
     }
     const auto resources = FindResources(options);
     if (!resources) return 2;
+    std::optional<App::BookLaunchOptions> bookOptions;
+    if (book) {
+        bookOptions = BookOptions(options, *book, *resources, true);
+        if (!bookOptions) return 2;
+    }
     Platform::SdlPlatformOptions platformOptions;
     platformOptions.offscreen = true;
     platformOptions.resources = *resources;
@@ -260,18 +269,26 @@ int RunAutoplay(const App::QuillonOptions& options) {
         PrintError(fmt::format("cannot start the offscreen renderer: {}", error));
         return 1;
     }
-    auto settings = std::make_shared<Platform::MemorySettingsStore>();
-    auto launch = App::ChapterLaunch::Start(*platform, settings, LaunchOptions(options, *chapter, *resources, true), &error);
-    if (!launch) {
-        PrintError(error);
-        return 1;
-    }
     App::AutoplayOptions autoplay;
     autoplay.buy = options.autoplayBuy;
     autoplay.chapters = options.autoplayChapters;
     autoplay.leaveAfter = options.autoplayLeaveAfter;
     autoplay.heroName = options.autoplayName;
-    return App::RunAutoplay(*platform, autoplay);
+    App::AutoplayViews views;
+    std::unique_ptr<App::BookLaunch> bookLaunch;
+    std::unique_ptr<App::ChapterLaunch> launch;
+    auto settings = std::make_shared<Platform::MemorySettingsStore>();
+    if (bookOptions) {
+        bookLaunch = App::BookLaunch::Start(*platform, *bookOptions, &error);
+        views.leftPanels = {"book_library"};  // leaving a book shows its library panel
+    } else {
+        launch = App::ChapterLaunch::Start(*platform, settings, LaunchOptions(options, *chapter, *resources, true), &error);
+    }
+    if (!bookLaunch && !launch) {
+        PrintError(error);
+        return 1;
+    }
+    return App::RunAutoplay(*platform, autoplay, views);
 }
 
 // --book in the window: the book launch keeps its own data folder and settings.

@@ -47,13 +47,14 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "DIR/NAME.png when --screenshots DIR is given. Game time advances by a fixed step each frame, so a script run\n"
         "draws the same pictures every time. The format is in docs/automation.md.\n"
         "\n"
-        "Reading by itself: --autoplay (with --chapter) reads offscreen through the same taps a player gives: a line is\n"
-        "tapped, a choice takes its first free option (with --autoplay-buy the first priced one it can afford), the name\n"
-        "prompt gets --autoplay-name, a wardrobe step takes its free item, items and photos are closed; it stops at the\n"
-        "end of the chapter (exit 0), or reads on through --autoplay-chapters N chapter ends, or leaves the book with\n"
-        "the back button after --autoplay-leave-after N actions. Game time moves by a fixed step each frame and nothing\n"
-        "is drawn, so it runs as fast as the game allows. Each action is one \"[autoplay] ...\" line on stderr; a screen\n"
-        "that does not change for 90 s of game time ends the run with exit 1.\n"
+        "Reading by itself: --autoplay (with --book or --chapter) reads offscreen through the same taps a player\n"
+        "gives: a line is tapped, a choice takes its first free option (with --autoplay-buy the first priced one it can\n"
+        "afford), the name prompt gets --autoplay-name, a wardrobe step takes its free item, items and photos are\n"
+        "closed; it stops at the end of the chapter (exit 0), or reads on through --autoplay-chapters N chapter ends,\n"
+        "or leaves the book with the back button after --autoplay-leave-after N actions of the last of those chapters.\n"
+        "Game time moves by a fixed step each frame and nothing is drawn, so it runs as fast as the game allows. Each\n"
+        "action is one \"[autoplay] ...\" line on stderr; a screen that does not change for 90 s of game time ends the\n"
+        "run (exit 1).\n"
         "\n"
         "Exit codes: 0 success; 1 the window or a script step failed (the message names the script line);\n"
         "2 a bad command line or a script that cannot be read or parsed.",
@@ -88,7 +89,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     app.add_option("--language", language, "the interface language to start --book in (two letters: en, ru, ...)");
     app.add_option("--server", server,
                    "the game server to sign in on, http://HOST:PORT (default with --chapter: one served by this program)");
-    auto* autoplayOption = app.add_flag("--autoplay", o.autoplay, "read on by itself offscreen (with --chapter)")
+    auto* autoplayOption = app.add_flag("--autoplay", o.autoplay, "read on by itself offscreen (with --book or --chapter)")
                                ->excludes(scriptOption);
     app.add_flag("--autoplay-buy", o.autoplayBuy, "autoplay takes the first priced option it can afford")
         ->needs(autoplayOption);
@@ -97,7 +98,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         ->needs(autoplayOption);
     int leaveAfter = 0;
     auto* leaveOption = app.add_option("--autoplay-leave-after", leaveAfter,
-                                       "autoplay leaves the book with the back button after N actions")
+                                       "autoplay leaves the book with the back button after N actions of the last chapter it reads")
                             ->check(CLI::Range(0, 1'000'000))
                             ->needs(autoplayOption);
     app.add_option("--autoplay-name", o.autoplayName, "the name autoplay types into the name prompt (default Ada)")

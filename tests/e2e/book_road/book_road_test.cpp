@@ -1,0 +1,168 @@
+// The demo book read end to end by the real `quillon` (offscreen, --autoplay) over real HTTP
+// against the real quillon-server on a free port of 127.0.0.1, with the content packed by the
+// real quillon-pack: the guest signs in, the book list comes from the downloaded "stories_list",
+// chapter 1 is read to its end buying one priced option, and the server's database holds the
+// progress, the choices, the purchase and the completed chapter; a new process on the same data
+// folder resumes chapter 2 where the last one left it; a language switch in the middle of a
+// chapter rebuilds it in Russian at the same place.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "book_road_support.h"
+
+namespace Quillon::Testing::BookRoad {
+namespace {
+
+const std::string kProgram = QUILLON_PROGRAM;
+
+const ServerPlayer* OnlyPlayer(const std::optional<std::vector<ServerPlayer>>& players) {
+    if (!players) return nullptr;
+    EXPECT_EQ(players->size(), 1u) << "one guest signed in";
+    return players->empty() ? nullptr : &players->front();
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+TEST(BookRoadTest, ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProcess) {
+    Scratch scratch("quillon_book_road");
+    DemoServer server(scratch.Path());
+    ASSERT_TRUE(server.Ok());
+    const fs::path data = scratch.Path() / "client";
+
+    // Chapter 1 to its end, buying what it can afford.
+    const ClientRun first =
+        RunClient(kProgram, AutoplayArguments(server, data, {"--autoplay-buy"}), scratch.Path() / "first.log");
+    ExpectNoCrashIn(first, "chapter 1");
+    ASSERT_EQ(first.exitCode, 0) << first.Text();
+    EXPECT_FALSE(first.FirstLineWith("[autoplay] done: 1 chapters").empty()) << first.Text();
+    EXPECT_FALSE(first.FirstLineWith("[autoplay] choice: Buy Teo's brass lamp (priced 10)").empty()) << first.Text();
+    EXPECT_FALSE(first.FirstLineWith("[autoplay] name: \"Ada\"").empty());
+    const std::optional<LoggedPosition> start = FirstLoggedPosition(first);
+    ASSERT_TRUE(start.has_value()) << first.Text();
+    EXPECT_EQ(start->partId, "demo_1_1");
+    EXPECT_EQ(start->stepId, 0);
+    // The book list was downloaded from the content server: its bundle sits in the data folder's cache.
+    bool listCached = false;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data / "bundles", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->path().string().find("stories_list") != std::string::npos) listCached = true;
+    }
+    EXPECT_TRUE(listCached) << "no stories_list bundle under " << (data / "bundles");
+
+    server.Stop();
+    std::string error;
+    const auto afterChapter1 = ReadServerPlayers(server.Database(), &error);
+    ASSERT_TRUE(afterChapter1.has_value()) << error;
+    const ServerPlayer* player = OnlyPlayer(afterChapter1);
+    ASSERT_NE(player, nullptr);
+    const ServerSave* save = player->Save("demo");
+    ASSERT_NE(save, nullptr) << "no save of the demo book on the server";
+    // Completed, its choices kept, the lamp sold, the logbook's reward granted, the keepers'
+    // photo seen but not bought.
+    EXPECT_EQ(save->chapterId, "chapter_1") << save->json;
+    EXPECT_TRUE(Contains(save->completedChapters, "chapter_1")) << save->json;
+    EXPECT_TRUE(Contains(save->usedOptions, "demo_ch1_option_thank_teo")) << save->json;
+    EXPECT_TRUE(Contains(save->usedOptions, "demo_ch1_option_niece")) << save->json;
+    EXPECT_TRUE(Contains(save->usedOptions, "demo_ch1_option_buy_lamp")) << save->json;
+    EXPECT_TRUE(player->Owns(ServerItemKind::Option, "demo_ch1_option_buy_lamp"));
+    EXPECT_TRUE(player->Owns(ServerItemKind::Reward, "demo_reward_ch1_logbook"));
+    EXPECT_FALSE(player->Owns(ServerItemKind::Photo, "demo_photo_keepers")) << "the photo was only looked at";
+    EXPECT_TRUE(player->Owns(ServerItemKind::DiscoveredPhoto, "demo_photo_keepers"));
+    EXPECT_EQ(player->crystals, 20 - 10 + 5);
+    ExpectBalancesMatchTheRecord(*player, server.Catalog(), "after chapter 1");
+
+    // A new process opens chapter 2 (as the library's chapter list would) and leaves the book with
+    // the back button after 9 actions.
+    ASSERT_TRUE(server.Start());
+    const ClientRun second = RunClient(
+        kProgram, AutoplayArguments(server, data, {"--chapter", "chapter_2", "--autoplay-buy", "--autoplay-leave-after", "9"}),
+        scratch.Path() / "second.log");
+    ExpectNoCrashIn(second, "chapter 2, left mid-way");
+    ASSERT_EQ(second.exitCode, 0) << second.Text();
+    EXPECT_FALSE(second.FirstLineWith("[autoplay] left the book after 9 actions of chapter 1").empty()) << second.Text();
+    const std::optional<LoggedPosition> chapter2 = FirstLoggedPosition(second);
+    ASSERT_TRUE(chapter2.has_value()) << second.Text();
+    EXPECT_EQ(chapter2->partId, "demo_2_1") << "chapter 2 from its first part";
+    EXPECT_EQ(chapter2->stepId, 0);
+    const std::vector<std::string> read = AutoplayLines(second);
+    ASSERT_FALSE(read.empty()) << second.Text();
+
+    server.Stop();
+    const auto midChapter2 = ReadServerPlayers(server.Database(), &error);
+    ASSERT_TRUE(midChapter2.has_value()) << error;
+    player = OnlyPlayer(midChapter2);
+    ASSERT_NE(player, nullptr);
+    save = player->Save("demo");
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(player->Owns(ServerItemKind::Chapter, "chapter_2"));
+    EXPECT_EQ(save->chapterId, "chapter_2") << save->json;
+    EXPECT_GT(StoryPlace(save->chapterId, save->partId, save->stepId), StoryPlace("chapter_2", "demo_2_1", 1))
+        << "the server holds a place inside chapter 2: " << save->json;
+    EXPECT_TRUE(Contains(save->completedChapters, "chapter_1")) << save->json;
+    const bool boughtMap = player->Owns(ServerItemKind::Option, "demo_ch2_option_buy_map");
+    EXPECT_EQ(player->crystals, 20 - 10 + 5 - (boughtMap ? 15 : 0));
+    ExpectBalancesMatchTheRecord(*player, server.Catalog(), "chapter 2 left mid-way");
+
+    // A new process on the same data folder (the library's "Continue") starts where the server's
+    // save is, one step back onto the line read there.
+    ASSERT_TRUE(server.Start());
+    const ClientRun third = RunClient(kProgram, AutoplayArguments(server, data, {"--autoplay-leave-after", "1"}),
+                                      scratch.Path() / "third.log");
+    ExpectNoCrashIn(third, "chapter 2 resumed");
+    ASSERT_EQ(third.exitCode, 0) << third.Text();
+    const std::optional<LoggedPosition> resumed = FirstLoggedPosition(third);
+    ASSERT_TRUE(resumed.has_value()) << third.Text();
+    EXPECT_EQ(resumed->partId, save->partId);
+    EXPECT_TRUE(resumed->stepId == save->stepId || resumed->stepId == save->stepId - 1)
+        << "resumed at step " << resumed->stepId << " of the saved " << save->stepId;
+    const std::vector<std::string> again = AutoplayLines(third);
+    ASSERT_FALSE(again.empty()) << third.Text();
+    // The save is the server's last save point, so the first line is one the last process read,
+    // past the chapter's start.
+    const auto seen = std::find(read.begin(), read.end(), again.front());
+    EXPECT_TRUE(seen != read.end() && seen != read.begin())
+        << "the resumed chapter starts with \"" << again.front() << "\", not a line read after chapter 2's first";
+
+    server.Stop();
+    const auto after = ReadServerPlayers(server.Database(), &error);
+    ASSERT_TRUE(after.has_value()) << error;
+    EXPECT_EQ(after->size(), 1u) << "every process signed in as the same guest";
+}
+
+TEST(BookRoadTest, BadAutoplayCommandLinesAreRefused) {
+    Scratch scratch("quillon_book_road");
+    const fs::path log = scratch.Path() / "run.log";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--autoplay"}, "--autoplay"},
+        {{"--autoplay-buy"}, "--autoplay"},
+        {{"--book", "demo", "--autoplay", "--autoplay-chapters", "0"}, "--autoplay-chapters"},
+        {{"--book", "demo", "--autoplay", "--autoplay-leave-after", "-1"}, "--autoplay-leave-after"},
+        {{"--book", "demo", "--autoplay", "--autoplay-name", ""}, "--autoplay-name"},
+    };
+    for (const Case& c : cases) {
+        const ClientRun run = RunClient(kProgram, c.arguments, log);
+        std::string words;
+        for (const auto& a : c.arguments) words += a + " ";
+        EXPECT_TRUE(run.exited) << words;
+        EXPECT_EQ(run.exitCode, 2) << words << "\n" << run.Text();
+        EXPECT_NE(run.Text().find(c.says), std::string::npos) << words << "\n" << run.Text();
+    }
+    const ClientRun help = RunClient(kProgram, {"--help"}, log);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* flag : {"--autoplay", "--autoplay-buy", "--autoplay-chapters", "--autoplay-leave-after"}) {
+        EXPECT_NE(help.Text().find(flag), std::string::npos) << flag;
+    }
+}
+
+}  // namespace
+}  // namespace Quillon::Testing::BookRoad
