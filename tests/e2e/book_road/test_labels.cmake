@@ -2,6 +2,13 @@
 set_tests_properties(BookRoadTest.ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProcess
                      BookRoadTest.ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace
                      BookRoadTest.BadAutoplayCommandLinesAreRefused
+                     AutoplayTest.ALineIsTappedOnceItHeldStillAndAgainOnlyAfterTheRetryTime
+                     AutoplayTest.AChoiceTakesTheFirstAffordablePricedOptionWhenBuyingElseTheFirstFree
+                     AutoplayTest.TheNamePromptIsFocusedTypedAndConfirmedOverThreeFrames
+                     AutoplayTest.ALineUnderABlockerIsNeverTappedAndTheRunEndsAsStuckSayingWhy
+                     AutoplayTest.TheEndStopsAfterTheWantedChaptersAndGoesOnBeforeThem
+                     AutoplayTest.LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows
+                     AutoplayTest.APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffordable
                      PROPERTIES LABELS "e2e")
 set_tests_properties(CrashTrialsTest.TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                      PROPERTIES LABELS "e2e;crash_trials" TIMEOUT 240)

@@ -1,0 +1,256 @@
+// The autoplay's decisions on a hand-built view tree that names its views as the reading screen
+// does, its input routed by the real InputRouter, game time moved by hand: what it taps, when,
+// and when it gives up.
+
+#include "autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/button_view.h"
+#include "platform/image_view.h"
+#include "platform/input_field_view.h"
+#include "platform/input_router.h"
+#include "platform/text_view.h"
+#include "platform/view_tree.h"
+
+namespace Quillon::App {
+namespace {
+
+using Platform::ButtonView;
+using Platform::Microseconds;
+using Platform::Rect;
+using Platform::View;
+
+template <class T>
+T* Place(View& parent, std::string name, Rect r) {
+    auto view = std::make_unique<T>(std::move(name));
+    view->SetAnchors({0, 0}, {0, 0});
+    view->SetPivot({0, 0});
+    view->SetPosition({r.x, r.y});
+    view->SetSize({r.width, r.height});
+    return parent.AddChild(std::move(view));
+}
+
+Platform::TextView* Text(View& parent, std::string name, std::string text) {
+    auto* view = Place<Platform::TextView>(parent, std::move(name), {0, 0, 10, 10});
+    view->SetText(std::move(text));
+    return view;
+}
+
+struct AutoplayTest : ::testing::Test {
+    Platform::ViewTree tree{1080, 1920};
+    Platform::InputRouter router{tree};
+    std::vector<std::string> clicks;
+    std::vector<std::string> said;
+    int crystals = 20;
+    Microseconds now{0};
+    View* screen = Place<View>(tree.Root(), "reading_screen", {0, 0, 1080, 1920});
+    View* dialogs = Place<View>(*screen, "dialogs", {0, 0, 1080, 1920});
+
+    ButtonView* Button(View& parent, std::string name, Rect r) {
+        auto* button = Place<ButtonView>(parent, name, r);
+        const std::string path = parent.Path() + "/" + name;
+        button->SetOnClick([this, path] { clicks.push_back(path); });
+        return button;
+    }
+
+    // A narrator line: the full-screen click under the message.
+    View* Line(const std::string& name, const std::string& text) {
+        View* dialog = Place<View>(*dialogs, "reading_narrator_dialog", {0, 0, 1080, 1920});
+        Button(*dialog, "fullscreen_click", {0, 0, 1080, 1920});
+        View* message = Place<View>(*dialog, "message", {40, 1300, 1000, 400});
+        Text(*message, "message_text", text);
+        View* plate = Place<View>(*message, "name_plate", {0, 0, 300, 60});
+        Text(*plate, "actor_name", name);
+        return dialog;
+    }
+
+    std::unique_ptr<Autoplay> Make(AutoplayOptions options = {}) {
+        return std::make_unique<Autoplay>(
+            tree, router, [this](Platform::InputEvent event) { router.Handle(event); }, [this] { return crystals; },
+            std::move(options), AutoplayViews{}, [this](const std::string& line) { said.push_back(line); });
+    }
+
+    // Frames of 0.02 s for `seconds` of game time.
+    void Run(Autoplay& autoplay, double seconds) {
+        const auto frames = static_cast<int>(seconds / 0.02 + 0.5);
+        for (int i = 0; i < frames && !autoplay.Finished(); ++i) {
+            now += Microseconds{20'000};
+            autoplay.OnFrame(now);
+        }
+    }
+};
+
+TEST_F(AutoplayTest, ALineIsTappedOnceItHeldStillAndAgainOnlyAfterTheRetryTime) {
+    Line("Narrator", "The ferry pushes on.");
+    auto autoplay = Make();
+    Run(*autoplay, 0.3);
+    EXPECT_TRUE(clicks.empty()) << "not before the screen held still for 0.4 s";
+    Run(*autoplay, 0.2);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], "reading_screen/dialogs/reading_narrator_dialog/fullscreen_click");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "[autoplay] line: Narrator: The ferry pushes on.");
+    Run(*autoplay, 0.8);
+    EXPECT_EQ(clicks.size(), 1u) << "the same line is not tapped again within a second";
+    Run(*autoplay, 0.3);
+    EXPECT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(said.back(), "[autoplay] line: Narrator: The ferry pushes on. (again)");
+    EXPECT_FALSE(autoplay->Finished());
+}
+
+TEST_F(AutoplayTest, AChoiceTakesTheFirstAffordablePricedOptionWhenBuyingElseTheFirstFree) {
+    View* dialog = Line("Ada", "Which way?");
+    dialog->SetName("reading_hero_dialog");
+    View* options = Place<View>(*dialog, "options", {0, 400, 1080, 800});
+    // option_0 priced 15, option_1 priced 5, option_2 free.
+    const int prices[] = {15, 5, -1};
+    for (int i = 0; i < 3; ++i) {
+        View* option = Place<View>(*options, "option_" + std::to_string(i), {40, 200.0f * i, 1000, 180});
+        ButtonView* free = Button(*option, "free", {0, 0, 1000, 180});
+        ButtonView* premium = Button(*option, "premium", {0, 0, 1000, 180});
+        Text(*free, "text", "option " + std::to_string(i));
+        Text(*premium, "text", "option " + std::to_string(i));
+        Text(*premium, "cost", std::to_string(prices[i]));
+        (prices[i] < 0 ? premium : free)->Hide();
+    }
+    struct Case {
+        bool buy;
+        int crystals;
+        std::string clicked;
+        std::string said;
+    };
+    const std::string base = "reading_screen/dialogs/reading_hero_dialog/options/";
+    const Case cases[] = {
+        {true, 20, base + "option_0/premium", "[autoplay] choice: option 0 (priced 15)"},
+        {true, 10, base + "option_1/premium", "[autoplay] choice: option 1 (priced 5)"},
+        {true, 4, base + "option_2/free", "[autoplay] choice: option 2"},
+        {false, 100, base + "option_2/free", "[autoplay] choice: option 2"},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        said.clear();
+        crystals = c.crystals;
+        AutoplayOptions options;
+        options.buy = c.buy;
+        auto autoplay = Make(options);
+        Run(*autoplay, 0.5);
+        ASSERT_EQ(clicks.size(), 1u) << c.said;
+        EXPECT_EQ(clicks[0], c.clicked);
+        EXPECT_EQ(said.at(0), c.said);
+    }
+}
+
+TEST_F(AutoplayTest, TheNamePromptIsFocusedTypedAndConfirmedOverThreeFrames) {
+    View* elements = Place<View>(*screen, "elements", {0, 0, 1080, 1920});
+    View* dialog = Place<View>(*elements, "reading_input_dialog", {0, 0, 1080, 1920});
+    View* inner = Place<View>(*dialog, "inner", {0, 0, 1080, 1920});
+    Text(*inner, "prompt", "Your name?");
+    auto* field = Place<Platform::InputFieldView>(*inner, "input", {100, 800, 880, 120});
+    Button(*inner, "button", {300, 1000, 480, 120});
+    AutoplayOptions options;
+    options.heroName = "Wren";
+    auto autoplay = Make(options);
+    Run(*autoplay, 0.42);
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_TRUE(clicks.empty());
+    Run(*autoplay, 0.02);
+    EXPECT_EQ(field->Text(), "Wren");
+    Run(*autoplay, 0.02);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], "reading_screen/elements/reading_input_dialog/inner/button");
+    EXPECT_EQ(said.at(0), "[autoplay] name: \"Wren\" for Your name?");
+}
+
+TEST_F(AutoplayTest, ALineUnderABlockerIsNeverTappedAndTheRunEndsAsStuckSayingWhy) {
+    Line("Narrator", "Under glass.");
+    Place<Platform::ImageView>(tree.Root(), "blocker", {0, 0, 1080, 1920});
+    AutoplayOptions options;
+    options.stuckSeconds = 10;
+    auto autoplay = Make(options);
+    Run(*autoplay, 9.9);
+    EXPECT_FALSE(autoplay->Finished());
+    Run(*autoplay, 0.2);
+    EXPECT_TRUE(clicks.empty());
+    ASSERT_TRUE(autoplay->Finished());
+    EXPECT_EQ(autoplay->ExitCode(), 1);
+    EXPECT_NE(autoplay->Failure().find("\"blocker\" swallows the press"), std::string::npos) << autoplay->Failure();
+}
+
+TEST_F(AutoplayTest, TheEndStopsAfterTheWantedChaptersAndGoesOnBeforeThem) {
+    View* end = Place<View>(*screen, "chapter_end", {0, 0, 1080, 1920});
+    View* box = Place<Platform::ImageView>(*end, "box", {100, 600, 880, 700});
+    Text(*box, "title", "Chapter complete");
+    Button(*box, "again", {200, 500, 680, 120});
+
+    AutoplayOptions two;
+    two.chapters = 2;
+    auto reading = Make(two);
+    Run(*reading, 0.5);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], "reading_screen/chapter_end/box/again");
+    EXPECT_EQ(said.at(0), "[autoplay] end of chapter 1 of 2: Chapter complete");
+    EXPECT_FALSE(reading->Finished());
+
+    clicks.clear();
+    auto one = Make();
+    Run(*one, 0.5);
+    EXPECT_TRUE(clicks.empty());
+    ASSERT_TRUE(one->Finished());
+    EXPECT_EQ(one->ExitCode(), 0);
+    EXPECT_EQ(one->ChaptersRead(), 1);
+}
+
+TEST_F(AutoplayTest, LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows) {
+    Line("Narrator", "First.");
+    int backs = 0;
+    router.SetOnBack([&backs] { ++backs; });
+    AutoplayOptions options;
+    options.leaveAfter = 1;
+    auto autoplay = Make(options);
+    Run(*autoplay, 0.5);
+    EXPECT_EQ(clicks.size(), 1u);
+    Run(*autoplay, 1.2);
+    EXPECT_EQ(backs, 1) << "the back key after one action";
+    EXPECT_EQ(clicks.size(), 1u) << "no more taps once leaving";
+    EXPECT_FALSE(autoplay->Finished()) << "not before the library shows";
+    Place<View>(*screen, "chapter_end", {0, 0, 1080, 1920});
+    Run(*autoplay, 0.02);
+    ASSERT_TRUE(autoplay->Finished());
+    EXPECT_EQ(autoplay->ExitCode(), 0);
+    EXPECT_EQ(said.back(), "[autoplay] left the book after 1 actions of chapter 1");
+}
+
+TEST_F(AutoplayTest, APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffordable) {
+    View* panel = Place<View>(*screen, "wardrobe_step", {0, 0, 1080, 1920});
+    View* box = Place<Platform::ImageView>(*panel, "box", {100, 1000, 880, 700});
+    Text(*box, "name", "Midnight silk");
+    Text(*box, "position", "1 of 2");
+    Button(*box, "right", {700, 0, 100, 100});
+    ButtonView* apply = Button(*box, "apply", {200, 400, 300, 100});
+    ButtonView* buy = Button(*box, "buy", {200, 400, 300, 100});
+    View* tag = Place<View>(*buy, "price_tag", {0, 0, 50, 50});
+    Text(*tag, "cost", "20");
+    apply->Hide();
+
+    auto looking = Make();
+    Run(*looking, 0.5);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], "reading_screen/wardrobe_step/box/right");
+
+    clicks.clear();
+    AutoplayOptions buying;
+    buying.buy = true;
+    auto shopper = Make(buying);
+    Run(*shopper, 0.5);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], "reading_screen/wardrobe_step/box/buy");
+    EXPECT_EQ(said.back(), "[autoplay] wardrobe: buy Midnight silk (priced 20)");
+}
+
+}  // namespace
+}  // namespace Quillon::App
