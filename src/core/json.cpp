@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -114,6 +115,68 @@ void GiveBackBlock(ArenaBlock* block) noexcept {
 
 constexpr std::size_t kInlineCapacity = 31;
 constexpr unsigned char kHeapMark = 0xFF;
+
+// Copies up to 32 bytes with a few fixed-size moves (two overlapping ones per size class) instead
+// of a call: most keys and texts of a document are a few bytes long.
+inline void CopyShort(void* to, const void* from, std::size_t size) noexcept {
+    auto* d = static_cast<unsigned char*>(to);
+    const auto* s = static_cast<const unsigned char*>(from);
+    if (size >= 16) {
+        std::memcpy(d, s, 16);
+        std::memcpy(d + size - 16, s + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + size - 8, s + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + size - 4, s + size - 4, 4);
+    } else if (size > 0) {
+        d[0] = s[0];
+        d[size / 2] = s[size / 2];
+        d[size - 1] = s[size - 1];
+    }
+}
+
+// Equality of two byte runs of the same length, fixed-size compares for the short ones.
+inline bool SameBytes(const char* a, const char* b, std::size_t size) noexcept {
+    const auto word = [](const char* at, std::size_t bytes) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, at, bytes);
+        return value;
+    };
+    if (size > 16) return std::memcmp(a, b, size) == 0;
+    if (size >= 8) return word(a, 8) == word(b, 8) && word(a + size - 8, 8) == word(b + size - 8, 8);
+    if (size >= 4) return word(a, 4) == word(b, 4) && word(a + size - 4, 4) == word(b + size - 4, 4);
+    for (std::size_t i = 0; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// A key up to this long fits in std::string itself: making it allocates nothing, destroying it
+// frees nothing.
+constexpr std::size_t kShortKey = std::string().capacity();
+
+// A key as a std::string. Up to kShortKey bytes the copy is made by a function made for that one
+// length, so it is a few fixed-size moves rather than a call.
+using KeyMaker = std::string (*)(const char*);
+
+template <std::size_t Length>
+[[gnu::flatten]] std::string KeyOfLength(const char* text) {
+    return std::string(text, Length);
+}
+
+template <std::size_t... Lengths>
+constexpr std::array<KeyMaker, sizeof...(Lengths)> KeyMakers(std::index_sequence<Lengths...>) {
+    return {&KeyOfLength<Lengths>...};
+}
+
+constexpr std::array<KeyMaker, kShortKey + 1> kKeyMakers = KeyMakers(std::make_index_sequence<kShortKey + 1>());
+
+// What a member is made from in the parse: converts to the key's std::string.
+struct KeyText {
+    std::string_view text;
+    operator std::string() const { return text.size() <= kShortKey ? kKeyMakers[text.size()](text.data()) : std::string(text); }
+};
 
 }  // namespace
 
@@ -252,8 +315,7 @@ struct JsonNode::ObjectData {
             // Few members: compare lengths and first bytes before the bytes themselves.
             for (std::size_t i = 0; i < size; ++i) {
                 const std::string& name = data[i].first;
-                if (name.size() == key.size() && (key.empty() || name[0] == key[0]) &&
-                    std::memcmp(name.data(), key.data(), key.size()) == 0)
+                if (name.size() == key.size() && SameBytes(name.data(), key.data(), key.size()))
                     return static_cast<std::ptrdiff_t>(i);
             }
             return -1;
@@ -343,7 +405,7 @@ struct JsonNode::ObjectData {
 
 void JsonNode::InitString(std::string_view text) {
     if (text.size() <= kInlineCapacity) {
-        if (!text.empty()) std::memcpy(_storage, text.data(), text.size());
+        CopyShort(_storage, text.data(), text.size());
         _storage[31] = static_cast<unsigned char>(text.size());
     } else {
         char* heap = new char[text.size()];
@@ -893,8 +955,6 @@ public:
 
 private:
     static constexpr std::uint8_t kArenaContainer = JsonNode::kArenaStorage | JsonNode::kArenaTree;
-    // A key up to this long fits in std::string itself: destroying it frees nothing.
-    static constexpr std::size_t kShortKey = std::string().capacity();
 
     std::string_view StringAt(std::uint64_t word) const noexcept {
         const std::uint8_t* at = _strings + (word & 0x00FFFFFFFFFFFFFFull);
@@ -919,22 +979,26 @@ private:
     static std::uint32_t CountOf(std::uint64_t word) noexcept { return static_cast<std::uint32_t>((word >> 32) & 0xFFFFFF); }
 
     void SetString(JsonNode& out, std::string_view text) {
-        if (text.size() <= kInlineCapacity || _arena == nullptr) {
+        if (text.size() <= kInlineCapacity) {
+            CopyShort(out._storage, text.data(), text.size());
+            out._storage[31] = static_cast<unsigned char>(text.size());
+            out._type = JsonType::String;
+        } else if (_arena == nullptr) {
             out.InitString(text);
-            return;
+        } else {
+            auto* bytes = static_cast<char*>(_arena->Allocate(text.size()));
+            std::memcpy(bytes, text.data(), text.size());
+            const std::size_t size = text.size();
+            std::memcpy(out._storage, &bytes, sizeof bytes);
+            std::memcpy(out._storage + 8, &size, sizeof size);
+            out._storage[31] = kHeapMark;
+            out._flags = kArenaContainer;
+            out._type = JsonType::String;
         }
-        auto* bytes = static_cast<char*>(_arena->Allocate(text.size()));
-        std::memcpy(bytes, text.data(), text.size());
-        const std::size_t size = text.size();
-        std::memcpy(out._storage, &bytes, sizeof bytes);
-        std::memcpy(out._storage + 8, &size, sizeof size);
-        out._storage[31] = kHeapMark;
-        out._flags = kArenaContainer;
-        out._type = JsonType::String;
     }
 
-    // Builds the value at tape index `index` into `out` (an empty node); returns the index after
-    // it, or 0 on failure.
+    // Builds the value at tape index `index` into `out` (an empty node) at nesting `depth`;
+    // returns the index after it, or 0 on failure.
     std::uint32_t Value(std::uint32_t index, JsonNode& out, int depth) {
         if (depth > kMaxJsonDepth) {
             _error = fmt::format("nesting deeper than {} levels", kMaxJsonDepth);
@@ -944,6 +1008,13 @@ private:
         switch (static_cast<char>(word >> 56)) {
             case '{': return ObjectAt(index, word, out, depth);
             case '[': return ArrayAt(index, word, out, depth);
+            default: return Scalar(index, word, out);
+        }
+    }
+
+    // A value that is not a container (the caller checked the depth).
+    std::uint32_t Scalar(std::uint32_t index, std::uint64_t word, JsonNode& out) {
+        switch (static_cast<char>(word >> 56)) {
             case '"': SetString(out, StringAt(word)); return index + 1;
             case 'l':
                 out._int = static_cast<std::int64_t>(_tape[index + 1]);
@@ -973,6 +1044,14 @@ private:
         return 0;
     }
 
+    // An element or member value at `depth`: containers recurse, the rest is written in place.
+    std::uint32_t Child(std::uint32_t index, JsonNode& out, int depth) {
+        const std::uint64_t word = _tape[index];
+        const auto kind = static_cast<char>(word >> 56);
+        if (kind == '{' || kind == '[' || depth > kMaxJsonDepth) return Value(index, out, depth);
+        return Scalar(index, word, out);
+    }
+
     std::uint32_t ArrayAt(std::uint32_t index, std::uint64_t word, JsonNode& out, int depth) {
         const auto end = static_cast<std::uint32_t>(word);
         std::uint32_t count = CountOf(word);
@@ -988,7 +1067,7 @@ private:
         for (std::uint32_t i = index + 1; i + 1 < end;) {
             JsonNode& element = *new (array.data + array.size) JsonNode();
             ++array.size;
-            i = Value(i, element, depth + 1);
+            i = Child(i, element, depth + 1);
             if (i == 0) return 0;
             plain = plain && element.OwnsNothing();
         }
@@ -1010,14 +1089,27 @@ private:
         }
         if (count > ObjectData::kLinearLimit) object.PrepareIndex(count);
         bool plain = true;
+        // Narrow objects: one bit per (length, first and last byte) seen, so that most new keys are known
+        // new without comparing them with the keys before.
+        std::uint64_t seen = 0;
         for (std::uint32_t i = index + 1; i + 1 < end;) {
             const std::string_view key = StringAt(_tape[i++]);
             // A key seen before keeps its place and takes the later value.
-            const std::ptrdiff_t earlier = object.size > 0 ? object.IndexOf(key) : -1;
+            std::ptrdiff_t earlier = -1;
+            if (object.slots != nullptr) {
+                earlier = object.IndexOf(key);
+            } else {
+                const std::size_t mix = key.empty() ? 0
+                                                    : key.size() + static_cast<unsigned char>(key.front()) * 5u +
+                                                          static_cast<unsigned char>(key.back()) * 11u;
+                const std::uint64_t bit = std::uint64_t{1} << (mix & 63);
+                if ((seen & bit) != 0) earlier = object.IndexOf(key);
+                seen |= bit;
+            }
             JsonNode* value;
             if (earlier < 0) {
                 JsonMember& member = *new (object.data + object.size)
-                    JsonMember(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple());
+                    JsonMember(std::piecewise_construct, std::forward_as_tuple(KeyText{key}), std::forward_as_tuple());
                 ++object.size;
                 if (object.slots != nullptr) object.InsertSlot(object.size - 1);
                 if (key.size() > kShortKey) plain = false;
@@ -1026,7 +1118,7 @@ private:
                 value = &object.data[earlier].second;
                 value->Destroy();
             }
-            i = Value(i, *value, depth + 1);
+            i = Child(i, *value, depth + 1);
             if (i == 0) return 0;
             plain = plain && value->OwnsNothing();
         }

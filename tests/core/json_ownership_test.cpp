@@ -140,3 +140,25 @@ TEST(JsonOwnership, ManyDocumentsInTurnReadTheirOwnText) {
     }
     for (std::size_t i = 0; i < alive.size(); ++i) EXPECT_EQ(alive[i][99].AsString(), kLong + std::to_string(i * 5));
 }
+
+TEST(JsonOwnership, KeysOfEveryLengthAreKeptAndMatchedExactly) {
+    // Keys that share length and first byte and differ only at the end or in the middle, each
+    // given twice: one member per key, the last value, the first place.
+    for (std::size_t length = 1; length <= 40; ++length) {
+        const std::string a(length, 'k');
+        std::string b = a, c = a;
+        b.back() = 'z';
+        c[length / 2] = 'm';
+        const std::string text = "{\"" + a + "\":1,\"" + b + "\":2,\"" + c + "\":3,\"\":4,\"" + a + "\":5,\"" + c + "\":6}";
+        const JsonNode doc = ParseJson(text);
+        ASSERT_TRUE(doc.IsObject()) << text;
+        ASSERT_EQ(doc.Count(), 4u) << text;
+        EXPECT_EQ(doc.Members()[0].first, a) << text;
+        EXPECT_EQ(doc.Members()[2].first, c) << text;
+        EXPECT_EQ(doc[a].AsInt(), 5) << text;
+        EXPECT_EQ(doc[b].AsInt(), 2) << text;
+        EXPECT_EQ(doc[c].AsInt(), 6) << text;
+        EXPECT_EQ(doc[""].AsInt(), 4) << text;
+        EXPECT_EQ(ParseJson(doc.ToString()), doc) << text;
+    }
+}
