@@ -144,6 +144,77 @@ public:
     bool left = false;
 };
 
+// Where a start's wall time goes: the default services of the start, each call timed from the
+// request to its answer (the chapter's bundle requests, the server's start of the chapter, the
+// player record fetched again). What is left of the start is the runner's own work: the texts,
+// configuration and scenario built, the reading screen prepared, the first task run.
+struct StartPhases {
+    Clock::duration bundles{0};
+    int bundleRequests = 0;
+    Clock::duration startBook{0};
+    Clock::duration userGetInfo{0};
+};
+
+class TimedChapterBundles final : public IChapterBundles {
+public:
+    explicit TimedChapterBundles(StartPhases& phases) : _phases(phases) {}
+    void BundlesRequest(const std::string& bookId, const std::string& chapterId, Loaded loaded, Failed failed,
+                        Progress progress) override {
+        const Clock::time_point start = Clock::now();
+        ++_phases.bundleRequests;
+        MakeDefaultBookStartServices().bundles->BundlesRequest(
+            bookId, chapterId,
+            [this, start, loaded = std::move(loaded)] {
+                _phases.bundles += Clock::now() - start;
+                loaded();
+            },
+            std::move(failed), std::move(progress));
+    }
+
+private:
+    StartPhases& _phases;
+};
+
+class TimedStartPlayer final : public IBookStartPlayer {
+public:
+    explicit TimedStartPlayer(StartPhases& phases) : _phases(phases), _real(*MakeDefaultBookStartServices().player) {}
+    bool IsFirstLaunchHistoryById(const std::string& bookId) const override {
+        return _real.IsFirstLaunchHistoryById(bookId);
+    }
+    void MakeDefaultDataForBook(const std::string& bookId, const Core::StorySaveDataEntity& data) override {
+        _real.MakeDefaultDataForBook(bookId, data);
+    }
+    BookState GetBookState(const std::string& bookId, const std::string& chapterId) const override {
+        return _real.GetBookState(bookId, chapterId);
+    }
+    void SaveChapterIsComplete(const std::string& bookId, Action onSuccess, Action onFailure) override {
+        _real.SaveChapterIsComplete(bookId, std::move(onSuccess), std::move(onFailure));
+    }
+    void StartBook(const std::string& bookId, const std::string& chapterId, Action onSuccess,
+                   Action onFailure) override {
+        const Clock::time_point start = Clock::now();
+        _real.StartBook(
+            bookId, chapterId,
+            [this, start, onSuccess = std::move(onSuccess)] {
+                _phases.startBook += Clock::now() - start;
+                onSuccess();
+            },
+            std::move(onFailure));
+    }
+    void UserGetInfo(UserInfoCallback callback) override {
+        const Clock::time_point start = Clock::now();
+        _real.UserGetInfo([this, start, callback = std::move(callback)](ClientResult result, const Core::JsonNode& player) {
+            _phases.userGetInfo += Clock::now() - start;
+            callback(result, player);
+        });
+    }
+    void Initialize(const Core::JsonNode& player) override { _real.Initialize(player); }
+
+private:
+    StartPhases& _phases;
+    IBookStartPlayer& _real;
+};
+
 // What one drive of the client until a condition holds took.
 struct DriveFigures {
     Platform::Microseconds waits{0};  // game time jumped
@@ -158,6 +229,7 @@ struct StartFigures {
     bool firstLaunch = false;
     std::uint64_t bundleBytes = 0;
     std::string firstLine;
+    StartPhases phases;
 };
 
 class Workspace {
@@ -258,7 +330,11 @@ public:
         BookManager& runner = BookManager::Instance();
         runner.SetScheduler(scheduler.get());
         runner.SetReadingScreen(screen.get());
-        runner.SetBookStartServices({});
+        // The defaults, with the bundle and server calls timed on the way through.
+        BookStartServices start;
+        start.player = &timedPlayer;
+        start.bundles = &timedBundles;
+        runner.SetBookStartServices(start);
         InstallBookRunner();
 
         BundlesListManager& bundles = BundlesListManager::Instance();
@@ -288,6 +364,7 @@ public:
         StartFigures figures;
         figures.firstLaunch = PlayerManager::Instance().IsFirstLaunchHistoryById(kBook);
         const std::uint64_t bytesBefore = BundlesListManager::Instance().Traffic().bundleBytes;
+        phases = {};
         const Clock::time_point start = Clock::now();
         LibraryManager::Instance().RunBook(kBook, nullptr, "");
         const DriveFigures drive = Drive([&] { return screen->firstLineAt.has_value() || screen->left; }, "the book start");
@@ -297,6 +374,7 @@ public:
         figures.probeSeconds = Seconds(drive.probe);
         figures.bundleBytes = BundlesListManager::Instance().Traffic().bundleBytes - bytesBefore;
         figures.firstLine = screen->firstLine;
+        figures.phases = phases;
         // The save the start sent goes through before the client stops.
         Drive([&] { return http->PendingCount() == 0; }, "the requests after the first line");
         return figures;
@@ -368,6 +446,9 @@ public:
     std::shared_ptr<Platform::HttpClient> http;
     std::unique_ptr<Platform::Scheduler> scheduler;
     std::unique_ptr<FirstLineScreen> screen;
+    StartPhases phases;
+    TimedStartPlayer timedPlayer{phases};
+    TimedChapterBundles timedBundles{phases};
 };
 
 // Made and dropped by main, while the libraries' own statics still live.
@@ -387,6 +468,7 @@ struct ChapterFiles {
 
 struct RawFigures {
     double seconds = 0;
+    double openSeconds = 0;  // the bundles opened (read, MD5 checked, archive opened)
     std::size_t parts = 0;
     std::size_t texts = 0;
     std::size_t options = 0;
@@ -400,6 +482,7 @@ RawFigures ReadChapterRaw(const ChapterFiles& files) {
         std::string error;
         if (!loader->Open(name, hash, &error)) throw std::runtime_error("the cached bundle " + name + " does not open: " + error);
     }
+    figures.openSeconds = Seconds(Clock::now() - start);
     Core::ObjectLoader::SetDownloadedAssets(loader);
     Core::StoryBuilder builder(std::make_shared<TaskBuilder>(std::make_shared<TaskContext>()));
     Core::LocalizationManager texts;
@@ -420,7 +503,10 @@ RawFigures ReadChapterRaw(const ChapterFiles& files) {
 
 std::vector<StartFigures> g_cold;
 std::vector<StartFigures> g_warm;
+std::vector<StartFigures> g_resume;
 std::vector<double> g_raw;
+std::vector<double> g_rawOpen;
+std::vector<double> g_md5;
 std::optional<ChapterFiles> g_chapterFiles;
 
 double Median(std::vector<double> values) {
@@ -496,6 +582,31 @@ void BM_BookStartWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_BookStartWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// A reader coming back to the book: the warm cache, and a save the server holds (the earlier
+// start saved on the server), so the start resumes from it instead of a first launch.
+void BM_BookStartResume(benchmark::State& state) {
+    Workspace& ws = Shared();
+    const fs::path data = ws.root / "resume";
+    ws.StartClient(data);
+    ws.RunBookToFirstLine();
+    BookManager::Instance().Save();
+    ws.Drive([&] { return ws.http->PendingCount() == 0; }, "the save on the server");
+    StartFigures figures;
+    for (auto _ : state) {
+        ws.StartClient(data);
+        figures = ws.RunBookToFirstLine();
+        if (figures.firstLaunch) {
+            state.SkipWithError("the server kept no save for the book: the start was a first launch");
+            break;
+        }
+        state.SetIterationTime(figures.wallSeconds);
+        g_resume.push_back(figures);
+    }
+    ws.StopClient();
+    Report(state, figures);
+}
+BENCHMARK(BM_BookStartResume)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+
 void BM_RawChapterRead(benchmark::State& state) {
     if (!g_chapterFiles) {
         state.SkipWithError("the warm start did not run, so the chapter's cached files are not known");
@@ -506,6 +617,7 @@ void BM_RawChapterRead(benchmark::State& state) {
         figures = ReadChapterRaw(*g_chapterFiles);
         state.SetIterationTime(figures.seconds);
         g_raw.push_back(figures.seconds);
+        g_rawOpen.push_back(figures.openSeconds);
     }
     state.counters["bundles"] = static_cast<double>(g_chapterFiles->bundles.size());
     state.counters["parts"] = static_cast<double>(figures.parts);
@@ -513,24 +625,62 @@ void BM_RawChapterRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RawChapterRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
-void PrintFigures() {
+// One MD5 pass over the chapter's cached bundle files, the check the disk cache makes of a file
+// each time it is asked for it (a cache hit on a fetch, and again when the bundle is opened).
+void BM_CachedChapterMd5(benchmark::State& state) {
+    if (!g_chapterFiles) {
+        state.SkipWithError("the warm start did not run, so the chapter's cached files are not known");
+        return;
+    }
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        const Clock::time_point start = Clock::now();
+        for (const auto& [name, hash] : g_chapterFiles->bundles) {
+            const fs::path file = g_chapterFiles->cacheRoot / name / hash.ToString();
+            const auto md5 = Platform::BundleHash::Md5OfFile(file);
+            if (!md5 || *md5 != hash) throw std::runtime_error("the cached file " + file.string() + " is not intact");
+            bytes += fs::file_size(file);
+        }
+        const double seconds = Seconds(Clock::now() - start);
+        state.SetIterationTime(seconds);
+        g_md5.push_back(seconds);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CachedChapterMd5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+
+void PrintStart(const char* name, const std::vector<StartFigures>& runs) {
+    if (runs.empty()) return;
     auto ms = [](double seconds) { return seconds * 1000.0; };
-    if (!g_cold.empty()) {
-        std::printf("book_start cold: %.2f ms (median of %zu), fixed waits %.0f ms apart, first launch %s, %llu bundle bytes\n",
-                    ms(MedianOf(g_cold, [](const StartFigures& f) { return f.wallSeconds; })), g_cold.size(),
-                    ms(MedianOf(g_cold, [](const StartFigures& f) { return f.waitSeconds; })),
-                    g_cold.front().firstLaunch ? "yes" : "no",
-                    static_cast<unsigned long long>(g_cold.front().bundleBytes));
-    }
-    if (!g_warm.empty()) {
-        std::printf("book_start warm: %.2f ms (median of %zu), fixed waits %.0f ms apart, first launch %s, %llu bundle bytes\n",
-                    ms(MedianOf(g_warm, [](const StartFigures& f) { return f.wallSeconds; })), g_warm.size(),
-                    ms(MedianOf(g_warm, [](const StartFigures& f) { return f.waitSeconds; })),
-                    g_warm.front().firstLaunch ? "yes" : "no",
-                    static_cast<unsigned long long>(g_warm.front().bundleBytes));
-        std::printf("book_start first line: %s\n", g_warm.front().firstLine.c_str());
-    }
-    if (!g_raw.empty()) std::printf("book_start raw read: %.2f ms (median of %zu)\n", ms(Median(g_raw)), g_raw.size());
+    auto median = [&](auto get) { return ms(MedianOf(runs, get)); };
+    const double wall = median([](const StartFigures& f) { return f.wallSeconds; });
+    const double bundles = median([](const StartFigures& f) { return Seconds(f.phases.bundles); });
+    const double startBook = median([](const StartFigures& f) { return Seconds(f.phases.startBook); });
+    const double userInfo = median([](const StartFigures& f) { return Seconds(f.phases.userGetInfo); });
+    const double rest = median([](const StartFigures& f) {
+        return f.wallSeconds - Seconds(f.phases.bundles + f.phases.startBook + f.phases.userGetInfo);
+    });
+    std::printf("book_start %s: %.2f ms (median of %zu), fixed waits %.0f ms apart; %s, %d bundle request(s), "
+                "%llu bundle bytes\n",
+                name, wall, runs.size(), median([](const StartFigures& f) { return f.waitSeconds; }),
+                runs.front().firstLaunch ? "first launch" : "resumed from the save", runs.front().phases.bundleRequests,
+                static_cast<unsigned long long>(runs.front().bundleBytes));
+    std::printf("book_start %s medians: bundles %.2f ms, server start-book %.2f ms, player record %.2f ms, "
+                "the runner's own work %.2f ms\n",
+                name, bundles, startBook, userInfo, rest);
+}
+
+void PrintFigures() {
+    PrintStart("cold", g_cold);
+    PrintStart("warm", g_warm);
+    PrintStart("resume", g_resume);
+    if (!g_warm.empty()) std::printf("book_start first line: %s\n", g_warm.front().firstLine.c_str());
+    if (!g_raw.empty())
+        std::printf("book_start raw read: %.2f ms (median of %zu), of which the bundles opened %.2f ms\n",
+                    Median(g_raw) * 1000.0, g_raw.size(), Median(g_rawOpen) * 1000.0);
+    if (!g_md5.empty())
+        std::printf("book_start one MD5 pass over the chapter's cached files: %.2f ms\n", Median(g_md5) * 1000.0);
 }
 
 void PrintHelp() {
