@@ -390,6 +390,9 @@ void BookManager::LoadLocalization() {
         _localizationManager = Core::LocalizationManager();
         _localizationManager.InitBookLocalizationWithBundle(_currentBookEntity->LocalizationPath + "/localization",
                                                             _bookId);
+        // The interface texts are in the new language already: the tutorial's name follows them
+        // (only a new book start would set it otherwise, and the rebuilt chapter is no new start).
+        _tutorial = LibraryUILocalization::Instance().GetUiLocaledText("tutorial_key").value_or("");
         if (!active) return;
         // The chapter is rebuilt from the record: it gets the position on screen first.
         LocalSave();

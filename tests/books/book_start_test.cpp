@@ -373,7 +373,10 @@ TEST_F(BookStartTest, ALanguageChangeWhileReadingRebuildsTheChapterAtTheSavedPos
 
     events.clear();
     Core::LanguageHelper::SetCurrentLanguage("fr");
+    assets->Texts["localization/ui_localization_fr"] = R"({"tutorial_key": "Guide FR"})";
+    LibraryUILocalization::Instance().Initialize();
     Runner().LoadLocalization();
+    EXPECT_EQ(Runner().Tutorial(), "Guide FR");
     EXPECT_EQ(Plain().front(), "screen.LockClickPanel");
     EXPECT_TRUE(Has("bundles.Request harbour c1"));
     EXPECT_TRUE(Has("start.StartBook harbour c1"));
