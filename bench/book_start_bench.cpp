@@ -7,9 +7,14 @@
 //   BM_BookStartWarm   a restart of the client on the data folder of an earlier start (a new
 //                      bundle manager and new managers everywhere, the same device and guest):
 //                      every bundle of the chapter from the disk cache
+//   BM_BookStartResume the warm cache and a save the server holds: a reader coming back
 //   BM_RawChapterRead  the floor under the warm start: the chapter's cached bundle files opened
 //                      with the bundle loader and its configuration, scenario (with the task
 //                      builder) and book texts parsed by the core readers, nothing else
+//   BM_CachedChapterMd5  one MD5 pass over the chapter's cached files (the disk cache's check)
+//
+// After the report: each start's medians split into the chapter's bundle requests, the server's
+// start of the chapter, the player record fetched again and the runner's own work.
 //
 // Each start runs the real BookManager, LibraryManager, PlayerManager, GameServerDataProvider and
 // BundlesListManager with their default services, over the real HTTP client and scheduler. Before
@@ -688,10 +693,13 @@ void PrintHelp() {
         "book_start_bench: the demo book's start, from LibraryManager::RunBook to the first line on a\n"
         "recording reading screen, headless, against quillon-server in this process on 127.0.0.1\n"
         "(serving quillon-pack's output of content/), after a guest sign-in outside the timing: cold\n"
-        "(a fresh data folder) and warm (the data folder of an earlier start, every manager new).\n"
+        "(a fresh data folder), warm (the data folder of an earlier start, every manager new) and\n"
+        "resume (warm, with a save the server holds). Each start's time is split into the bundle\n"
+        "requests, the server's start of the chapter, the player record and the runner's own work.\n"
         "The fixed waits (the book window's 1 s, 0.2 s after a bundle batch) are jumped over on a\n"
         "fake clock and reported apart. Beside it the raw read: the chapter's cached bundles opened\n"
-        "and its configuration, scenario and texts parsed. Ends with:\n"
+        "and its configuration, scenario and texts parsed, and one MD5 pass over those files.\n"
+        "Ends with:\n"
         "  bar: book_start_warm_vs_raw_read <warm / raw> 5 pass|fail\n"
         "Google Benchmark's options follow.\n\n");
     benchmark::PrintDefaultHelp();
