@@ -289,7 +289,8 @@ void Autoplay::OnFrame(Microseconds now) {
     }
     if (_leaving) {
         if (LeftTheBook()) {
-            Finish(0, fmt::format("left the book after {} actions of chapter {}", _chapterActions, _chaptersRead + 1));
+            Finish(0, fmt::format("left the book after {} actions of the chapter (chapter {} of this run)",
+                                  _chapterActions, _chaptersRead + 1));
         } else if (Seconds(now - _leftAt) > _options.stuckSeconds) {
             Fail(fmt::format("stuck: the book was not left {:g} s after the back button", _options.stuckSeconds));
         }
@@ -332,7 +333,8 @@ void Autoplay::OnFrame(Microseconds now) {
         _leaving = true;
         _leftAt = now;
         _queue(InputEvent::Key(Platform::InputKey::Escape));
-        Say(fmt::format("leave the book after {} actions of chapter {} (back button)", _chapterActions, _chaptersRead + 1));
+        Say(fmt::format("leave the book after {} actions of the chapter (chapter {} of this run): the back button",
+                        _chapterActions, _chaptersRead + 1));
         return;
     }
     const bool nextChapter = target->kind == "end";

@@ -222,7 +222,7 @@ TEST_F(AutoplayTest, LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows) 
     Run(*autoplay, 0.02);
     ASSERT_TRUE(autoplay->Finished());
     EXPECT_EQ(autoplay->ExitCode(), 0);
-    EXPECT_EQ(said.back(), "[autoplay] left the book after 1 actions of chapter 1");
+    EXPECT_EQ(said.back(), "[autoplay] left the book after 1 actions of the chapter (chapter 1 of this run)");
 }
 
 TEST_F(AutoplayTest, APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffordable) {

@@ -85,7 +85,7 @@ TEST(BookRoadTest, ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProces
         scratch.Path() / "second.log");
     ExpectNoCrashIn(second, "chapter 2, left mid-way");
     ASSERT_EQ(second.exitCode, 0) << second.Text();
-    EXPECT_FALSE(second.FirstLineWith("[autoplay] left the book after 9 actions of chapter 1").empty()) << second.Text();
+    EXPECT_FALSE(second.FirstLineWith("[autoplay] left the book after 9 actions of the chapter").empty()) << second.Text();
     const std::optional<LoggedPosition> chapter2 = FirstLoggedPosition(second);
     ASSERT_TRUE(chapter2.has_value()) << second.Text();
     EXPECT_EQ(chapter2->partId, "demo_2_1") << "chapter 2 from its first part";
