@@ -51,13 +51,23 @@ struct ArenaBlock {
 static_assert(sizeof(ArenaBlock) == 16);
 
 constexpr std::size_t kBlockCacheLimit = std::size_t{64} << 20;  // bytes a thread keeps for later documents
-constexpr std::size_t kSmallestBlock = 4096 - sizeof(ArenaBlock);
+constexpr std::size_t kCachedBlocks = 16;                         // and blocks
 constexpr std::size_t kLargestGrowth = std::size_t{64} << 20;
 
 struct BlockCache {
     ArenaBlock* head = nullptr;
     std::size_t bytes = 0;
+    std::size_t count = 0;
     ~BlockCache();
+
+    ArenaBlock* Take(ArenaBlock** link) noexcept {
+        ArenaBlock* block = *link;
+        *link = block->next;
+        bytes -= block->capacity;
+        --count;
+        block->next = nullptr;
+        return block;
+    }
 };
 
 // Set once a thread's cache is gone (documents destroyed later in the thread's exit free directly).
@@ -65,48 +75,49 @@ thread_local bool t_blockCacheGone = false;
 thread_local BlockCache t_blockCache;
 
 BlockCache::~BlockCache() {
-    while (head != nullptr) {
-        ArenaBlock* block = head;
-        head = block->next;
-        ::operator delete(block);
-    }
-    bytes = 0;
+    while (head != nullptr) ::operator delete(Take(&head));
     t_blockCacheGone = true;
 }
 
-// A block of at least `bytes`: the best fitting cached one that is not far too big, else a new one.
+// A block of at least `bytes`: the best fitting cached one that is not much too big, else a new one
+// (whole pages when large, so that the allocator's rounding wastes nothing; small documents get
+// small blocks).
 ArenaBlock* TakeBlock(std::size_t bytes) {
     if (kCacheBlocks && !t_blockCacheGone) {
         BlockCache& cache = t_blockCache;
-        const std::size_t tooBig = std::max(bytes * 4, std::size_t{256} << 10);
+        const std::size_t tooBig = std::max(bytes * 2, std::size_t{16} << 10);
         ArenaBlock** best = nullptr;
         for (ArenaBlock** link = &cache.head; *link != nullptr; link = &(*link)->next) {
             const std::size_t capacity = (*link)->capacity;
             if (capacity >= bytes && capacity <= tooBig && (best == nullptr || capacity < (*best)->capacity)) best = link;
         }
-        if (best != nullptr) {
-            ArenaBlock* block = *best;
-            *best = block->next;
-            cache.bytes -= block->capacity;
-            block->next = nullptr;
-            return block;
-        }
+        if (best != nullptr) return cache.Take(best);
     }
-    // Whole pages, so that a block's tail is not wasted by the allocator's rounding.
-    const std::size_t capacity = ((std::max(bytes, kSmallestBlock) + sizeof(ArenaBlock) + 4095) & ~std::size_t{4095}) - sizeof(ArenaBlock);
-    auto* block = static_cast<ArenaBlock*>(::operator new(sizeof(ArenaBlock) + capacity));
+    const std::size_t whole = bytes + sizeof(ArenaBlock);
+    const std::size_t rounded = whole >= (std::size_t{64} << 10) ? (whole + 4095) & ~std::size_t{4095} : (whole + 63) & ~std::size_t{63};
+    auto* block = static_cast<ArenaBlock*>(::operator new(rounded));
     block->next = nullptr;
-    block->capacity = capacity;
+    block->capacity = rounded - sizeof(ArenaBlock);
     return block;
 }
 
+// Keeps a freed block for this thread's next documents; a full cache gives up its smallest block
+// for a larger one.
 void GiveBackBlock(ArenaBlock* block) noexcept {
-    if (kCacheBlocks && !t_blockCacheGone) {
+    if (kCacheBlocks && !t_blockCacheGone && block->capacity <= kBlockCacheLimit) {
         BlockCache& cache = t_blockCache;
-        if (cache.bytes + block->capacity <= kBlockCacheLimit) {
+        while (cache.count > 0 && (cache.count >= kCachedBlocks || cache.bytes + block->capacity > kBlockCacheLimit)) {
+            ArenaBlock** smallest = &cache.head;
+            for (ArenaBlock** link = &cache.head; *link != nullptr; link = &(*link)->next)
+                if ((*link)->capacity < (*smallest)->capacity) smallest = link;
+            if ((*smallest)->capacity >= block->capacity) break;
+            ::operator delete(cache.Take(smallest));
+        }
+        if (cache.count < kCachedBlocks && cache.bytes + block->capacity <= kBlockCacheLimit) {
             block->next = cache.head;
             cache.head = block;
             cache.bytes += block->capacity;
+            ++cache.count;
             return;
         }
     }
@@ -153,8 +164,9 @@ inline bool SameBytes(const char* a, const char* b, std::size_t size) noexcept {
 }
 
 // A key up to this long fits in std::string itself: making it allocates nothing, destroying it
-// frees nothing.
-constexpr std::size_t kShortKey = std::string().capacity();
+// frees nothing. (Every common std::string keeps at least 15 bytes in itself: libstdc++ and MSVC
+// 15, libc++ 22.)
+constexpr std::size_t kShortKey = 15;
 
 // A key as a std::string. Up to kShortKey bytes the copy is made by a function made for that one
 // length, so it is a few fixed-size moves rather than a call.
@@ -190,7 +202,7 @@ struct JsonNode::Arena {
         constexpr std::size_t self = (sizeof(Arena) + 15) & ~std::size_t{15};
         ArenaBlock* block = TakeBlock(expectedBytes + self);
         unsigned char* bytes = block->Bytes();
-        return new (bytes) Arena{block, bytes + self, bytes + block->capacity, std::max(block->capacity, std::size_t{64} << 10)};
+        return new (bytes) Arena{block, bytes + self, bytes + block->capacity, std::max(block->capacity, std::size_t{4} << 10)};
     }
 
     // 8-byte aligned room for `bytes`.

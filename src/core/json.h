@@ -5,8 +5,8 @@
 //
 // Reading is forgiving: a missing key or index yields an empty node that reads as "", 0 or false,
 // so a reader never has to check before it looks. Object keys keep document order; lookups on
-// wide objects go through a hash index built on first use, so a 20,000-key text table is not a
-// linear search.
+// wide objects go through a hash index kept once an object has more than a few members, so a
+// 20,000-key text table is not a linear search.
 //
 // Rules a reader can rely on:
 // - A key that appears twice in a document keeps one entry: the LAST value, at the position of
