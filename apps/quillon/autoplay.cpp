@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -364,6 +365,7 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
     Platform::Scheduler& scheduler = platform.GetScheduler();
     const Platform::PollerId poller = platform.Loop().AddPoller([&] { autoplay.OnFrame(scheduler.Time()); });
     std::uint64_t frames = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (!autoplay.Finished()) {
         if (frames++ >= maxFrames) {
             autoplay.Fail(fmt::format("stopped after {} frames ({:g} s of game time)", maxFrames,
@@ -373,6 +375,9 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
         platform.StepFrame(step);
     }
     platform.Loop().RemovePoller(poller);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "[autoplay] %llu frames, %.1f s of game time in %.2f s\n", static_cast<unsigned long long>(frames),
+                 Seconds(scheduler.Time()), wall);
     return autoplay.ExitCode();
 }
 

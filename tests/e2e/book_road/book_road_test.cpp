@@ -135,6 +135,30 @@ TEST(BookRoadTest, ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProces
     EXPECT_EQ(after->size(), 1u) << "every process signed in as the same guest";
 }
 
+TEST(BookRoadTest, TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFrame) {
+    Scratch scratch("quillon_book_road");
+    DemoServer server(scratch.Path());
+    ASSERT_TRUE(server.Ok());
+    std::vector<std::vector<std::string>> runs;
+    for (const char* name : {"one", "two"}) {
+        const ClientRun run = RunClient(kProgram, AutoplayArguments(server, scratch.Path() / name, {"--autoplay-buy"}),
+                                        scratch.Path() / (std::string(name) + ".log"));
+        ExpectNoCrashIn(run, name);
+        ASSERT_EQ(run.exitCode, 0) << run.Text();
+        std::vector<std::string> actions;
+        for (std::string line : run.LinesStartingWith("[autoplay] ")) {
+            // The last line's wall-clock time differs from run to run; its frames and game time must not.
+            const std::string gameTime = " s of game time";
+            if (const auto in = line.find(gameTime + " in "); in != std::string::npos) line.erase(in + gameTime.size());
+            actions.push_back(line);
+        }
+        runs.push_back(std::move(actions));
+    }
+    ASSERT_GT(runs[0].size(), 40u);
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0].back().find(" frames, "), std::string::npos) << runs[0].back();
+}
+
 TEST(BookRoadTest, BadAutoplayCommandLinesAreRefused) {
     Scratch scratch("quillon_book_road");
     const fs::path log = scratch.Path() / "run.log";

@@ -2,6 +2,7 @@
 set_tests_properties(BookRoadTest.ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProcess
                      BookRoadTest.ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace
                      BookRoadTest.BadAutoplayCommandLinesAreRefused
+                     BookRoadTest.TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFrame
                      AutoplayTest.ALineIsTappedOnceItHeldStillAndAgainOnlyAfterTheRetryTime
                      AutoplayTest.AChoiceTakesTheFirstAffordablePricedOptionWhenBuyingElseTheFirstFree
                      AutoplayTest.TheNamePromptIsFocusedTypedAndConfirmedOverThreeFrames
