@@ -666,9 +666,15 @@ void PrintStart(const char* name, const std::vector<StartFigures>& runs) {
     const double rest = median([](const StartFigures& f) {
         return f.wallSeconds - Seconds(f.phases.bundles + f.phases.startBook + f.phases.userGetInfo);
     });
-    std::printf("book_start %s: %.2f ms (median of %zu), fixed waits %.0f ms apart; %s, %d bundle request(s), "
+    double fewestWaits = runs.front().waitSeconds;
+    double mostWaits = fewestWaits;
+    for (const StartFigures& run : runs) {
+        fewestWaits = std::min(fewestWaits, run.waitSeconds);
+        mostWaits = std::max(mostWaits, run.waitSeconds);
+    }
+    std::printf("book_start %s: %.2f ms (median of %zu), fixed waits %.0f to %.0f ms apart; %s, %d bundle request(s), "
                 "%llu bundle bytes\n",
-                name, wall, runs.size(), median([](const StartFigures& f) { return f.waitSeconds; }),
+                name, wall, runs.size(), ms(fewestWaits), ms(mostWaits),
                 runs.front().firstLaunch ? "first launch" : "resumed from the save", runs.front().phases.bundleRequests,
                 static_cast<unsigned long long>(runs.front().bundleBytes));
     std::printf("book_start %s medians: bundles %.2f ms, server start-book %.2f ms, player record %.2f ms, "
@@ -714,6 +720,7 @@ int main(int argc, char** argv) {
         Workspace& ws = Shared();
         std::printf("book_start_bench: content/ packed into %zu bundles; quillon-server on %s\n", ws.packedBundles,
                     ws.server->BaseUrl().c_str());
+        std::fflush(stdout);
         QuillonBench::RunAll();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "book_start_bench: %s\n", e.what());
