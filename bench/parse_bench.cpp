@@ -4,7 +4,9 @@
 //             kind) parsed into the JSON document tree, beside simdjson's DOM parse of the same
 //             bytes;
 //   localization: a generated 20,000-key table of Russian texts loaded into a
-//             LocalizationManager (parse plus the key -> text map), beside the same raw parse.
+//             LocalizationManager (parse plus the key -> text map), beside the same raw parse;
+//   small:    a 300-byte player record (the size of a server answer) parsed into the tree, beside
+//             the raw parse: what one document costs apart from its size (no bar; printed).
 //
 // Each pair runs five times; the medians give the ratios, and the program ends with one bar line
 // each: "bar: json_tree_vs_raw <ratio> 3 pass|fail", "bar: localization_vs_raw <ratio> 5 pass|fail".
@@ -253,10 +255,31 @@ void BM_LocalizationManager(benchmark::State& state) {
 
 void BM_LocalizationRawSimdjson(benchmark::State& state) { RawParse(state, Docs().localization); }
 
+const std::string& SmallDocument() {
+    static const std::string text =
+        R"({"id":"player_8f2a61c0","name":"Mia","crystals":120,"keys":3,"social":{"type":"google","id":"1184467123",)"
+        R"("email":"mia@example.org"},"books":[{"id":"summer_nights","chapter":3,"part":"summer_nights_3_2",)"
+        R"("options":["summer_nights_ch1_p3_line_012_option_1","summer_nights_ch1_p2_line_040_option_0"],"completed":[1,2]}]})";
+    return text;
+}
+
+void BM_SmallTree(benchmark::State& state) {
+    const std::string& text = SmallDocument();
+    for (auto _ : state) {
+        JsonNode tree = ParseJson(text);
+        benchmark::DoNotOptimize(tree);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_SmallRawSimdjson(benchmark::State& state) { RawParse(state, SmallDocument()); }
+
 BENCHMARK(BM_ScenarioTree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScenarioRawSimdjson)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocalizationManager)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocalizationRawSimdjson)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SmallTree)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SmallRawSimdjson)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 bool Bar(const QuillonBench::MedianReporter& reporter, const char* measured, const char* raw, const char* barName,
          double limit, const std::string& what) {
@@ -276,7 +299,8 @@ void PrintHelp() {
     std::printf(
         "parse_bench: parsing speed of a generated 4 MB chapter scenario into the JSON tree and of a\n"
         "20,000-key Russian localization table into LocalizationManager, each against simdjson's raw\n"
-        "DOM parse of the same bytes. Ends with one line per bar:\n"
+        "DOM parse of the same bytes, and of a 300-byte document likewise (printed, no bar). Ends with\n"
+        "one line per bar:\n"
         "  bar: json_tree_vs_raw <ratio> 3 pass|fail\n"
         "  bar: localization_vs_raw <ratio> 5 pass|fail\n"
         "Google Benchmark's options follow.\n\n");
@@ -293,6 +317,11 @@ int main(int argc, char** argv) {
                 static_cast<double>(docs.localization.size()) / (1 << 20), kLocalizationKeys);
     QuillonBench::MedianReporter reporter;
     QuillonBench::RunAll(&reporter);
+    const auto* small = reporter.Find("BM_SmallTree");
+    const auto* smallRaw = reporter.Find("BM_SmallRawSimdjson");
+    if (small != nullptr && smallRaw != nullptr && smallRaw->realTime > 0)
+        std::printf("small document: %.0f ns against raw simdjson %.0f ns, ratio %.2f\n", small->realTime, smallRaw->realTime,
+                    small->realTime / smallRaw->realTime);
     Bar(reporter, "BM_ScenarioTree", "BM_ScenarioRawSimdjson", "json_tree_vs_raw", kTreeBar, "scenario tree");
     Bar(reporter, "BM_LocalizationManager", "BM_LocalizationRawSimdjson", "localization_vs_raw", kLocalizationBar,
         "localization table");
