@@ -38,7 +38,10 @@ BundleLoader::FetchId BundleLoader::Fetch(const std::string& url, const std::str
         return answerLater(std::move(result));
     }
     if (_cache.Contains(name, hash)) {
-        if (_cache.ContainsIntact(name, hash)) {
+        // The bytes checked here are the bytes the next Open of this version opens: one read and
+        // one MD5 pass a cached bundle.
+        if (auto bytes = _cache.ReadIntact(name, hash)) {
+            _checked.insert_or_assign(name, CheckedCopy{hash, std::move(*bytes)});
             result.ok = true;
             result.fromCache = true;
             return answerLater(std::move(result));
@@ -82,6 +85,7 @@ void BundleLoader::Downloaded(FetchId id, BundleDownloadAnswer answer) {
         result.error = storeError;
     } else {
         _cache.DeleteOtherVersions(state.name, state.hash);
+        _checked.insert_or_assign(state.name, CheckedCopy{state.hash, std::move(answer.body)});
         result.ok = true;
     }
     Answer(id, std::move(result));
@@ -121,7 +125,12 @@ std::size_t BundleLoader::DeleteOtherVersions(std::string_view name, const Bundl
 std::shared_ptr<Bundle> BundleLoader::Open(const std::string& name, const BundleHash& hash, std::string* error) {
     std::string readError;
     bool corrupted = false;
-    auto bytes = _cache.ReadIntact(name, hash, &readError, &corrupted);
+    std::optional<std::string> bytes;
+    if (auto checked = _checked.find(name); checked != _checked.end()) {
+        if (checked->second.hash == hash) bytes = std::move(checked->second.bytes);
+        _checked.erase(checked);
+    }
+    if (!bytes) bytes = _cache.ReadIntact(name, hash, &readError, &corrupted);
     if (!bytes) {
         if (corrupted) Core::GameLogger::LogWarning("Bundle cache: " + readError);
         if (error) *error = readError;
@@ -151,6 +160,7 @@ std::vector<std::string> BundleLoader::OpenBundleNames() const {
 }
 
 bool BundleLoader::Unload(std::string_view name) {
+    if (auto checked = _checked.find(name); checked != _checked.end()) _checked.erase(checked);
     auto it = _open.find(name);
     if (it == _open.end()) return false;
     it->second->Unload();
@@ -160,6 +170,7 @@ bool BundleLoader::Unload(std::string_view name) {
 
 std::size_t BundleLoader::UnloadWhere(const std::function<bool(const std::string&)>& predicate) {
     std::size_t count = 0;
+    std::erase_if(_checked, [&predicate](const auto& checked) { return predicate(checked.first); });
     for (auto it = _open.begin(); it != _open.end();) {
         if (predicate(it->first)) {
             it->second->Unload();
@@ -173,6 +184,7 @@ std::size_t BundleLoader::UnloadWhere(const std::function<bool(const std::string
 }
 
 void BundleLoader::UnloadAll() {
+    _checked.clear();
     for (auto& [name, bundle] : _open) bundle->Unload();
     _open.clear();
 }

@@ -6,9 +6,10 @@
 //                           is there and its MD5 is the hash; a damaged cached file is deleted and
 //                           downloaded again. A download whose MD5 is not the hash it was fetched
 //                           with is an error and is not cached. Storing a version deletes the others.
-//   Open(name, hash)        reads the cached file (its MD5 checked again), opens the archive within
-//                           the limits, and keeps it as the open bundle of that name (an open bundle
-//                           of the same name is unloaded first).
+//   Open(name, hash)        opens the bytes the last successful Fetch of that version checked (or,
+//                           without one, reads the cached file and checks its MD5), opens the archive
+//                           within the limits, and keeps it as the open bundle of that name (an open
+//                           bundle of the same name is unloaded first).
 //   FindAsset(path, kind)   Core::IAssetProvider over the open bundles: the bundle named `path` gives
 //                           its first asset of the kind; a path inside an open bundle
 //                           ("<bundle>/<entry without ending>") gives that entry, which is how a
@@ -108,6 +109,13 @@ private:
     FetchId _nextFetchId = 1;
     std::uint64_t _bytesDownloaded = 0;
     std::map<std::string, std::shared_ptr<Bundle>, std::less<>> _open;
+    // The bytes of a version a fetch has just checked (MD5 equal to its hash), by bundle name,
+    // until the Open that follows takes them; unloading drops them too.
+    struct CheckedCopy {
+        BundleHash hash;
+        std::string bytes;
+    };
+    std::map<std::string, CheckedCopy, std::less<>> _checked;
     // Set while the loader lives; downloader callbacks that outlive it check it.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -156,16 +156,46 @@ TEST_F(BundleLoaderTest, ADamagedCacheFileIsDetectedAndFetchedAgain) {
     EXPECT_EQ(downloader->requests.size(), 2u);
     EXPECT_EQ(ReadWholeFile(CachePath("icons/demo/banner", hash)), zip);
 
-    // Damaged after the fetch: opening checks the MD5 again, refuses, and drops the file, so the
-    // next fetch downloads it.
+    // Damaged after the fetch: the open takes the bytes the fetch checked, not the file.
     WriteWholeFile(CachePath("icons/demo/banner", hash), damaged);
     std::string error;
+    auto opened = loader->Open("icons/demo/banner", hash, &error);
+    ASSERT_TRUE(opened) << error;
+    EXPECT_EQ(opened->ReadEntry("asset.png"), std::string(300, 'p'));
+    // An open without a fetch before it reads the file: it checks the MD5, refuses, and drops the
+    // file, so the next fetch downloads it.
+    ASSERT_TRUE(loader->Unload("icons/demo/banner"));
     EXPECT_FALSE(loader->Open("icons/demo/banner", hash, &error));
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(CachePath("icons/demo/banner", hash)));
     EXPECT_TRUE(FetchNow("icons/demo/banner", hash).ok);
     EXPECT_EQ(downloader->requests.size(), 3u);
     EXPECT_TRUE(loader->Open("icons/demo/banner", hash, &error)) << error;
+}
+
+TEST_F(BundleLoaderTest, AFetchedVersionIsOpenedFromTheBytesItChecked) {
+    const std::string zip = MakeZip({{"asset.png", std::string(300, 'p'), false}});
+    const BundleHash hash = Publish("icons/demo/banner", zip);
+    ASSERT_TRUE(FetchNow("icons/demo/banner", hash).ok);  // downloaded
+    std::string damaged = zip;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    WriteWholeFile(CachePath("icons/demo/banner", hash), damaged);
+    std::string error;
+    ASSERT_TRUE(loader->Open("icons/demo/banner", hash, &error)) << error;
+
+    // The checked bytes serve one open only, and only their own version.
+    ASSERT_TRUE(loader->Unload("icons/demo/banner"));
+    EXPECT_FALSE(loader->Open("icons/demo/banner", hash, &error));
+    EXPECT_TRUE(FetchNow("icons/demo/banner", hash).ok);  // downloaded again
+    WriteWholeFile(CachePath("icons/demo/banner", hash), damaged);
+    EXPECT_FALSE(loader->Open("icons/demo/banner", BundleHash::Md5Of(damaged), &error));
+    EXPECT_FALSE(loader->Open("icons/demo/banner", hash, &error));
+
+    // Unloading drops checked bytes not opened yet.
+    EXPECT_TRUE(FetchNow("icons/demo/banner", hash).ok);
+    WriteWholeFile(CachePath("icons/demo/banner", hash), damaged);
+    loader->UnloadAll();
+    EXPECT_FALSE(loader->Open("icons/demo/banner", hash, &error));
 }
 
 TEST_F(BundleLoaderTest, OtherVersionsOfANameAreDeletedAndLongerNamesAreLeftAlone) {
