@@ -240,13 +240,19 @@ std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
     if (IsOnScreen(apply)) {
         return Target{"wardrobe", key, "wardrobe: take " + Short(name), {[this, apply] { return Tap(apply); }}, apply};
     }
-    // A priced item: look at the next one, unless every one was looked at (the position says
-    // "i of n") or buying is on and the item is affordable.
+    // A priced item: bought when buying is on and it is affordable; else the next item, until
+    // every one of the step was looked at; else the buy button (which, unaffordable, changes
+    // nothing, so the run ends as stuck).
     const int cost = std::atoi(TextOf(&panel, "box/buy/price_tag/cost").c_str());
     const bool affordable = _options.buy && _crystals && cost <= _crystals();
-    if (!affordable && IsOnScreen(right) && _actedOnSeen == 0) {
+    if (!affordable && IsOnScreen(right) && _wardrobeSeen.count(name) == 0) {
         return Target{"wardrobe", key, "wardrobe: next after the priced " + Short(name),
-                      {[this, right] { return Tap(right); }}, right};
+                      {[this, right, name] {
+                          if (!Tap(right)) return false;
+                          _wardrobeSeen.insert(name);
+                          return true;
+                      }},
+                      right};
     }
     return Target{"wardrobe", key, fmt::format("wardrobe: buy {} (priced {})", Short(name), cost),
                   {[this, buy] { return Tap(buy); }}, buy};
@@ -300,6 +306,7 @@ void Autoplay::OnFrame(Microseconds now) {
 
     std::optional<Target> target = Look();
     const std::string seen = target ? target->kind + "|" + target->key : std::string();
+    if (!target || target->kind != "wardrobe") _wardrobeSeen.clear();
     if (seen != _seenKey) {
         _seenKey = seen;
         _seenSince = now;

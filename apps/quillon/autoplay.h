@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,7 @@ private:
     Platform::Microseconds _lastAction{-1};    // when the screen seen now was last acted on
     int _actedOnSeen = 0;                      // actions on the screen seen now
     std::vector<std::function<bool()>> _plan;  // the rest of the action under way
+    std::set<std::string> _wardrobeSeen;       // priced items of the wardrobe step passed over
     bool _leaving = false;
     Platform::Microseconds _leftAt{0};
     bool _endCounted = false;  // the end panel shown now was counted
@@ -146,6 +148,6 @@ private:
 // (or `maxFrames` frames ran, which fails it): every frame moves game time by `step`, nothing is
 // drawn, and the player's balance is the player manager's. Answers the exit code.
 int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options, const AutoplayViews& views = {},
-                Platform::Microseconds step = Platform::Microseconds{20'000}, std::uint64_t maxFrames = 3'000'000);
+                Platform::Microseconds step = Platform::Microseconds{20'000}, std::uint64_t maxFrames = 1'000'000);
 
 }  // namespace Quillon::App

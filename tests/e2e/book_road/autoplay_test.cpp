@@ -252,5 +252,30 @@ TEST_F(AutoplayTest, APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffo
     EXPECT_EQ(said.back(), "[autoplay] wardrobe: buy Midnight silk (priced 20)");
 }
 
+TEST_F(AutoplayTest, AWardrobeStepOfOnlyUnaffordableItemsIsLookedThroughOnceThenTheBuyIsTried) {
+    View* panel = Place<View>(*screen, "wardrobe_step", {0, 0, 1080, 1920});
+    View* box = Place<Platform::ImageView>(*panel, "box", {100, 1000, 880, 700});
+    Platform::TextView* name = Text(*box, "name", "Midnight silk");
+    ButtonView* right = Button(*box, "right", {700, 0, 100, 100});
+    right->SetOnClick([&] {
+        clicks.push_back("right");
+        name->SetText(name->Text() == "Midnight silk" ? "Lantern velvet" : "Midnight silk");
+    });
+    Button(*box, "apply", {200, 400, 300, 100})->Hide();
+    ButtonView* buy = Button(*box, "buy", {200, 400, 300, 100});
+    Text(*Place<View>(*buy, "price_tag", {0, 0, 50, 50}), "cost", "30");
+    crystals = 5;
+    AutoplayOptions options;
+    options.buy = true;
+    options.stuckSeconds = 20;
+    auto autoplay = Make(options);
+    Run(*autoplay, 1.5);
+    const std::vector<std::string> expected = {"right", "right", "reading_screen/wardrobe_step/box/buy"};
+    EXPECT_EQ(clicks, expected) << "each item looked at once, then the buy";
+    Run(*autoplay, 20);
+    ASSERT_TRUE(autoplay->Finished()) << "a buy that changes nothing ends as stuck";
+    EXPECT_EQ(autoplay->ExitCode(), 1);
+}
+
 }  // namespace
 }  // namespace Quillon::App

@@ -10,6 +10,7 @@ set_tests_properties(BookRoadTest.ReadsChapterOneBuyingAnOptionAndResumesChapter
                      AutoplayTest.TheEndStopsAfterTheWantedChaptersAndGoesOnBeforeThem
                      AutoplayTest.LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows
                      AutoplayTest.APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffordable
+                     AutoplayTest.AWardrobeStepOfOnlyUnaffordableItemsIsLookedThroughOnceThenTheBuyIsTried
                      PROPERTIES LABELS "e2e")
 set_tests_properties(CrashTrialsTest.TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                      PROPERTIES LABELS "e2e;crash_trials" TIMEOUT 240)
