@@ -354,7 +354,7 @@ void Autoplay::OnFrame(Microseconds now) {
 // ---------------------------------------------------------------- the frame loop
 
 int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options, const AutoplayViews& views,
-                Microseconds step, std::uint64_t maxFrames) {
+                const std::optional<std::filesystem::path>& screenshotFolder, Microseconds step, std::uint64_t maxFrames) {
     Platform::ScriptedInputSource* input = platform.OffscreenInput();
     if (input == nullptr) {
         std::fprintf(stderr, "[autoplay] needs the offscreen platform\n");
@@ -385,6 +385,20 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::fprintf(stderr, "[autoplay] %llu frames, %.1f s of game time in %.2f s\n", static_cast<unsigned long long>(frames),
                  Seconds(scheduler.Time()), wall);
+    if (screenshotFolder) {
+        // One frame drawn without moving game time: the screen as it was left.
+        platform.Loop().SetRenderer(&platform.Renderer());
+        platform.StepFrame(Microseconds{0});
+        std::error_code ec;
+        std::filesystem::create_directories(*screenshotFolder, ec);
+        const std::filesystem::path file = *screenshotFolder / "autoplay_end.png";
+        std::string error;
+        if (ec || !platform.SavePng(file.string(), &error)) {
+            std::fprintf(stderr, "[autoplay] cannot write %s: %s\n", file.c_str(), ec ? ec.message().c_str() : error.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", file.c_str());
+    }
     return autoplay.ExitCode();
 }
 

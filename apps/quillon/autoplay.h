@@ -18,6 +18,7 @@
 // in game time ends the run as stuck (exit 1).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -146,8 +147,10 @@ private:
 
 // Runs an offscreen platform's frames with an autoplay over its tree until the autoplay finishes
 // (or `maxFrames` frames ran, which fails it): every frame moves game time by `step`, nothing is
-// drawn, and the player's balance is the player manager's. Answers the exit code.
+// drawn, and the player's balance is the player manager's. With `screenshotFolder` the screen it
+// ended on is drawn once and written there as autoplay_end.png. Answers the exit code.
 int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options, const AutoplayViews& views = {},
+                const std::optional<std::filesystem::path>& screenshotFolder = std::nullopt,
                 Platform::Microseconds step = Platform::Microseconds{20'000}, std::uint64_t maxFrames = 1'000'000);
 
 }  // namespace Quillon::App

@@ -288,7 +288,9 @@ int RunAutoplay(const App::QuillonOptions& options) {
         PrintError(error);
         return 1;
     }
-    return App::RunAutoplay(*platform, autoplay, views);
+    std::optional<std::filesystem::path> folder;
+    if (options.screenshots) folder = *options.screenshots;
+    return App::RunAutoplay(*platform, autoplay, views, folder);
 }
 
 // --book in the window: the book launch keeps its own data folder and settings.

@@ -54,7 +54,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "or leaves the book with the back button after --autoplay-leave-after N actions of the last of those chapters.\n"
         "Game time moves by a fixed step each frame and nothing is drawn, so it runs as fast as the game allows. Each\n"
         "action is one \"[autoplay] ...\" line on stderr; a screen that does not change for 90 s of game time ends the\n"
-        "run (exit 1).\n"
+        "run (exit 1). With --screenshots DIR it writes the screen it ended on as DIR/autoplay_end.png.\n"
         "\n"
         "Exit codes: 0 success; 1 the window or a script step failed (the message names the script line);\n"
         "2 a bad command line or a script that cannot be read or parsed.",
@@ -66,8 +66,8 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     std::string window;
     auto* scriptOption = app.add_option("--script", script, "run this automation script offscreen, then exit")
                              ->check(CLI::ExistingFile);
-    app.add_option("--screenshots", screenshots, "folder for the script's screenshots (made when missing)")
-        ->needs(scriptOption);
+    app.add_option("--screenshots", screenshots,
+                   "folder for the script's screenshots, or autoplay's last screen (made when missing)");
     app.add_option("--resources", resources, "the built-in resources folder (default: found beside the program)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data-dir", dataDir, "the data folder for stored settings and logs (default: $XDG_DATA_HOME/quillon)");
@@ -163,6 +163,11 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     }
     if (!content.empty()) o.content = content;
     if (!script.empty()) o.script = script;
+    if (!screenshots.empty() && script.empty() && !o.autoplay) {
+        std::fprintf(stderr, "quillon: --screenshots goes with --script or --autoplay\n");
+        parsed.exitCode = 2;
+        return parsed;
+    }
     if (!screenshots.empty()) o.screenshots = screenshots;
     if (!resources.empty()) o.resources = resources;
     if (!dataDir.empty()) o.dataDir = dataDir;
