@@ -140,8 +140,11 @@ TEST(BookRoadTest, TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFra
     DemoServer server(scratch.Path());
     ASSERT_TRUE(server.Ok());
     std::vector<std::vector<std::string>> runs;
+    const fs::path shots = scratch.Path() / "shots";
     for (const char* name : {"one", "two"}) {
-        const ClientRun run = RunClient(kProgram, AutoplayArguments(server, scratch.Path() / name, {"--autoplay-buy"}),
+        std::vector<std::string> extra = {"--autoplay-buy"};
+        if (std::string(name) == "one") extra.insert(extra.end(), {"--screenshots", shots.string()});
+        const ClientRun run = RunClient(kProgram, AutoplayArguments(server, scratch.Path() / name, extra),
                                         scratch.Path() / (std::string(name) + ".log"));
         ExpectNoCrashIn(run, name);
         ASSERT_EQ(run.exitCode, 0) << run.Text();
@@ -157,6 +160,11 @@ TEST(BookRoadTest, TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFra
     ASSERT_GT(runs[0].size(), 40u);
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_NE(runs[0].back().find(" frames, "), std::string::npos) << runs[0].back();
+    // The first run drew the screen it ended on, once.
+    std::ifstream png(shots / "autoplay_end.png", std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, sizeof magic);
+    EXPECT_EQ(std::string(magic, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << (shots / "autoplay_end.png");
 }
 
 TEST(BookRoadTest, BadAutoplayCommandLinesAreRefused) {
@@ -169,6 +177,7 @@ TEST(BookRoadTest, BadAutoplayCommandLinesAreRefused) {
     const Case cases[] = {
         {{"--autoplay"}, "--autoplay"},
         {{"--autoplay-buy"}, "--autoplay"},
+        {{"--screenshots", "shots"}, "--screenshots goes with --script or --autoplay"},
         {{"--book", "demo", "--autoplay", "--autoplay-chapters", "0"}, "--autoplay-chapters"},
         {{"--book", "demo", "--autoplay", "--autoplay-leave-after", "-1"}, "--autoplay-leave-after"},
         {{"--book", "demo", "--autoplay", "--autoplay-name", ""}, "--autoplay-name"},
