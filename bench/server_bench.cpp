@@ -1,13 +1,18 @@
 // quillon-server under load: save-book-progress beside the cheapest endpoint, each driven by 16
-// concurrent keep-alive connections for a fixed time, on loopback. Prints requests per second,
-// p50 and p99 latency, the ratio, and SQLite's synchronous setting; ends with the bar line
+// concurrent keep-alive connections for a fixed time, on loopback. The kinds of request take
+// turns of a quarter of a second on the same connections, so that a change in the load of a
+// shared machine touches all of them alike. Prints requests per second,
+// p50 and p99 latency, the CPU time of a request (server and clients together), the ratio, and
+// SQLite's synchronous setting; ends with the bar line
 //   bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail
 //
 // The server runs in-process (the same GameServer as the program) on a free port of 127.0.0.1,
 // with its database in a temporary folder; the content is the repository's test content.
-// Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full]
+// Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME]
 
 #include <httplib.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +53,7 @@ struct Measure {
     std::size_t failures = 0;
     double p50us = 0;
     double p99us = 0;
+    double cpuUs = 0;  // CPU time of the whole process (server and clients) a request
     double Rps() const { return seconds > 0 ? static_cast<double>(requests) / seconds : 0; }
 };
 
@@ -65,48 +72,92 @@ std::string SaveBody(int step) {
     return save.Body().ToString(2);
 }
 
-// One request kind: sends `request(connection, account, sequence)` from every connection until
-// the time is up; `request` answers whether the server said Success.
-template <typename Request>
-Measure Run(const std::string& name, int port, const std::vector<Account>& accounts, double seconds, Request request) {
+// User and system CPU time of this process so far.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Each kind runs in turns of this many seconds (see RunInTurns).
+constexpr double kTurnSeconds = 0.25;
+
+using Request = std::function<bool(httplib::Client&, const Account&, int)>;
+
+struct Kind {
+    std::string name;
+    Request request;
+};
+
+// Drives every kind from the same connections (one thread and one keep-alive connection per
+// account) in turns of `slice` seconds until each had `seconds` in all, so that a change of the
+// machine's load in the middle of a run touches every kind alike. A request counts for the kind
+// of the turn it started in. First come `warmUp` seconds of `warmUpRequest`, not counted.
+std::vector<Measure> RunInTurns(int port, const std::vector<Account>& accounts, const std::vector<Kind>& kinds,
+                                double seconds, double slice, double warmUp, const Request& warmUpRequest) {
     const std::size_t n = accounts.size();
-    std::vector<std::vector<double>> latencies(n);
-    std::vector<std::size_t> failures(n, 0);
-    std::atomic<bool> stop{false};
+    const std::size_t k = kinds.size();
+    constexpr int kWarmUp = -1;
+    constexpr int kStop = -2;
+    // latencies[thread][kind], failures[thread][kind]
+    std::vector<std::vector<std::vector<double>>> latencies(n, std::vector<std::vector<double>>(k));
+    std::vector<std::vector<std::size_t>> failures(n, std::vector<std::size_t>(k, 0));
+    std::atomic<int> turn{kWarmUp};
     std::vector<std::thread> threads;
-    const auto start = Clock::now();
     for (std::size_t i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
             auto http = ConnectLoopback(port);
-            latencies[i].reserve(200000);
             int sequence = 0;
-            while (!stop.load(std::memory_order_relaxed)) {
+            for (;;) {
+                const int now = turn.load(std::memory_order_relaxed);
+                if (now == kStop) return;
+                if (now == kWarmUp) {
+                    warmUpRequest(*http, accounts[i], ++sequence);
+                    continue;
+                }
+                const auto kind = static_cast<std::size_t>(now);
                 const auto t0 = Clock::now();
-                const bool ok = request(*http, accounts[i], ++sequence);
+                const bool ok = kinds[kind].request(*http, accounts[i], ++sequence);
                 const auto t1 = Clock::now();
-                latencies[i].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-                if (!ok) failures[i]++;
+                latencies[i][kind].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                if (!ok) failures[i][kind]++;
             }
         });
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    stop = true;
+    std::vector<Measure> measures(k);
+    std::vector<double> cpu(k, 0);
+    std::this_thread::sleep_for(std::chrono::duration<double>(warmUp));
+    const int rounds = std::max(1, static_cast<int>(seconds / slice + 0.5));
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t kind = 0; kind < k; ++kind) {
+            const double cpuStart = ProcessCpuSeconds();
+            const auto start = Clock::now();
+            turn.store(static_cast<int>(kind));
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds / rounds));
+            measures[kind].seconds += std::chrono::duration<double>(Clock::now() - start).count();
+            cpu[kind] += ProcessCpuSeconds() - cpuStart;
+        }
+    }
+    turn.store(kStop);
     for (auto& t : threads) t.join();
-    Measure m;
-    m.name = name;
-    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::vector<double> all;
-    for (std::size_t i = 0; i < n; ++i) {
-        all.insert(all.end(), latencies[i].begin(), latencies[i].end());
-        m.failures += failures[i];
+    for (std::size_t kind = 0; kind < k; ++kind) {
+        Measure& m = measures[kind];
+        m.name = kinds[kind].name;
+        std::vector<double> all;
+        for (std::size_t i = 0; i < n; ++i) {
+            all.insert(all.end(), latencies[i][kind].begin(), latencies[i][kind].end());
+            m.failures += failures[i][kind];
+        }
+        m.requests = all.size();
+        if (m.requests > 0) m.cpuUs = cpu[kind] * 1e6 / static_cast<double>(m.requests);
+        std::sort(all.begin(), all.end());
+        if (!all.empty()) {
+            m.p50us = all[all.size() / 2];
+            m.p99us = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+        }
     }
-    m.requests = all.size();
-    std::sort(all.begin(), all.end());
-    if (!all.empty()) {
-        m.p50us = all[all.size() / 2];
-        m.p99us = all[std::min(all.size() - 1, all.size() * 99 / 100)];
-    }
-    return m;
+    return measures;
 }
 
 bool Succeeded(const httplib::Result& res) {
@@ -116,8 +167,8 @@ bool Succeeded(const httplib::Result& res) {
 }
 
 void Print(const Measure& m) {
-    std::printf("%-28s %9.0f req/s   p50 %7.1f us   p99 %7.1f us   (%zu requests, %zu failed)\n", m.name.c_str(),
-                m.Rps(), m.p50us, m.p99us, m.requests, m.failures);
+    std::printf("%-28s %9.0f req/s   p50 %7.1f us   p99 %7.1f us   cpu %5.1f us/req   (%zu requests, %zu failed)\n",
+                m.name.c_str(), m.Rps(), m.p50us, m.p99us, m.cpuUs, m.requests, m.failures);
 }
 
 }  // namespace
@@ -126,16 +177,20 @@ int main(int argc, char** argv) {
     double seconds = 3.0;
     int connections = 16;
     std::string synchronous = "normal";
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full]\n\n"
+                "Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME]\n\n"
                 "Measures quillon-server's save-book-progress against its cheapest endpoints (check-consent as\n"
                 "sent before sign-in, get-currency) with N concurrent keep-alive connections (default 16)\n"
-                "for N seconds each (default 3), and prints requests/s, p50/p99 latency, the ratio to the\n"
-                "faster of the two and the SQLite synchronous setting. Ends with\n"
-                "  bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail\n");
+                "for N seconds each (default 3; the kinds take turns of 0.25 s), and prints requests/s,\n"
+                "p50/p99 latency, the CPU time of a request (this process: server and clients), the ratio\n"
+                "to the faster of the two and the SQLite synchronous setting. Ends with\n"
+                "  bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail\n"
+                "--only check-consent|get-currency|save-book-progress runs that endpoint alone (for a\n"
+                "profiler) and prints no bar.\n");
             return 0;
         }
         if (arg == "--seconds" && i + 1 < argc) {
@@ -144,6 +199,8 @@ int main(int argc, char** argv) {
             connections = std::atoi(argv[++i]);
         } else if (arg == "--synchronous" && i + 1 < argc) {
             synchronous = argv[++i];
+        } else if (arg == "--only" && i + 1 < argc) {
+            only = argv[++i];
         } else if (arg.rfind("--benchmark", 0) == 0) {
             // Google Benchmark's options, passed to every program by scripts/bench: not ours.
         } else {
@@ -151,7 +208,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (seconds <= 0 || connections < 1 || (synchronous != "normal" && synchronous != "full")) {
+    if (seconds <= 0 || connections < 1 || (synchronous != "normal" && synchronous != "full") ||
+        (!only.empty() && only != "check-consent" && only != "get-currency" && only != "save-book-progress")) {
         std::fprintf(stderr, "server_bench: bad option value (see --help)\n");
         return 2;
     }
@@ -212,10 +270,22 @@ int main(int argc, char** argv) {
     std::printf("durability: every acknowledged save is in the WAL when answered; %s\n",
                 synchronous == "full" ? "synced to disk at each commit (survives power loss)"
                                       : "survives a killed process, not a power loss (no sync at commit)");
-    Run("warm-up", port, accounts, std::min(1.0, seconds), save);
-    const Measure consenting = Run("check-consent", port, accounts, seconds, consent);
-    const Measure reading = Run("get-currency", port, accounts, seconds, currency);
-    const Measure saving = Run("save-book-progress", port, accounts, seconds, save);
+    std::vector<Kind> kinds = {{"save-book-progress", save}, {"check-consent", consent}, {"get-currency", currency}};
+    if (!only.empty()) {
+        kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.name != only; }),
+                    kinds.end());
+        const Measure alone = RunInTurns(port, accounts, kinds, seconds, seconds, std::min(1.0, seconds), save)[0];
+        Print(alone);
+        server->Stop();
+        server.reset();
+        fs::remove_all(temp);
+        return alone.failures == 0 ? 0 : 1;
+    }
+    const std::vector<Measure> measures =
+        RunInTurns(port, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
+    const Measure& saving = measures[0];
+    const Measure& consenting = measures[1];
+    const Measure& reading = measures[2];
     Print(consenting);
     Print(reading);
     Print(saving);
