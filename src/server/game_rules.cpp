@@ -403,19 +403,19 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     // touched only when the last book changes.
     if (auto malformed = MalformedCaller(caller)) return *malformed;
     const bool singleDevice = _catalog.Game().SingleActiveDevice;
-    ApiAnswer answer;
+    // The writes of all requests run one after another: only the queries and the writes happen in
+    // there; the answer of a stored save is built afterwards.
+    std::optional<ApiAnswer> refused;
     _storage.Write([&](StorageSession& s) {
         const auto check = s.CheckCaller(caller.UserId, caller.DeviceId);
-        if (auto refused = RefusedCaller(caller, check.has_value(), check && check->DeviceLinked,
-                                         check ? check->ActiveDevice : std::string(), singleDevice)) {
-            answer = *refused;
-            return;
-        }
+        refused = RefusedCaller(caller, check.has_value(), check && check->DeviceLinked,
+                                check ? check->ActiveDevice : std::string(), singleDevice);
+        if (refused) return;
         s.SaveHistory(caller.UserId, bookId, text);
         if (check->LastHistoryId != bookId) s.SetLastHistory(caller.UserId, bookId);
-        answer = ApiAnswer::Ok(1);
     });
-    return answer;
+    if (refused) return *refused;
+    return ApiAnswer::Ok(1);
 }
 
 ApiAnswer GameRules::CompleteLastChapter(const ApiCaller& caller, const std::string& bookId,

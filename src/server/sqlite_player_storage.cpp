@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -164,11 +169,13 @@ public:
         sqlite3_stmt* _s;
     };
 
-    Statement Prepare(const std::string& sql) {
+    // `sql` must have static storage (a literal, or a static string built once): the prepared
+    // statement is found again by the text's address, not by comparing the text.
+    Statement Prepare(const char* sql) {
         auto it = _statements.find(sql);
         if (it == _statements.end()) {
             sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v3(_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
                 throw StorageError(fmt::format("sqlite: {}", sqlite3_errmsg(_db)));
             it = _statements.emplace(sql, stmt).first;
         }
@@ -182,7 +189,7 @@ public:
 
 private:
     sqlite3* _db;
-    std::unordered_map<std::string, sqlite3_stmt*> _statements;
+    std::unordered_map<const char*, sqlite3_stmt*> _statements;
 };
 
 namespace {
@@ -194,7 +201,8 @@ public:
     explicit SqliteSession(Connection& c) : _c(c) {}
 
     std::optional<AccountRow> LoadAccount(const std::string& userId) override {
-        auto st = _c.Prepare(fmt::format("SELECT {} FROM accounts WHERE user_id = ?1", kAccountColumns));
+        static const std::string sql = fmt::format("SELECT {} FROM accounts WHERE user_id = ?1", kAccountColumns);
+        auto st = _c.Prepare(sql.c_str());
         st.Bind(1, userId);
         if (!st.Step()) return std::nullopt;
         AccountRow r;
@@ -242,10 +250,11 @@ public:
     }
 
     void InsertAccount(const AccountRow& r) override {
-        auto st = _c.Prepare(fmt::format(
+        static const std::string sql = fmt::format(
             "INSERT INTO accounts({}) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
             "?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)",
-            kAccountColumns));
+            kAccountColumns);
+        auto st = _c.Prepare(sql.c_str());
         BindAccount(st, r);
         st.Run();
     }
@@ -431,7 +440,16 @@ private:
 // WAL pages after which the checkpointer copies the WAL back into the database file.
 constexpr int kCheckpointPages = 1000;
 
+// SQLite keeps memory statistics behind one process-wide mutex that every allocation of every
+// connection takes; nothing here reads them. Only possible before SQLite's first use in the
+// process (later it answers SQLITE_MISUSE and the statistics stay on, which changes nothing else).
+void ConfigureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 std::unique_ptr<Connection> OpenConnection(const SqliteStorageOptions& options, SqlitePlayerStorage* owner) {
+    ConfigureSqliteOnce();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(options.Path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -574,45 +592,78 @@ void SqlitePlayerStorage::Read(const std::function<void(StorageSession&)>& work)
     Release(std::move(connection));
 }
 
-// Group commit. Writing requests queue their work and wait; the writer thread takes everything
+namespace {
+
+// How long the idle writer looks for the next request before it sleeps: busy servers send it
+// within microseconds, and waking a sleeping thread costs more than that.
+constexpr auto kWriterSpin = std::chrono::microseconds(50);
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Sleeps while `word` still holds `value` (it may return early; the caller looks again).
+void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t value) {
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void FutexWakeAll(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
+// Group commit. Writing requests queue their work and sleep; the writer thread takes everything
 // queued, runs each request in its own savepoint inside one transaction and commits once. A request
 // that fails is rolled back to its savepoint alone; the others commit. Nobody is answered before
 // the commit has returned, and when the commit fails every request of the batch fails. Requests
 // of one batch run one after another, as if each had its own transaction. While the writer is
-// busy the next batch gathers, so no request waits on another thread waking up to lead it.
+// busy the next batch gathers.
+//
+// A request knows the number of its batch when it queues (the one after those taken), and sleeps
+// on the word of odd or even batches until that batch is answered; the writer wakes a whole batch
+// with one system call. Requests sleep at once: the answer takes a batch or two, and on a machine
+// with more runnable threads than cores a thread that spins for that long (or gives its core away
+// and asks again) takes the cores the writer and the other requests need, and is back on one
+// later than a thread that is woken.
 void SqlitePlayerStorage::Write(const std::function<void(StorageSession&)>& work) {
     PendingWrite me;
     me.Work = &work;
+    std::uint64_t batch = 0;
     {
         std::unique_lock lock(_queueMutex);
         if (_writerStop) throw StorageError("the storage is closing");
         _queue.push_back(&me);
+        batch = _taken + 1;
         _queued.fetch_add(1, std::memory_order_relaxed);
         if (_writerIdle) _writerWake.notify_one();
     }
-    // A batch takes some tens of microseconds: look for the answer a little while before sleeping.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(150);
-    while (!me.Answered.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
-    if (!me.Answered.load(std::memory_order_acquire)) {
-        std::unique_lock lock(_queueMutex);
-        me.Sleeping = true;
-        while (!me.Answered.load(std::memory_order_acquire)) me.Wake.wait(lock);
+    std::atomic<std::uint32_t>& word = _answerWords[batch & 1];
+    for (;;) {
+        const std::uint32_t seen = word.load(std::memory_order_acquire);
+        if (_answered.load(std::memory_order_acquire) >= batch) break;
+        FutexWait(word, seen);
     }
     if (me.Error) std::rethrow_exception(me.Error);
 }
 
 void SqlitePlayerStorage::WriterLoop() {
+    std::vector<PendingWrite*> batch;
     std::unique_lock lock(_queueMutex);
     for (;;) {
         if (_queue.empty()) {
             if (_writerStop) return;
-            // Busy servers send the next write within microseconds: look for it a little while
-            // before sleeping, since waking this thread up costs more than that.
             lock.unlock();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-            while (_queued.load(std::memory_order_relaxed) == 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
+            const auto until = std::chrono::steady_clock::now() + kWriterSpin;
+            for (int spins = 0; _queued.load(std::memory_order_relaxed) == 0; ++spins) {
+                CpuRelax();
+                if ((spins & 31) == 31 && std::chrono::steady_clock::now() >= until) break;
+            }
             lock.lock();
             if (!_queue.empty()) continue;
             _writerIdle = true;
@@ -620,21 +671,19 @@ void SqlitePlayerStorage::WriterLoop() {
             _writerIdle = false;
             continue;
         }
-        std::vector<PendingWrite*> batch;
         batch.swap(_queue);
         _queued.store(0, std::memory_order_relaxed);
+        const std::uint64_t number = ++_taken;
         lock.unlock();
         RunBatch(batch);
+        // Once answered, a request may return and its PendingWrite be gone: nothing of the batch
+        // is touched after this store (the words are the storage's own).
+        batch.clear();
+        _answered.store(number, std::memory_order_release);
+        std::atomic<std::uint32_t>& word = _answerWords[number & 1];
+        word.fetch_add(1, std::memory_order_release);
+        FutexWakeAll(word);
         lock.lock();
-        for (PendingWrite* pending : batch) {
-            // Once Answered is set the request may return and its PendingWrite be gone, so what
-            // the wake-up needs is read first. A request sets Sleeping only under the lock, and
-            // one that sleeps cannot return before the lock is released.
-            const bool sleeping = pending->Sleeping;
-            std::condition_variable& wake = pending->Wake;
-            pending->Answered.store(true, std::memory_order_release);
-            if (sleeping) wake.notify_one();
-        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -52,13 +53,10 @@ public:
 
 private:
     explicit SqlitePlayerStorage(SqliteStorageOptions options);
+    // One writing request while it waits for its batch; the writer fills Error when it failed.
     struct PendingWrite {
         const std::function<void(StorageSession&)>* Work = nullptr;
         std::exception_ptr Error;
-        // Set when its batch has committed (or failed); Error is filled before.
-        std::atomic<bool> Answered{false};
-        bool Sleeping = false;  // waits on Wake (set and read under the queue lock)
-        std::condition_variable Wake;
     };
     void WriterLoop();
     void RunBatch(const std::vector<PendingWrite*>& batch);
@@ -77,6 +75,12 @@ private:
     std::vector<PendingWrite*> _queue;
     std::atomic<int> _queued{0};  // size of _queue, readable without the lock
     bool _writerIdle = false;
+    std::uint64_t _taken = 0;  // batches the writer has taken from the queue (under the lock)
+    // Batches answered: every request of batch n (counting from 1) is answered once this is n.
+    std::atomic<std::uint64_t> _answered{0};
+    // What the requests of odd and even batches sleep on; the writer bumps the word of a batch
+    // and wakes all its sleepers at once.
+    std::atomic<std::uint32_t> _answerWords[2] = {0, 0};
     bool _writerStop = false;
     std::thread _writerThread;
     // The checkpointer thread, off the write path (see WalHook).
