@@ -38,7 +38,7 @@ std::uint32_t Seed() {
     if (const char* text = std::getenv("QUILLON_CRASH_SEED"); text != nullptr && *text != '\0') {
         return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
     }
-    return 20261223u;
+    return 6u;
 }
 
 TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance) {
@@ -54,11 +54,17 @@ TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                                           scratch.Path() / "reference.log");
     ExpectNoCrashIn(reference, "the uninterrupted reading");
     ASSERT_EQ(reference.exitCode, 0) << reference.Text();
-    // The chapter's actions in order, less the two closing lines (its end, done).
+    // The chapter's actions in order, without the closing lines (its end, done, the frames).
     std::vector<std::string> chapterActions;
-    for (const std::string& line : reference.LinesStartingWith("[autoplay] ")) chapterActions.push_back(line.substr(11));
-    ASSERT_GT(chapterActions.size(), static_cast<std::size_t>(kKills + 2)) << reference.Text();
-    chapterActions.resize(chapterActions.size() - 2);
+    for (const std::string& line : reference.LinesStartingWith("[autoplay] ")) {
+        const std::string action = line.substr(11);
+        if (action.rfind("end of chapter ", 0) == 0 || action.rfind("done: ", 0) == 0 ||
+            action.find(" frames, ") != std::string::npos) {
+            continue;
+        }
+        chapterActions.push_back(action);
+    }
+    ASSERT_GT(chapterActions.size(), static_cast<std::size_t>(kKills)) << reference.Text();
     const int total = static_cast<int>(chapterActions.size());
     std::printf("the chapter takes %d actions uninterrupted\n", total);
     std::string error;
@@ -68,14 +74,19 @@ TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
     const std::string referenceId = before->front().userId;
 
     // Kill moments: 20 points of the chapter (its actions counted as in the uninterrupted
-    // reading), in order, each followed by a random number of output lines. A run resumes at the
+    // reading, and its end), in order, each followed by a random number of output lines. A run resumes at the
     // server's last save point, which may lie before the last kill; its actions are matched to
     // the chapter's by their text, and it is killed once it passes the point (or at its first
     // action when it resumed past it).
-    std::uniform_int_distribution<int> point(1, total - 1);
+    // One random point in each twentieth of the chapter, the last twentieth ending with the end
+    // of the chapter itself (a kill on the chapter-complete screen).
     std::uniform_int_distribution<int> extra(0, kMaxExtraLines);
     std::vector<int> points(kKills);
-    for (int& p : points) p = point(random);
+    for (int k = 0; k < kKills; ++k) {
+        const int low = 1 + k * total / kKills;
+        const int high = std::max(low, (k + 1) * total / kKills);
+        points[k] = std::uniform_int_distribution<int>(low, high)(random);
+    }
     std::sort(points.begin(), points.end());
 
     const fs::path data = scratch.Path() / "client";
@@ -91,6 +102,13 @@ TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
         std::string lastAction = "(none)";
         const KillWhen killWhen = [&](const std::string& line) {
             if (last) return false;
+            if (line.rfind("[autoplay] end of chapter ", 0) == 0) {
+                // The end point: somewhere after the chapter's last action, on its end screen at the latest.
+                if (target < total) return countdown >= 0 && countdown-- == 0;
+                lastAction = line.substr(11);
+                at = total;
+                return true;
+            }
             if (line.rfind("[autoplay] ", 0) == 0 && countdown < 0) {
                 std::string action = line.substr(11);
                 if (const auto again = action.rfind(" (again)"); again != std::string::npos && again + 8 == action.size()) {
@@ -101,7 +119,7 @@ TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                 const auto found = std::find(from, chapterActions.end(), action);
                 if (found != chapterActions.end()) at = static_cast<int>(found - chapterActions.begin());
                 else if (action != chapterActions[std::max(at, 0)]) ++at;  // not in the reading: count it
-                if (at >= target) countdown = lines;
+                if (at >= std::min(target, total - 1)) countdown = lines;
             }
             if (countdown < 0) return false;
             return countdown-- == 0;
@@ -146,9 +164,12 @@ TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
         }
         std::printf("%-13s %s; resumed at %s; server save %s; crystals %lld, keys %lld\n", (name + ":").c_str(),
                     last ? "read to the end"
-                         : (run.killedByTest ? "SIGKILL at chapter action " + std::to_string(at + 1) + "/" +
-                                                   std::to_string(total) + " (point " + std::to_string(target + 1) +
-                                                   ") + " + std::to_string(lines) + " lines (" + lastAction + ")"
+                         : (run.killedByTest ? "SIGKILL at " +
+                                                   (at >= total ? std::string("the chapter's end")
+                                                                : "chapter action " + std::to_string(at + 1) + "/" +
+                                                                      std::to_string(total)) +
+                                                   " (point " + std::to_string(target + 1) + ") + " +
+                                                   std::to_string(lines) + " lines (" + lastAction + ")"
                                              : "ended by itself before its kill (exit " + std::to_string(run.exitCode) + ")")
                                .c_str(),
                     resumedText.c_str(), notedText.c_str(), static_cast<long long>(player.crystals),
