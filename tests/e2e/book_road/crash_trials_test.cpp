@@ -1,7 +1,7 @@
 // Crash trials: the demo's first chapter read by the real `quillon --autoplay --autoplay-buy` is
-// killed with SIGKILL at 20 random moments spread over the chapter (a seeded random action of the
-// run, then a random number of further output lines, so kills land inside server calls, saves and
-// animations too). After each kill the server is stopped cleanly and its database read: the save
+// killed with SIGKILL at 20 random moments spread over the chapter (a seeded random action in each
+// twentieth of the chapter, the last twentieth reaching its end screen, then a random number of
+// further output lines, so kills land inside server calls, saves and animations too). After each kill the server is stopped cleanly and its database read: the save
 // it holds is noted and the player's balances must be what the server's own record of sales and
 // rewards makes them. The client then starts again on the same data folder: it must resume at or
 // after the noted save (one step back onto the last line read is by design), never crash, and in
