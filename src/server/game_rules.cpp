@@ -399,14 +399,16 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     for (const auto& option : *data.UsedOptions)
         if (!IsCleanText(option, kMaxIdBytes)) return ApiAnswer::Fail("a used option id is malformed");
     const std::string text = SaveDataJson(data).ToString();
-    // The most frequent write of all: the identity check is one query and the account row is
-    // touched only when the last book changes.
+    // The most frequent write of all: usually one statement that checks the caller and stores the
+    // save; the account row is touched only when the last book changes.
     if (auto malformed = MalformedCaller(caller)) return *malformed;
     const bool singleDevice = _catalog.Game().SingleActiveDevice;
     // The writes of all requests run one after another: only the queries and the writes happen in
     // there; the answer of a stored save is built afterwards.
     std::optional<ApiAnswer> refused;
     _storage.Write([&](StorageSession& s) {
+        if (s.SaveHistoryOfLastBook(caller.UserId, caller.DeviceId, bookId, text, singleDevice)) return;
+        // Another book than the last one, or a caller to refuse.
         const auto check = s.CheckCaller(caller.UserId, caller.DeviceId);
         refused = RefusedCaller(caller, check.has_value(), check && check->DeviceLinked,
                                 check ? check->ActiveDevice : std::string(), singleDevice);

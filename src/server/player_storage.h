@@ -108,6 +108,12 @@ public:
     // ---- save data of books, as the save-data JSON text; books in the order first saved
     virtual std::optional<std::string> LoadHistory(const std::string& userId, const std::string& bookId) = 0;
     virtual void SaveHistory(const std::string& userId, const std::string& bookId, const std::string& saveData) = 0;
+    // The usual save in one step: stores the book's save data when the account exists, the device
+    // is one of the account's (its active one too, with `activeDeviceOnly`) and the book is
+    // already the account's last. False, with nothing written, otherwise.
+    virtual bool SaveHistoryOfLastBook(const std::string& userId, const std::string& deviceId,
+                                       const std::string& bookId, const std::string& saveData,
+                                       bool activeDeviceOnly) = 0;
     virtual bool DeleteHistory(const std::string& userId, const std::string& bookId) = 0;
     virtual std::vector<std::pair<std::string, std::string>> Histories(const std::string& userId) = 0;
 

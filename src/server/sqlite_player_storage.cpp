@@ -377,6 +377,21 @@ public:
         st.Run();
     }
 
+    bool SaveHistoryOfLastBook(const std::string& userId, const std::string& deviceId, const std::string& bookId,
+                               const std::string& saveData, bool activeDeviceOnly) override {
+        // One statement: the identity check is the SELECT's condition.
+        auto st = _c.Prepare(
+            "INSERT INTO histories(user_id, book_id, save_data) "
+            "SELECT ?1, ?2, ?3 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
+            "AND (?5 = 0 OR a.active_device = ?4) "
+            "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4) "
+            "ON CONFLICT(user_id, book_id) DO UPDATE SET save_data = excluded.save_data");
+        st.Bind(1, userId).Bind(2, bookId).Bind(3, saveData).Bind(4, deviceId);
+        st.Bind(5, static_cast<std::int64_t>(activeDeviceOnly ? 1 : 0));
+        st.Run();
+        return _c.Changes() > 0;
+    }
+
     bool DeleteHistory(const std::string& userId, const std::string& bookId) override {
         auto st = _c.Prepare("DELETE FROM histories WHERE user_id = ?1 AND book_id = ?2");
         st.Bind(1, userId).Bind(2, bookId);

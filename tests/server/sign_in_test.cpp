@@ -173,6 +173,9 @@ TEST_F(SignInTest, SingleActiveDeviceAnswersAccountUsedInAnotherDevice) {
               4);
     EXPECT_EQ(PostJson("/api/user/save-book-progress", R"({"id": "b", "last_step_id": 3})", As({"phone", user})).Result(),
               1);
+    EXPECT_EQ(PostJson("/api/user/save-book-progress", R"({"id": "b", "last_step_id": 4})", As({"tablet", user})).Status(),
+              4)
+        << "also once b is the account's last book";
 
     // Signing in again takes the account back.
     PostJson("/api/user/social-auth", SocialBody("tablet", "apple", "a-1", ""));

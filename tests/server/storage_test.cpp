@@ -137,6 +137,58 @@ TEST_F(StorageTest, ListsKeepTheirOrderAndItemsAreOwnedOnce) {
     });
 }
 
+TEST_F(StorageTest, TheOneStepSaveStoresOnlyForALinkedDeviceAndTheLastBook) {
+    AddAccount("u1");
+    _storage->Write([&](StorageSession& s) {
+        auto row = s.LoadAccount("u1");
+        row->ActiveDevice = "dev-u1";
+        s.UpdateAccount(*row);
+        s.SetLastHistory("u1", "book");
+        s.SaveHistory("u1", "book", "before");
+        s.AddAccountDevice("u1", "second");  // linked, but not the active device "dev-u1"
+        s.SaveHistory("u1", "other", "other before");
+    });
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* device;
+        const char* book;
+        bool activeDeviceOnly;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"the active device, the last book", "u1", "dev-u1", "book", true, true},
+        {"another linked device", "u1", "second", "book", false, true},
+        {"another linked device, one active device only", "u1", "second", "book", true, false},
+        {"a device that is not the account's", "u1", "stranger", "book", false, false},
+        {"a book that is not the last", "u1", "dev-u1", "other", false, false},
+        {"an unknown account", "nobody", "dev-u1", "book", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("saved by ") + c.name;
+        bool stored = false;
+        _storage->Write([&](StorageSession& s) {
+            stored = s.SaveHistoryOfLastBook(c.user, c.device, c.book, text, c.activeDeviceOnly);
+        });
+        EXPECT_EQ(stored, c.stored) << c.name;
+        _storage->Read([&](StorageSession& s) {
+            const auto kept = s.LoadHistory(c.user, c.book);
+            if (c.stored) {
+                EXPECT_EQ(kept, text) << c.name;
+            } else {
+                EXPECT_NE(kept, text) << c.name;
+            }
+            EXPECT_EQ(s.LoadHistory("u1", "other"), std::string("other before")) << c.name;
+        });
+    }
+    // A first save of the last book (no row yet) is stored too.
+    _storage->Write([&](StorageSession& s) {
+        s.SetLastHistory("u1", "fresh");
+        EXPECT_TRUE(s.SaveHistoryOfLastBook("u1", "dev-u1", "fresh", "first", true));
+    });
+    _storage->Read([&](StorageSession& s) { EXPECT_EQ(s.LoadHistory("u1", "fresh"), std::string("first")); });
+}
+
 TEST_F(StorageTest, DeletingAnAccountTakesEverythingOfItAndNothingElse) {
     AddAccount("u1");
     AddAccount("u2");
