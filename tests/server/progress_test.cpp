@@ -118,7 +118,11 @@ TEST_F(ProgressTest, RefusedSavesLeaveTheStoredSaveAsItWas) {
     badName.Set("hero_name", std::string("Mi\x01ra"));
     JsonNode tooManyOptions = SaveBody("lighthouse", "lighthouse_ch1", 2);
     JsonNode options = JsonNode::Array();
-    for (int i = 0; i < 10001; ++i) options.Push(JsonNode("o" + std::to_string(i)));
+    for (int i = 0; i < 10001; ++i) {
+        std::string id = "o";
+        id += std::to_string(i);
+        options.Push(JsonNode(id));
+    }
     tooManyOptions.Set("used_options", options);
 
     struct Case {
