@@ -194,7 +194,11 @@ void BookManager::OnFirstChapterBundlesLoaded(bool isFirstLaunch, const StoryBui
 
 void BookManager::ChooseHowToGoOn(const StoryBuilderPtr& storyBuilder, const std::string& chapterId) {
     BooksExceptionsHelper::FatalErrorIfNull(_savedDataForBook, "LoadLastSave: obj=_savedDataForBook");
-    const BookState state = StartPlayer().GetBookState(_bookId, chapterId);
+    // No chapter asked for means the chapter of the save: its state decides, so that a reader who
+    // comes back after completing a chapter goes on to the next one instead of replaying the end
+    // of the one completed (no chapter id is ever among the completed ones).
+    const std::string askedChapter = chapterId.empty() ? _savedDataForBook->LastChapterId : chapterId;
+    const BookState state = StartPlayer().GetBookState(_bookId, askedChapter);
     switch (state) {
         case BookState::ChapterNotComplete: PreRunChecking(storyBuilder, chapterId); return;
         case BookState::ChapterComplete:

@@ -19,7 +19,7 @@ TEST_F(BookStartTest, AFirstLaunchStoresTheFirstChaptersDefaultBeforeTheChapterI
         "bar.Progress",
         "bar.Hide",
         "start.MakeDefaultDataForBook c1:__default:0",
-        "start.GetBookState ",
+        "start.GetBookState c1",  // no chapter asked: the chapter of the save
         "window.SetPreloader preloaders/harbour preloaders/harbour_icon",
         "bar.Show",
         "bundles.Request harbour c1",
@@ -169,6 +169,19 @@ TEST_F(BookStartTest, ACompletedChapterIsSavedAsCompletedThenTheNextChapterStart
     EXPECT_EQ(screen.Lines, (std::vector<std::string>{kLine4}));
 }
 
+TEST_F(BookStartTest, ComingBackWithoutAChapterAfterCompletingOneGoesOnToTheNext) {
+    GiveSave("c1", "harbour_1_1", 1);
+    start.States["c1"] = BookState::ChapterComplete;
+    start.NextChapter = "c2";
+    Runner().InitBook(kBook, "");
+    EXPECT_TRUE(Has("start.GetBookState c1"));
+    EXPECT_LT(At("start.SaveChapterIsComplete harbour"), At("bundles.Request harbour c2"));
+    EXPECT_FALSE(Has("bundles.Request harbour c1"));
+    EXPECT_EQ(Position(), "harbour_2_1:0");
+    Open();
+    EXPECT_EQ(screen.Lines, (std::vector<std::string>{kLine4}));
+}
+
 TEST_F(BookStartTest, ACompletedChapterThatCannotBeSavedLeavesTheBook) {
     GiveSave("c1", "harbour_1_1", 0);
     start.States["c1"] = BookState::ChapterComplete;
@@ -306,7 +319,7 @@ TEST_F(BookStartTest, ASaveThePlayerRecordRefusesIsReportedAndItsButtonStoresItA
     EXPECT_TRUE(Has("crash Неудалось загрузить сохранение главы. Запуск 1 главы. Книга: harbour, Глава: c1, Язык: en"));
     EXPECT_LT(At("messages.MainPreloader"), At("messages.Error Network error|Download failed|Retry|close"));
     // The start goes on, but a book without save data in the record cannot be started.
-    EXPECT_TRUE(Has("start.GetBookState "));
+    EXPECT_TRUE(Has("start.GetBookState c1"));
     EXPECT_TRUE(Logged("BookManager.InitializeSavedDataForBook: the start of the book was abandoned\nUnexpected fatal "
                        "error. message=BookNotStarted after initialize data. LoadLastSave()"));
     EXPECT_FALSE(Has("start.StartBook harbour c1"));
@@ -349,7 +362,7 @@ TEST_F(BookStartTest, APlayerRecordThatDoesNotArriveShowsTheNetworkMessageWhoseB
 
 TEST_F(BookStartTest, AFailureRaisedMidStartAbandonsItAndIsLogged) {
     GiveSave("c2", "harbour_2_2", 3);
-    start.States[""] = BookState::BookNotStarted;
+    start.States["c2"] = BookState::BookNotStarted;
     Runner().InitBook(kBook, "");
     EXPECT_TRUE(Logged("BookManager.InitBook: the start of the book was abandoned\nUnexpected fatal error. "
                        "message=BookNotStarted after initialize data. LoadLastSave()"));
