@@ -376,6 +376,8 @@ void ReadingShellStandIn::RewardsClick() {
 }
 
 void ReadingShellStandIn::CompleteChapter(std::string_view bookId) {
+    // Leaving the completed book opened the library's book panel; the end screen goes over it.
+    if (_onHideBookInfo) _onHideBookInfo();
     ShowEnd("Chapter complete",
             fmt::format("<b>{}</b>\n{} is read to its end. Your choices and your look go on with you.",
                         _texts.BookTitle(bookId), _texts.ChapterTitle(_chapterId)),

@@ -184,7 +184,17 @@ TEST(CrashTrialsTest, TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                         save->completedChapters.end())
                 << save->json;
             EXPECT_TRUE(player.Owns(ServerItemKind::Option, "demo_ch1_option_buy_lamp"));
-            EXPECT_EQ(player.crystals, 20 - 10 + 5) << "one lamp bought, one reward granted, whatever the kills";
+            // Whatever the kills, chapter 1 charged for the lamp alone (the balance itself is checked
+            // against the server's whole record above: a run that starts after chapter 1 was
+            // completed goes on to chapter 2 and may buy and be rewarded there).
+            std::vector<std::string> pricedInChapter1;
+            if (const auto options = player.items.find(ServerItemKind::Option); options != player.items.end()) {
+                for (const std::string& id : options->second) {
+                    if (id.rfind("demo_ch1_", 0) == 0 && server.Catalog().Price(Server::PriceTable::Options, id) > 0)
+                        pricedInChapter1.push_back(id);
+                }
+            }
+            EXPECT_EQ(pricedInChapter1, (std::vector<std::string>{"demo_ch1_option_buy_lamp"}));
         }
         ASSERT_TRUE(server.Start());
     }
