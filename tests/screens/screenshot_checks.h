@@ -19,29 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/temp_folder.h"
+
 namespace Quillon::Testing::Screens {
 
 namespace fs = std::filesystem;
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
-class Scratch {
-public:
-    explicit Scratch(const std::string& prefix) {
-        std::random_device device;
-        _path = fs::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
-        fs::create_directories(_path);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
+using Scratch = Platform::Testing::TempFolder;
 
 // One shell word, whatever the text holds.
 inline std::string Quote(const std::string& text) {

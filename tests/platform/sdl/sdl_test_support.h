@@ -18,25 +18,14 @@
 
 #include "platform/sdl/sdl_platform.h"
 
+#include "platform/services/temp_folder.h"
+
 namespace Quillon::Platform::Testing {
 
 // A folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
+class ScratchFolder : public TempFolder {
 public:
-    ScratchFolder() {
-        std::random_device device;
-        _path = std::filesystem::temp_directory_path() /
-                ("quillon_sdl_test_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
+    ScratchFolder() : TempFolder("quillon_sdl_test") {}
 };
 
 struct Rgba {
