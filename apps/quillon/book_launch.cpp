@@ -24,6 +24,7 @@
 #include "bundles/bundles_list_manager.h"
 #include "bundles/download_progress_controller.h"
 #include "core/config_parser.h"
+#include "core/crash_reporter.h"
 #include "core/game_config.h"
 #include "core/game_logger.h"
 #include "core/json_processor.h"
@@ -76,6 +77,7 @@ public:
         // The stage (screens, managers, views), then the services, the server and the data.
         _stage.reset();
         BundlesListManager::Configure({});
+        Core::CrashReporter::SetLogFile("");
         PlatformServices::Reset();
         DeviceIdHelper::Reset();
         Core::LanguageHelper::Reset();
@@ -184,6 +186,7 @@ private:
         if (_options.logs) {
             if (auto log = folder.PathOf("quillon.log")) GameLogger::SetLogFile(log->string());
         }
+        if (auto crashLog = folder.PathOf("crash.log")) Core::CrashReporter::SetLogFile(crashLog->string());
         fs::path movedTo;
         std::string why;
         _settings = Platform::SqliteSettingsStore::OpenInDataFolder(folder, &why, &movedTo);
@@ -353,8 +356,40 @@ private:
                 GameLogger::Log(fmt::format("[Quillon] signed in as a guest on {} ({})", _serverUrl,
                                             result == ClientResult::Success_RegistrationComplete ? "a new player"
                                                                                                   : "a returning player"));
-                RunBook(_options.chapterId);
+                LoadExtraAssets();
             });
+    }
+
+    // The photo bundles of the photos the player has found or bought, before the book opens.
+    void LoadExtraAssets() {
+        const std::vector<std::string> photos = PlayerManager::Instance().GetPhotoForDownloading();
+        std::string names;
+        for (const std::string& photo : photos) names += (names.empty() ? "" : ", ") + photo;
+        GameLogger::Log(fmt::format("[Quillon] LoadExtraAssets: {} photos ({})", photos.size(), names));
+        MainPreloader(true);
+        ShowProgress();
+        BundlesListManager::Instance().BookPhotosRequest(
+            photos,
+            [this] {
+                HideProgress();
+                MainPreloader(false);
+                std::string open;
+                for (const std::string& name : BundlesListManager::Instance().OpenBundleNames()) {
+                    if (name.find("/photos/") != std::string::npos) open += (open.empty() ? "" : ", ") + name;
+                }
+                GameLogger::Log(fmt::format("[Quillon] photo bundles open: {}", open.empty() ? "none" : open));
+                _failure.clear();
+                RunBook(_options.chapterId);
+            },
+            [this](BundlesError error) {
+                const std::string name(BooksBundlesSystem::BundlesErrorName(error));
+                Core::CrashReporter::Log("Ошибка загрузки фоток. LoadExtraAssets. Ошибка " + name);
+                HideProgress();
+                MainPreloader(false);
+                BundlesFailed(fmt::format("the photo bundles from {} did not load ({})", _cdnUrl, name),
+                              [this] { LoadExtraAssets(); });
+            },
+            UpdateProgress);
     }
 
     // ---- the book

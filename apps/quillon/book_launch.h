@@ -7,19 +7,21 @@
 //      LibraryUILocalization::Initialize and LibraryManager::Initialize("stories_list") from the
 //      downloaded list;
 //   3. a guest sign-in on the game server (UserSocialAuth guest) and PlayerManager.Initialize;
-//   4. LibraryManager::RunBook(ID, preRun, chapter), which hands the book to the book runner's
+//   4. the photo bundles of the photos the player has (BookPhotosRequest of
+//      PlayerManager::GetPhotoForDownloading), so the book's gallery shows them at once;
+//   5. LibraryManager::RunBook(ID, preRun, chapter), which hands the book to the book runner's
 //      InitBook: save data, the chapter's bundles (progress bar and book preloader on screen),
 //      texts, configuration, scenario, the server's start, and the book window's routine.
-// Every failure of steps 1 to 3 shows a message box with a retry (and is printed on stderr);
+// Every failure of steps 1 to 4 shows a message box with a retry (and is printed on stderr);
 // a book or chapter the downloaded list lacks shows why and starts nothing.
 //
 // Leaving the book shows the library panel with "Continue" (RunBook(ID, {}, "")); the end of a
 // chapter offers the next chapter (RunBook for it). The settings panel switches the interface
 // language among those the game configuration offers, rebuilding the chapter at the saved place.
 //
-// Persistence: the data folder holds the stored settings (SQLite), the bundle list and cache and
-// the device id (so the next run signs in as the same guest). It is --data-dir when given; else a
-// script run uses a fresh temporary folder removed at exit (a new guest every run), a window run
+// Persistence: the data folder holds the stored settings (SQLite), the bundle list and cache, the
+// crash reporter's crash.log and the device id (so the next run signs in as the same guest). It
+// is --data-dir when given; else a script run uses a fresh temporary folder removed at exit (a new guest every run), a window run
 // the platform's data folder. Without a server address the content source folder is packed into
 // a temporary folder and served on 127.0.0.1 by the game server library inside this program.
 

@@ -3,13 +3,16 @@
 // real quillon-pack: the guest signs in, the book list comes from the downloaded "stories_list",
 // chapter 1 is read to its end buying one priced option, and the server's database holds the
 // progress, the choices, the purchase and the completed chapter; a new process on the same data
-// folder resumes chapter 2 where the last one left it; a language switch in the middle of a
-// chapter rebuilds it in Russian at the same place.
+// folder resumes chapter 2 where the last one left it; chapters 1 and 2 are read in one process
+// through the end screen's "Next chapter", and the next start-up downloads the photo found on the
+// way (retrying after a failed download) before the book opens; a language switch in the middle of
+// a chapter rebuilds it in Russian at the same place.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "book_road_support.h"
 
@@ -133,6 +136,105 @@ TEST(BookRoadTest, ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProces
     const auto after = ReadServerPlayers(server.Database(), &error);
     ASSERT_TRUE(after.has_value()) << error;
     EXPECT_EQ(after->size(), 1u) << "every process signed in as the same guest";
+}
+
+// The first line holding `marker` comes before the first holding `later` (which must be there too).
+bool ComesBefore(const ClientRun& run, const std::string& marker, const std::string& later) {
+    for (const std::string& line : run.lines) {
+        if (line.find(later) != std::string::npos) return false;
+        if (line.find(marker) != std::string::npos) {
+            return !run.FirstLineWith(later).empty();
+        }
+    }
+    return false;
+}
+
+TEST(BookRoadTest, ReadsChaptersOneAndTwoInOneRunAndTheNextRunOpensTheFoundPhotoBeforeTheBook) {
+    Scratch scratch("quillon_book_road");
+    DemoServer server(scratch.Path());
+    ASSERT_TRUE(server.Ok());
+    const fs::path data = scratch.Path() / "client";
+
+    // Chapter 1, the end screen's "Next chapter", chapter 2 to its end.
+    const ClientRun both = RunClient(kProgram, AutoplayArguments(server, data, {"--autoplay-buy", "--autoplay-chapters", "2"}),
+                                     scratch.Path() / "both.log");
+    ExpectNoCrashIn(both, "chapters 1 and 2");
+    ASSERT_EQ(both.exitCode, 0) << both.Text();
+    EXPECT_FALSE(both.FirstLineWith("[autoplay] done: 2 chapters").empty()) << both.Text();
+    // A new guest owns no photo yet: the start-up asks for none.
+    EXPECT_FALSE(both.FirstLineWith("[Quillon] LoadExtraAssets: 0 photos").empty()) << both.Text();
+    // Chapter 2 began at its first part, in the same process.
+    bool chapter2Started = false;
+    for (const std::string& line : both.lines) {
+        if (line.find("RUN _savedDataForBook.LastPartId=demo_2_1") != std::string::npos) chapter2Started = true;
+    }
+    EXPECT_TRUE(chapter2Started) << both.Text();
+
+    server.Stop();
+    std::string error;
+    const auto afterBoth = ReadServerPlayers(server.Database(), &error);
+    ASSERT_TRUE(afterBoth.has_value()) << error;
+    const ServerPlayer* player = OnlyPlayer(afterBoth);
+    ASSERT_NE(player, nullptr);
+    const ServerSave* save = player->Save("demo");
+    ASSERT_NE(save, nullptr) << "no save of the demo book on the server";
+    EXPECT_TRUE(Contains(save->completedChapters, "chapter_1")) << save->json;
+    EXPECT_TRUE(Contains(save->completedChapters, "chapter_2")) << save->json;
+    EXPECT_TRUE(player->Owns(ServerItemKind::Chapter, "chapter_2"));
+    // On chapter 2's last part, or past it.
+    EXPECT_GE(StoryPlace(save->chapterId, save->partId, save->stepId), StoryPlace("chapter_2", "demo_2_4", 0))
+        << save->json;
+    EXPECT_TRUE(player->Owns(ServerItemKind::Option, "demo_ch1_option_buy_lamp"));
+    EXPECT_TRUE(player->Owns(ServerItemKind::Reward, "demo_reward_ch1_logbook"));
+    EXPECT_TRUE(player->Owns(ServerItemKind::DiscoveredPhoto, "demo_photo_keepers"));
+    ExpectBalancesMatchTheRecord(*player, server.Catalog(), "after chapters 1 and 2");
+
+    // The next start-up on that data folder opens the bundle of the photo found in chapter 1
+    // after the sign-in and before the book starts. The content server lacks that bundle at
+    // first: the download fails, the message box's retry (pressed once the bundle is back)
+    // runs the step again.
+    const fs::path photoBundle = scratch.Path() / "content" / "android" / "demo" / "photos" / "demo_photo_keepers";
+    const fs::path hidden = scratch.Path() / "demo_photo_keepers.hidden";
+    ASSERT_TRUE(fs::exists(photoBundle)) << photoBundle;
+    fs::rename(photoBundle, hidden);
+    ASSERT_TRUE(server.Start());
+    bool restored = false;
+    const ClientRun next = RunClient(
+        kProgram, AutoplayArguments(server, data, {"--autoplay-leave-after", "1"}), scratch.Path() / "next.log",
+        [&](const std::string& line) {
+            if (!restored && line.find("the photo bundles from") != std::string::npos) {
+                std::error_code ec;
+                fs::rename(hidden, photoBundle, ec);
+                restored = !ec;
+            }
+            return false;
+        });
+    ExpectNoCrashIn(next, "the start-up after chapter 2");
+    ASSERT_EQ(next.exitCode, 0) << next.Text();
+    ASSERT_TRUE(restored) << "the missing photo bundle did not fail the start-up\n" << next.Text();
+    // The failure names the bundles error, on stderr and in the crash reporter's log.
+    const std::string failed = next.FirstLineWith("the photo bundles from");
+    const auto open1 = failed.rfind('('), close1 = failed.rfind(')');
+    ASSERT_TRUE(open1 != std::string::npos && close1 != std::string::npos && close1 > open1 + 1) << failed;
+    const std::string errorName = failed.substr(open1 + 1, close1 - open1 - 1);
+    std::ifstream crashLog(data / "crash.log");
+    const std::string crashText((std::istreambuf_iterator<char>(crashLog)), std::istreambuf_iterator<char>());
+    EXPECT_NE(crashText.find("Ошибка загрузки фоток. LoadExtraAssets. Ошибка " + errorName), std::string::npos)
+        << crashText;
+    // The box's button was pressed (the retry), before the book opened.
+    EXPECT_TRUE(ComesBefore(next, "[autoplay] message: ", "RUN _savedDataForBook.LastPartId=")) << next.Text();
+    std::size_t asks = 0;
+    for (const std::string& line : next.lines) asks += line.find("[Quillon] LoadExtraAssets: ") != std::string::npos;
+    EXPECT_EQ(asks, 2u) << "the retry runs the step again\n" << next.Text();
+    const std::string asked = next.FirstLineWith("[Quillon] LoadExtraAssets: ");
+    EXPECT_NE(asked.find("demo_photo_keepers"), std::string::npos) << next.Text();
+    const std::string open = next.FirstLineWith("[Quillon] photo bundles open: ");
+    EXPECT_NE(open.find("demo/photos/demo_photo_keepers"), std::string::npos) << next.Text();
+    EXPECT_TRUE(ComesBefore(next, "[Quillon] signed in as a guest", "[Quillon] LoadExtraAssets: ")) << next.Text();
+    EXPECT_TRUE(ComesBefore(next, "[Quillon] photo bundles open: ", "RUN _savedDataForBook.LastPartId=")) << next.Text();
+    // Downloaded into the data folder's bundle cache.
+    EXPECT_FALSE(fs::is_empty(data / "bundles" / "demo" / "photos" / "demo_photo_keepers"));
+    server.Stop();
 }
 
 TEST(BookRoadTest, TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFrame) {

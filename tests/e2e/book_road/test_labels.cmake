@@ -1,5 +1,6 @@
 # Read by ctest after the discovered tests of test_e2e_book_road are defined.
 set_tests_properties(BookRoadTest.ReadsChapterOneBuyingAnOptionAndResumesChapterTwoInANewProcess
+                     BookRoadTest.ReadsChaptersOneAndTwoInOneRunAndTheNextRunOpensTheFoundPhotoBeforeTheBook
                      BookRoadTest.ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace
                      BookRoadTest.BadAutoplayCommandLinesAreRefused
                      BookRoadTest.TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFrame
