@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "client_process.h"
+#include "platform/services/temp_folder.h"
 #include "server/server_catalog.h"
 #include "server_database.h"
 #include "server_process.h"
@@ -27,24 +28,7 @@ namespace Quillon::Testing::BookRoad {
 namespace fs = std::filesystem;
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
-class Scratch {
-public:
-    explicit Scratch(const std::string& prefix) {
-        std::random_device device;
-        _path = fs::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" + std::to_string(device()));
-        fs::create_directories(_path);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& Path() const { return _path; }
-
-private:
-    fs::path _path;
-};
+using Scratch = Platform::Testing::TempFolder;
 
 // The demo content packed into <scratch>/content and served from <scratch>/server.
 class DemoServer {
