@@ -148,6 +148,51 @@ std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& opt
     return launch;
 }
 
+// What an offscreen run (a script or the autoplay) reads from: the book or chapter it names (from
+// the command line, or the script's comments), the built-in resources and the offscreen renderer.
+struct OffscreenRun {
+    std::optional<App::ChapterSource> chapter;
+    std::optional<App::BookLaunchOptions> bookOptions;
+    Platform::ResourceLocator resources;
+    std::unique_ptr<Platform::SdlPlatform> platform;
+};
+
+// Nothing, with the program's exit code in *exitCode (2 a bad command line, 1 no renderer), when
+// the run cannot start; `bookOrChapterNeeded` names what to say when neither is given.
+std::optional<OffscreenRun> PrepareOffscreenRun(const App::QuillonOptions& options, const std::string* scriptText,
+                                                const char* bookOrChapterNeeded, int* exitCode) {
+    *exitCode = 2;
+    bool bookFailed = false;
+    const std::optional<App::ScriptBook> book = FindBook(options, scriptText, &bookFailed);
+    if (bookFailed) return std::nullopt;
+    std::optional<App::ChapterSource> chapter;
+    bool chapterFailed = false;
+    if (!book) chapter = FindChapter(options, scriptText, &chapterFailed);
+    if (chapterFailed) return std::nullopt;
+    if (!book && !chapter && bookOrChapterNeeded != nullptr) {
+        PrintError(bookOrChapterNeeded);
+        return std::nullopt;
+    }
+    auto resources = FindResources(options);
+    if (!resources) return std::nullopt;
+    std::optional<App::BookLaunchOptions> bookOptions;
+    if (book) {
+        bookOptions = BookOptions(options, *book, *resources, true);
+        if (!bookOptions) return std::nullopt;
+    }
+    Platform::SdlPlatformOptions platformOptions;
+    platformOptions.offscreen = true;
+    platformOptions.resources = *resources;
+    std::string error;
+    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
+    if (!platform) {
+        PrintError(fmt::format("cannot start the offscreen renderer: {}", error));
+        *exitCode = 1;
+        return std::nullopt;
+    }
+    return OffscreenRun{std::move(chapter), std::move(bookOptions), std::move(*resources), std::move(platform)};
+}
+
 int RunScript(const App::QuillonOptions& options) {
     const std::optional<std::string> text = ReadScript(*options.script);
     if (!text) return 2;
@@ -156,30 +201,12 @@ int RunScript(const App::QuillonOptions& options) {
         PrintError(parsed.error);
         return 2;
     }
-    bool bookFailed = false;
-    const std::optional<App::ScriptBook> book = FindBook(options, &*text, &bookFailed);
-    if (bookFailed) return 2;
-    bool chapterFailed = false;
-    std::optional<App::ChapterSource> chapter;
-    if (!book) chapter = FindChapter(options, &*text, &chapterFailed);
-    if (chapterFailed) return 2;
-    const auto resources = FindResources(options);
-    if (!resources) return 2;
-    std::optional<App::BookLaunchOptions> bookOptions;
-    if (book) {
-        bookOptions = BookOptions(options, *book, *resources, true);
-        if (!bookOptions) return 2;
-    }
-
-    Platform::SdlPlatformOptions platformOptions;
-    platformOptions.offscreen = true;
-    platformOptions.resources = *resources;
+    int exitCode = 0;
+    std::optional<OffscreenRun> run = PrepareOffscreenRun(options, &*text, nullptr, &exitCode);
+    if (!run) return exitCode;
+    auto& [chapter, bookOptions, resourceLocator, platform] = *run;
+    const Platform::ResourceLocator* resources = &resourceLocator;
     std::string error;
-    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
-    if (!platform) {
-        PrintError(fmt::format("cannot start the offscreen renderer: {}", error));
-        return 1;
-    }
     // A script run is the same every time: fresh settings, and addresses recorded, never opened.
     auto settings = std::make_shared<Platform::MemorySettingsStore>();
     Platform::RecordingUrlOpener opener;
@@ -242,33 +269,13 @@ int RunScript(const App::QuillonOptions& options) {
 // --autoplay: the chapter read offscreen by the autoplay (autoplay.h), every server answer
 // awaited within its frame as in a script run.
 int RunAutoplay(const App::QuillonOptions& options) {
-    bool bookFailed = false;
-    const std::optional<App::ScriptBook> book = FindBook(options, nullptr, &bookFailed);
-    if (bookFailed) return 2;
-    bool chapterFailed = false;
-    std::optional<App::ChapterSource> chapter;
-    if (!book) chapter = FindChapter(options, nullptr, &chapterFailed);
-    if (chapterFailed) return 2;
-    if (!book && !chapter) {
-        PrintError("--autoplay reads a book or a chapter: give --book ID or --chapter DIR");
-        return 2;
-    }
-    const auto resources = FindResources(options);
-    if (!resources) return 2;
-    std::optional<App::BookLaunchOptions> bookOptions;
-    if (book) {
-        bookOptions = BookOptions(options, *book, *resources, true);
-        if (!bookOptions) return 2;
-    }
-    Platform::SdlPlatformOptions platformOptions;
-    platformOptions.offscreen = true;
-    platformOptions.resources = *resources;
+    int exitCode = 0;
+    std::optional<OffscreenRun> run =
+        PrepareOffscreenRun(options, nullptr, "--autoplay reads a book or a chapter: give --book ID or --chapter DIR", &exitCode);
+    if (!run) return exitCode;
+    auto& [chapter, bookOptions, resourceLocator, platform] = *run;
+    const Platform::ResourceLocator* resources = &resourceLocator;
     std::string error;
-    auto platform = Platform::SdlPlatform::Create(platformOptions, &error);
-    if (!platform) {
-        PrintError(fmt::format("cannot start the offscreen renderer: {}", error));
-        return 1;
-    }
     App::AutoplayOptions autoplay;
     autoplay.buy = options.autoplayBuy;
     autoplay.chapters = options.autoplayChapters;
