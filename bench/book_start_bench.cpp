@@ -244,12 +244,7 @@ public:
         pack.source = kSourceRoot / "content";
         pack.output = root / "packed";
         const Pack::PackReport report = Pack::Pack(pack);
-        if (!report.ok) {
-            throw std::runtime_error("content/ does not pack: " +
-                                     (!report.failure.empty()       ? report.failure
-                                      : report.problems.empty() ? std::string("unknown problem")
-                                                                    : report.problems.front().message));
-        }
+        if (!report.ok) throw std::runtime_error("content/ does not pack: " + report.FailureText());
         packedBundles = report.bundles.size();
 
         Server::GameServerOptions options;

@@ -71,7 +71,7 @@ public:
     Workspace() : folder("quillon-bundles-bench"), root(folder.Path()) {
         packed = root / "packed";
         const Pack::PackReport report = PackInto(packed);
-        if (!report.ok) throw std::runtime_error("content/ does not pack: " + Describe(report));
+        if (!report.ok) throw std::runtime_error("content/ does not pack: " + report.FailureText());
         packedBytes = report.bytes;
         packedBundles = report.bundles.size();
 
@@ -94,11 +94,6 @@ public:
     ~Workspace() {
         Platform::TearDownAllSingletons();
         if (server) server->Stop();
-    }
-
-    static std::string Describe(const Pack::PackReport& report) {
-        if (!report.failure.empty()) return report.failure;
-        return report.problems.empty() ? std::string("unknown problem") : report.problems.front().message;
     }
 
     Pack::PackReport PackInto(const fs::path& out) const {

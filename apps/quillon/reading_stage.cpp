@@ -53,12 +53,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const fs::path& content, c
     pack.builtInResources = resources;
     const Pack::PackReport report = Pack::Pack(pack);
     if (!report.ok) {
-        std::string why = report.failure;
-        for (const auto& problem : report.problems) {
-            if (!why.empty()) break;
-            why = problem.message;
-        }
-        *error = fmt::format("the content {} cannot be packed for the server: {}", content.string(), why);
+        *error = fmt::format("the content {} cannot be packed for the server: {}", content.string(),
+                             report.FailureText());
         return nullptr;
     }
     Server::GameServerOptions options;

@@ -244,6 +244,14 @@ PackReport PackUnchecked(const PackOptions& options) {
 
 }  // namespace
 
+std::string PackReport::FailureText() const {
+    if (ok) return {};
+    if (!failure.empty()) return failure;
+    for (const PackProblem& problem : problems)
+        if (problem.isError) return problem.ToString();
+    return "the content could not be packed";
+}
+
 PackReport Pack(const PackOptions& options) {
     try {
         return PackUnchecked(options);

@@ -47,6 +47,10 @@ struct PackReport {
     std::size_t changed = 0;
     int version = 0;
     int previousVersion = 0;  // 0 when OUT held no area
+
+    // Why a pack that is not ok failed, in one line: the failure, else the first error found
+    // ("error: FILE: PATH: MESSAGE"); "" for a pack that is ok.
+    std::string FailureText() const;
 };
 
 PackReport Pack(const PackOptions& options);

@@ -41,8 +41,7 @@ protected:
         pack.source = fs::path(QUILLON_SOURCE_DIR) / "content";
         pack.output = _root / "packed";
         const Pack::PackReport report = Pack::Pack(pack);
-        ASSERT_TRUE(report.ok) << (report.failure.empty() && !report.problems.empty() ? report.problems.front().message
-                                                                                      : report.failure);
+        ASSERT_TRUE(report.ok) << report.FailureText();
         ASSERT_GT(report.bundles.size(), 20u);
 
         Server::GameServerOptions options;

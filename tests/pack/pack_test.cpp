@@ -47,6 +47,7 @@ TEST(PackTest, WritesTheBundleAreaOfTheContentLayout) {
     PackWorkspace ws;
     const PackReport report = ws.Run();
     ASSERT_TRUE(report.ok) << Problems(report);
+    EXPECT_EQ(report.FailureText(), "");
     EXPECT_EQ(report.version, 1);
     EXPECT_EQ(report.previousVersion, 0);
     EXPECT_EQ(report.bundles.size(), 22u);
@@ -218,6 +219,11 @@ TEST_P(PackRefusalTest, NamesTheFileAndTheJsonPathAndLeavesOutAsItWas) {
     });
     EXPECT_TRUE(found) << "wanted " << c.errorFile << ": " << c.jsonPath << ": ..." << c.message << "...\ngot:\n"
                        << Problems(report);
+    // The one-line reason is the first error (warnings found before it are not the reason).
+    const auto firstError = std::find_if(report.problems.begin(), report.problems.end(),
+                                         [](const PackProblem& p) { return p.isError; });
+    ASSERT_NE(firstError, report.problems.end());
+    EXPECT_EQ(report.FailureText(), firstError->ToString());
     EXPECT_EQ(PackWorkspace::Snapshot(ws.out), before);
     // Nothing staged is left beside OUT.
     for (const auto& entry : fs::directory_iterator(ws.root))
@@ -351,6 +357,7 @@ TEST(PackOutputTest, AFolderThatIsNoBundleAreaIsLeftAlone) {
     const PackReport report = ws.Run();
     EXPECT_FALSE(report.ok);
     EXPECT_NE(report.failure.find("not a bundle area"), std::string::npos) << report.failure;
+    EXPECT_EQ(report.FailureText(), report.failure);
     EXPECT_EQ(PackWorkspace::Snapshot(ws.out), (std::map<std::string, std::string>{{"thesis.txt", "years of work"}}));
 
     const PackReport inside = ws.Run(ws.source / "packed");
