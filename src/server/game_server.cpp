@@ -79,6 +79,12 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
       _rules(std::make_unique<GameRules>(_catalog, *_storage, *_clock)),
       _static(std::make_unique<StaticContent>(_options.ContentDir)),
       _http(std::make_unique<WideBacklogServer>()) {
+    if (_options.AdsSimulate) {
+        AdsSimulationSettings ads;
+        ads.AppKey = _options.AdsAppKey;
+        ads.VideoSeconds = _options.AdsVideoSeconds;
+        _ads = std::make_unique<AdsSimulation>(*_rules, *_clock, std::move(ads));
+    }
     const int threads = _options.Threads;
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Without it every small answer waits for the peer's delayed ACK (about 16 requests a second).
