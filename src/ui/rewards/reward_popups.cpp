@@ -145,8 +145,8 @@ TechRewardPopupController::TechRewardPopupController(View& root) : _root(&root) 
     _inner = views.Require<View>("inner");
     _title = views.Require<TextView>("inner/panel/title");
     _text = views.Require<TextView>("inner/panel/text");
-    _countKeys = views.Require<TextView>("inner/panel/keys/count");
-    _countCrystals = views.Require<TextView>("inner/panel/crystals/count");
+    _countKeys = views.Require<TextView>("inner/panel/amounts/keys/count");
+    _countCrystals = views.Require<TextView>("inner/panel/amounts/crystals/count");
     _button = views.Require<ButtonView>("inner/panel/collect");
 }
 
