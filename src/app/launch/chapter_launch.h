@@ -16,6 +16,7 @@
 
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
+#include "services/ads/simulated_ads_service.h"
 
 namespace Quillon::App {
 
@@ -41,6 +42,8 @@ struct ChapterLaunchOptions {
     bool scripted = false;
     bool logs = false;
     std::string language = "en";
+    // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
+    std::optional<Game::SimulatedAdsMode> adsMode;
 };
 
 class ChapterLaunch {

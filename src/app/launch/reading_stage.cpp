@@ -12,17 +12,21 @@
 
 #include "app/platform_services.h"
 #include "books/book_manager.h"
+#include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
 #include "books/library_manager.h"
 #include "core/book_entity.h"
 #include "core/game_logger.h"
 #include "pack/packer.h"
+#include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "platform/singleton_registry.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
+#include "services/ads/ads_manager.h"
+#include "ui/rewards/rewards_texts.h"
 #include "ui/windows/preloader_window.h"
 #include "ui/windows/toggle_extended.h"
 #include "ui/windows/web_request_loader.h"
@@ -63,6 +67,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const fs::path& content, c
     options.DataDir = (server->_temp / "data").string();
     options.ContentDir = pack.output.string();
     options.Threads = 4;
+    // Its own ad network too, so that the rewarded videos and the offerwall work without a server.
+    options.AdsSimulate = true;
     options.LogRequests = false;
     options.Log = [logs](std::string_view line) {
         if (logs) std::fprintf(stderr, "quillon-server: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -141,10 +147,9 @@ ReadingStage::~ReadingStage() {
     }
     // Screen objects and managers first (they let go of their views and routines), then the views.
     Platform::TearDownAllSingletons();
+    if (_pauseSubscription != 0) _platform.Loop().Events().Unsubscribe(_pauseSubscription);
     _shell.reset();
     _wardrobe.reset();
-    _popups.reset();
-    _counter.reset();
     _book.reset();
     for (Platform::ViewRef& view : _windows) {
         if (Platform::View* v = view.Get(); v != nullptr && v->Parent() != nullptr) v->Parent()->RemoveChild(v);
@@ -181,6 +186,7 @@ bool ReadingStage::Make(std::string* error) {
     for (const std::string& layout : _options.windows) {
         if (AddWindow(layout, error) == nullptr) return false;
     }
+    if (!MakeRewards(error)) return false;
     Platform::View* preloader = AddWindow("preloader_window", error);
     Platform::View* loader = preloader != nullptr ? AddWindow("web_request_loader", error) : nullptr;
     Platform::View* messages = loader != nullptr ? AddWindow("messages_window", error) : nullptr;
@@ -192,8 +198,6 @@ bool ReadingStage::Make(std::string* error) {
 
     BookManager& runner = BookManager::Instance();
     _book = std::make_unique<BookManagerReadingBook>(runner);
-    _counter = std::make_unique<CurrencyCounter>(scheduler);
-    _popups = std::make_unique<CurrencyPopups>(scheduler);
     Platform::View* wardrobePanel = _views.screen->Find("wardrobe_step");
     if (wardrobePanel == nullptr) {
         *error = "ui/reading_screen.json: the view \"wardrobe_step\" is missing";
@@ -214,8 +218,8 @@ bool ReadingStage::Make(std::string* error) {
     services.views.optionPrices = _book.get();
     services.views.photoShop = &_library;
     services.views.inputBlocker = &_blocker;
-    services.views.currencyWindow = _counter.get();
-    services.views.currencyPopups = _popups.get();
+    services.views.currencyWindow = _counter;
+    services.views.currencyPopups = _popups;
     if (_options.scripted) {
         // The tap hint counts game time in a script run, so that it shows on the same frame every run.
         services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };
@@ -226,10 +230,16 @@ bool ReadingStage::Make(std::string* error) {
         return false;
     }
     BindReadingScreen(*_dialog, runner);
+    // The rewards button of the top bar opens the rewards window.
+    _shell->SetOpenRewards([this] { _award->Show(); });
+    if (auto* rewards = _views.screen->FindAs<Platform::ButtonView>("top_group/rewards_button")) {
+        rewards->SetOnClick([this] { _dialog->RewardsClick_GUIAction(); });
+        if (auto* label = rewards->FindAs<Platform::TextView>("label")) label->SetText(RewardsText("rewards_button"));
+    }
     runner.SetScheduler(&scheduler);
     runner.SetPlayerServices(nullptr, nullptr);
-    runner.SetCurrencyWindow(_counter.get());
-    runner.SetCurrencyPopups(_popups.get());
+    runner.SetCurrencyWindow(_counter);
+    runner.SetCurrencyPopups(_popups);
     runner.SetRateAppController(&_rateApp);
     runner.SetLibraryWindow(_shell.get());
     InstallLibraryBookCatalog();
@@ -271,17 +281,76 @@ void ReadingStage::AddPollers() {
             http.Poll();
         }
     }));
-    // The crystal counter's place shows the balance while the counter is shown.
+    // The counter shows the balances of the player signed in, from the first frame the record is there.
     _pollers.push_back(_platform.Loop().AddPoller([this] {
-        Platform::View* currency = _views.screen != nullptr ? _views.screen->Find("currency") : nullptr;
-        if (currency == nullptr || !_counter) return;
-        currency->SetVisible(_counter->IsShown());
-        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
-        if (auto* count = currency->FindAs<Platform::TextView>("count"); count != nullptr && player != nullptr) {
-            std::string text = std::to_string(player->Crystals);
-            if (count->Text() != text) count->SetText(std::move(text));
-        }
+        const std::string user = PlayerManager::Instance().CurrentUserId();
+        if (user == _countedUser || PlayerManager::Instance().Player() == nullptr) return;
+        _countedUser = user;
+        _counter->SilentUpdateCurrency();
     }));
+}
+
+bool ReadingStage::MakeRewards(std::string* error) {
+    // The counter and the rewards window over the reading screen, the popups over them, the ad
+    // network's own views over everything but the spinner and the messages.
+    Platform::View* counter = AddWindow("currency_bottom_window", error);
+    Platform::View* award = counter != nullptr ? AddWindow("award_window", error) : nullptr;
+    Platform::View* popups = award != nullptr ? AddWindow("currency_popups_window", error) : nullptr;
+    Platform::View* offerwall = popups != nullptr ? AddWindow("offerwall", error) : nullptr;
+    Platform::View* video = offerwall != nullptr ? AddWindow("rewarded_video", error) : nullptr;
+    if (video == nullptr) return false;
+    // The reading screen's own place for the counter gives way to the counter window.
+    if (Platform::View* place = _views.screen->Find("currency")) place->Hide();
+
+    Platform::Scene& scene = Platform::Scene::Current();
+    Platform::Scheduler& scheduler = _platform.GetScheduler();
+    _counter = scene.Create<CurrencyBottomWindow>("CurrencyBottomWindow", *counter, scheduler, _options.enabledKeys);
+    _award = scene.Create<AwardWindow>("AwardWindow", *award, scheduler);
+    _popups = scene.Create<CurrencyPopupsWindow>("CurrencyPopupsWindow", *popups, scheduler);
+    scene.Create<OfferwallView>("OfferwallView", *offerwall, scheduler);
+    scene.Create<RewardedVideoView>("RewardedVideoView", *video, scheduler);
+
+    RewardController& rewards = _award->Controller();
+    rewards.SetCurrencyPopups(_popups);
+    rewards.SetBundlesLoading([] {
+        using BooksBundlesSystem::BundlesListManager;
+        return BundlesListManager::InstanceExist() && BundlesListManager::Instance().IsLoadActive();
+    });
+    // The offerwall's crystals the server holds for the player are credited (and animated) on the
+    // next balance refresh.
+    auto checkOfferwall = [] {
+        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+        if (player == nullptr || player->OfferwallCrystals <= 0) return;
+        PlayerManager::Instance().CheckOfferwallReward([] { GameLogger::Log("quillon: offerwall crystals credited"); },
+                                                       [] { GameLogger::LogWarning("quillon: the offerwall check failed"); });
+    };
+    rewards.SetOfferwallRewardCheck(checkOfferwall);
+    _popups->SetOfferwallRewardCheck(checkOfferwall);
+    _popups->SubscribeToPlayerEvents();
+    _popups->SetOpenRewardsAction([this] { _award->Show(); });
+    _counter->SetRewardController(&rewards);
+    _counter->SubscribeToStoryEvents();
+    _pauseSubscription = _platform.Loop().Events().SubscribePause([this](bool paused) {
+        AdsManager::Instance().ApplicationOnPaused(paused);
+        _award->Controller().OnApplicationPause(paused);
+    });
+    // No local notifications in this program: the free gift schedules none.
+
+    AdsManager& ads = AdsManager::Instance();
+    if (!_options.adsNetworkUrl.empty()) {
+        SimulatedAdsMode mode = SimulatedAdsMode::Ok;
+        if (_options.adsMode) {
+            mode = *_options.adsMode;
+        } else if (const std::string stored = _settings.GetString(SimulatedAdsService::kModeSettingKey); !stored.empty()) {
+            if (auto parsed = ParseSimulatedAdsMode(stored)) mode = *parsed;
+            else GameLogger::LogWarning("quillon: the setting ads_mode \"" + stored + "\" is not ok, skip or fail");
+        }
+        _ads = std::make_shared<SimulatedAdsService>(_options.adsNetworkUrl, mode);
+        ads.SetService(_ads);
+        ads.SetAppKey("quillon-desktop");
+        if (!ads.IsEnabled()) ads.Init();
+    }
+    return true;
 }
 
 }  // namespace Quillon::App
