@@ -85,8 +85,8 @@ save "$out/glow.png" -size 320x320 radial-gradient:"#FFE9A8"-none
 
 # video_scene: a night sky with stars, a moon and an open book.
 save "$out/video_scene.png" -size 720x720 gradient:"#2B1E4A"-"#7A3D6E" \
-  -fill "#FFF4DC" -draw "circle 540,170 540,110" \
-  -fill "#2B1E4A" -draw "circle 566,150 566,100" \
+  -fill "#FFF4DC" -draw "circle 640,190 640,140" \
+  -fill "#3D2552" -draw "circle 662,172 662,130" \
   -fill "#FFFFFFCC" -draw "circle 120,120 120,126" -draw "circle 260,80 260,84" -draw "circle 380,200 380,205" \
   -draw "circle 640,320 640,324" -draw "circle 90,300 90,304" -draw "circle 200,240 200,243" \
   -fill "#1C1430" -draw "polygon 0,720 0,560 180,500 360,560 540,490 720,560 720,720" \

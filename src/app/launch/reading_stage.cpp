@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <random>
 
+#include "app/game_manager.h"
+#include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
 #include "bundles/bundles_list_manager.h"
@@ -26,7 +28,6 @@
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
 #include "services/ads/ads_manager.h"
-#include "ui/rewards/rewards_texts.h"
 #include "ui/windows/preloader_window.h"
 #include "ui/windows/toggle_extended.h"
 #include "ui/windows/web_request_loader.h"
@@ -189,12 +190,18 @@ bool ReadingStage::Make(std::string* error) {
     if (!MakeRewards(error)) return false;
     Platform::View* preloader = AddWindow("preloader_window", error);
     Platform::View* loader = preloader != nullptr ? AddWindow("web_request_loader", error) : nullptr;
-    Platform::View* messages = loader != nullptr ? AddWindow("messages_window", error) : nullptr;
+    // The ad network's own views lie over the spinner (shown while a video is asked for) and the
+    // main preloader (shown while the offerwall is open).
+    Platform::View* offerwall = loader != nullptr ? AddWindow("offerwall", error) : nullptr;
+    Platform::View* video = offerwall != nullptr ? AddWindow("rewarded_video", error) : nullptr;
+    Platform::View* messages = video != nullptr ? AddWindow("messages_window", error) : nullptr;
     if (messages == nullptr) return false;
     Platform::Scheduler& scheduler = _platform.GetScheduler();
     scene.Create<PreloaderWindow>("MainPreloader", *preloader, scheduler);
     scene.Create<WebRequestLoader>("WebRequestLoader", *loader, scheduler);
     _messages = scene.Create<MessagesWindow>("MessagesWindow", *messages, scheduler);
+    scene.Create<OfferwallView>("OfferwallView", *offerwall, scheduler);
+    scene.Create<RewardedVideoView>("RewardedVideoView", *video, scheduler);
 
     BookManager& runner = BookManager::Instance();
     _book = std::make_unique<BookManagerReadingBook>(runner);
@@ -234,7 +241,7 @@ bool ReadingStage::Make(std::string* error) {
     _shell->SetOpenRewards([this] { _award->Show(); });
     if (auto* rewards = _views.screen->FindAs<Platform::ButtonView>("top_group/rewards_button")) {
         rewards->SetOnClick([this] { _dialog->RewardsClick_GUIAction(); });
-        if (auto* label = rewards->FindAs<Platform::TextView>("label")) label->SetText(RewardsText("rewards_button"));
+        _rewardsLabel = rewards->FindAs<Platform::TextView>("label");
     }
     runner.SetScheduler(&scheduler);
     runner.SetPlayerServices(nullptr, nullptr);
@@ -281,6 +288,13 @@ void ReadingStage::AddPollers() {
             http.Poll();
         }
     }));
+    // The rewards button's label follows the interface texts (loaded with the start-up bundles).
+    _pollers.push_back(_platform.Loop().AddPoller([this] {
+        auto* label = _rewardsLabel.GetAs<Platform::TextView>();
+        if (label == nullptr) return;
+        if (auto text = LibraryUILocalization::Instance().GetUiLocaledText("rewards_button"); text && label->Text() != *text)
+            label->SetText(*text);
+    }));
     // The counter shows the balances of the player signed in, from the first frame the record is there.
     _pollers.push_back(_platform.Loop().AddPoller([this] {
         const std::string user = PlayerManager::Instance().CurrentUserId();
@@ -291,14 +305,11 @@ void ReadingStage::AddPollers() {
 }
 
 bool ReadingStage::MakeRewards(std::string* error) {
-    // The counter and the rewards window over the reading screen, the popups over them, the ad
-    // network's own views over everything but the spinner and the messages.
-    Platform::View* counter = AddWindow("currency_bottom_window", error);
-    Platform::View* award = counter != nullptr ? AddWindow("award_window", error) : nullptr;
-    Platform::View* popups = award != nullptr ? AddWindow("currency_popups_window", error) : nullptr;
-    Platform::View* offerwall = popups != nullptr ? AddWindow("offerwall", error) : nullptr;
-    Platform::View* video = offerwall != nullptr ? AddWindow("rewarded_video", error) : nullptr;
-    if (video == nullptr) return false;
+    // The rewards window over the reading screen, the counter over it, the popups over both.
+    Platform::View* award = AddWindow("award_window", error);
+    Platform::View* counter = award != nullptr ? AddWindow("currency_bottom_window", error) : nullptr;
+    Platform::View* popups = counter != nullptr ? AddWindow("currency_popups_window", error) : nullptr;
+    if (popups == nullptr) return false;
     // The reading screen's own place for the counter gives way to the counter window.
     if (Platform::View* place = _views.screen->Find("currency")) place->Hide();
 
@@ -307,11 +318,13 @@ bool ReadingStage::MakeRewards(std::string* error) {
     _counter = scene.Create<CurrencyBottomWindow>("CurrencyBottomWindow", *counter, scheduler, _options.enabledKeys);
     _award = scene.Create<AwardWindow>("AwardWindow", *award, scheduler);
     _popups = scene.Create<CurrencyPopupsWindow>("CurrencyPopupsWindow", *popups, scheduler);
-    scene.Create<OfferwallView>("OfferwallView", *offerwall, scheduler);
-    scene.Create<RewardedVideoView>("RewardedVideoView", *video, scheduler);
 
     RewardController& rewards = _award->Controller();
     rewards.SetCurrencyPopups(_popups);
+    if (const GameManager* game = GameManager::Instance()) {
+        const GameConfiguration& configuration = game->GetGameConfiguration();
+        rewards.SetOfferwallRange(configuration.TaskMinRewardCount, configuration.TaskMaxRewardCount);
+    }
     rewards.SetBundlesLoading([] {
         using BooksBundlesSystem::BundlesListManager;
         return BundlesListManager::InstanceExist() && BundlesListManager::Instance().IsLoadActive();

@@ -139,6 +139,7 @@ private:
     Game::AwardWindow* _award = nullptr;
     std::shared_ptr<Game::SimulatedAdsService> _ads;
     std::string _countedUser;  // the player whose balances the counter shows
+    Platform::ViewRef _rewardsLabel;
     Platform::SubscriptionId _pauseSubscription = 0;
     std::unique_ptr<WardrobeStepStandIn> _wardrobe;
     std::unique_ptr<ReadingShellStandIn> _shell;

@@ -34,14 +34,14 @@ RewardedVideoView::RewardedVideoView(View& window, Platform::Scheduler& schedule
     _fill = views.Require<View>("progress/fill");
     _seconds = views.Require<TextView>("seconds");
     _close = views.Require<ButtonView>("close");
-    _done = views.Require<TextView>("done");
+    _done = views.Require<View>("done");
     _picture = views.Require<View>("scene/picture");
     if (auto* close = _close.GetAs<ButtonView>()) close->SetOnClick([this] { CloseClick_GUIAction(); });
     SetLocalizationUiController(std::make_unique<RewardsLabels>(
-        window, RewardsLabels::Labels{{"sponsor", "video_ad_label"},
+        window, RewardsLabels::Labels{{"sponsor/label", "video_ad_label"},
                                       {"scene/title", "video_ad_title"},
                                       {"scene/text", "video_ad_text"},
-                                      {"done", "video_reward_ready"}}));
+                                      {"done/text", "video_reward_ready"}}));
     InitLocalizations();
 }
 
@@ -58,6 +58,7 @@ void RewardedVideoView::PlayVideo(const std::string& placementName, double secon
     _onFinished = std::move(onFinished);
     if (View* close = _close.Get()) close->Hide();
     if (View* done = _done.Get()) done->Hide();
+    InitLocalizations();
     Show();
     Draw();
     _ticker.Stop();
@@ -140,6 +141,7 @@ void OfferwallView::OpenOfferwall(const std::vector<OfferwallOffer>& offers,
     if (_offers.size() > static_cast<std::size_t>(kRows)) _offers.resize(kRows);
     _onComplete = std::move(onComplete);
     _onClose = std::move(onClose);
+    InitLocalizations();
     for (int i = 0; i < kRows; ++i) DrawRow(i);
     Show();
 }

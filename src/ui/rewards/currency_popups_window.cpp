@@ -82,6 +82,7 @@ void CurrencyPopupsWindow::PopupNotEnoughGems(bool show) { PopupNotEnoughGems(sh
 void CurrencyPopupsWindow::PopupNotEnoughGems(bool show, Action onClose) {
     if (show) {
         Show();
+        InitLocalizations();
         _popups.PopupNotEnoughGems(true, [this, onClose = std::move(onClose)] {
             ShowWhileNeeded();
             if (onClose) onClose();
@@ -92,7 +93,10 @@ void CurrencyPopupsWindow::PopupNotEnoughGems(bool show, Action onClose) {
 }
 
 void CurrencyPopupsWindow::PopupNotEnoughKeys(bool show) {
-    if (show) Show();
+    if (show) {
+        Show();
+        InitLocalizations();
+    }
     _popups.PopupNotEnoughKeys(show);
     if (!show) DelayedAction([this] { ShowWhileNeeded(); }, CurrencyPopups::kCloseSeconds);
 }
@@ -114,6 +118,7 @@ void CurrencyPopupsWindow::RewardPopupOpen(std::string title, std::string text, 
     if (!_rewardPopup) return;
     _rewardOpen = true;
     Show();
+    InitLocalizations();
     _rewardPopup->Init(std::move(title), std::move(text), count, isRewardIconActive, std::move(action));
     _rewardPopup->Open();
 }
@@ -137,6 +142,7 @@ void CurrencyPopupsWindow::TechRewardPopupOpen(std::string title, std::string te
     if (!_techPopup) return;
     _techOpen = true;
     Show();
+    InitLocalizations();
     _techPopup->Init(std::move(title), std::move(text), std::move(countKeys), std::move(countCrystals), std::move(action));
     _techPopup->Open();
 }

@@ -62,11 +62,10 @@ RewardController::RewardController(BaseWindow& window, View& root, Platform::Sch
     _videosLeft = views.Require<TextView>("inner/scroll/video/left");
     _adsCount = views.Require<TextView>("inner/scroll/video/amount");
     _tasksCount = views.Require<TextView>("inner/scroll/offerwall/amount");
+    _tasksGem = views.Require<View>("inner/scroll/offerwall/gem");
     if (View* scroll = _scroll.Get()) {
         _normalMin = scroll->OffsetMin();
         _normalMax = scroll->OffsetMax();
-        // The upper layout starts the rows where the header would be.
-        _upperMax = _normalMax;
     }
     auto bind = [&views](std::string_view path, std::function<void()> action) {
         if (auto* button = views.Require<ButtonView>(path)) button->SetOnClick(std::move(action));
@@ -104,7 +103,7 @@ void RewardController::LayoutForScreen() {
     if (scroll == nullptr || tree == nullptr || tree->CanvasHeight() <= 0) return;
     const bool wide = tree->CanvasWidth() / tree->CanvasHeight() > kWideAspect;
     SetVisible(_header, !wide);
-    if (wide) scroll->SetOffsets(Platform::Vec2{_normalMin.x, 0}, _upperMax);
+    if (wide) scroll->SetOffsets(kUpperOffsetMin, kUpperOffsetMax);
     else scroll->SetOffsets(_normalMin, _normalMax);
 }
 
@@ -135,6 +134,9 @@ void RewardController::SetupCounts() {
     SetText(_dailyCount, fmt::format("{0}", daily));
     SetText(_adsCount, fmt::format("{0}", ads));
     SetText(_tasksCount, fmt::format("{0}", _tasksMin) + fmt::format("-{0}", _tasksMax));
+    // Without a range from the configuration the offerwall row shows no amount.
+    SetVisible(_tasksCount, _tasksMax > 0);
+    SetVisible(_tasksGem, _tasksMax > 0);
 }
 
 void RewardController::SetTimer(float seconds) {
@@ -227,8 +229,7 @@ void RewardController::WriteTimers() {
 
 void RewardController::UpdateLocalization() {
     _nextRewardInLocaledText.reset();
-    _window.InitLocalizations();
-    WriteTimers();
+    if (_timerIsActive) WriteTimers();
 }
 
 void RewardController::BackButtonClick_GUIAction() { Close(); }
@@ -349,6 +350,9 @@ AwardWindow::AwardWindow(View& window, Platform::Scheduler& scheduler) : BaseWin
 
 void AwardWindow::Show() {
     BaseWindow::Show();
+    // The texts of the current language (they may have loaded, or changed, since the last time).
+    InitLocalizations();
+    _controller->UpdateLocalization();
     _controller->InitView();
 }
 

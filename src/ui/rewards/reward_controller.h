@@ -6,7 +6,8 @@
 //                              "hide" reports CloseWindow_AnimationEvent
 //   inner/header               the title bar, hidden on wide screens (width / height > 0.7)
 //   inner/back_button          closes the window
-//   inner/scroll               the rows; its offsets move between the normal and upper layouts
+//   inner/scroll               the rows; its offsets move between the normal layout (the
+//                              layout's own) and the upper one (kUpperOffsetMin/Max)
 //   inner/scroll/daily         active/take (button), inactive/timer (text), amount (text)
 //   inner/scroll/video         active/watch (button), inactive/timer (text), left (text), amount
 //   inner/scroll/offerwall     open (button), amount (text)
@@ -62,6 +63,10 @@ public:
     using Action = std::function<void()>;
     static constexpr float kWideAspect = 0.7F;
     static constexpr float kDayFallbackSeconds = 86400.0F;
+    // The rows' place on a wide screen (the upper position): from the top, between the back
+    // button on the left and the currency counter on the right.
+    static constexpr Platform::Vec2 kUpperOffsetMin{170.0F, 20.0F};
+    static constexpr Platform::Vec2 kUpperOffsetMax{-490.0F, -20.0F};
 
     RewardController(BaseWindow& window, Platform::View& root, Platform::Scheduler& scheduler);
     ~RewardController();
@@ -117,8 +122,8 @@ private:
     Platform::ViewRef _inner, _header, _scroll;
     Platform::ViewRef _freeActive, _freeInactive, _freeTimer, _dailyCount;
     Platform::ViewRef _videoActive, _videoInactive, _videoTimer, _videosLeft, _adsCount;
-    Platform::ViewRef _tasksCount;
-    Platform::Vec2 _normalMin{}, _normalMax{}, _upperMax{};
+    Platform::ViewRef _tasksCount, _tasksGem;
+    Platform::Vec2 _normalMin{}, _normalMax{};
     CurrencyPopupsWindow* _popups = nullptr;
     Action _freeRewardNotification;
     Action _offerwallCheck;
