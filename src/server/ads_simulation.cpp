@@ -1,13 +1,12 @@
 #include "server/ads_simulation.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <array>
 
 #include <fmt/format.h>
 
-#include "server/player_storage.h"
+#include "server/random_id.h"
 #include "server/request_text.h"
 
 namespace Quillon::Server {
@@ -18,15 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kPlacements{"daily_gems_0", "daily_gems_1", "daily_gems_2",
                                                       "daily_gems_3", "daily_gems_4", "another_gems"};
-
-std::string RandomId() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw StorageError("no random bytes for an ad session");
-    std::string id;
-    id.reserve(32);
-    for (unsigned char b : bytes) id += fmt::format("{:02x}", b);
-    return id;
-}
 
 bool SameText(const std::string& a, const std::string& b) {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -66,7 +56,7 @@ void AdsSimulation::Expire(std::map<std::string, Session>& sessions, std::deque<
 std::string AdsSimulation::NewSessionId(std::map<std::string, Session>& sessions, std::deque<std::string>& order,
                                         Session session) {
     Expire(sessions, order, session.CreatedAt);
-    std::string id = RandomId();
+    std::string id = RandomHexId();
     sessions.emplace(id, std::move(session));
     order.push_back(id);
     return id;

@@ -1,7 +1,5 @@
 #include "server/game_rules.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "server/account_state.h"
 #include "server/player_record.h"
+#include "server/random_id.h"
 #include "server/request_text.h"
 #include "server/save_data_json.h"
 
@@ -33,14 +32,7 @@ std::string AnotherGemsRewardId(const std::string& bookId, const std::string& ch
 // Most used options one save may carry.
 constexpr std::size_t kMaxUsedOptions = 10000;
 
-std::string NewUserId() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw StorageError("no random bytes for a new user id");
-    std::string id;
-    id.reserve(32);
-    for (unsigned char b : bytes) id += fmt::format("{:02x}", b);
-    return id;
-}
+std::string NewUserId() { return RandomHexId(); }
 
 // "guest", "facebook", "google", "apple" (or their numbers); -1 for anything else.
 int ParseSocialKind(const std::string& text) {

@@ -91,11 +91,32 @@ bool NotEnoughPopup::IsShown() const noexcept {
 
 void NotEnoughPopup::Play(const Platform::ViewRef& view, std::string_view state) const { PlayViewState(view.Get(), state); }
 
-// ---------------------------------------------------------------- RewardPopupController
+// ---------------------------------------------------------------- the reward popups
 
-RewardPopupController::RewardPopupController(View& root) : _root(&root) {
+AnimatedPopup::AnimatedPopup(View& root) : _root(&root), _inner(root.FindChild("inner")) {
+    if (!_inner) Core::GameLogger::LogError(fmt::format("Rewards: the popup \"{0}\" has no \"inner\"", root.Path()));
+}
+
+void AnimatedPopup::Open() {
+    if (View* inner = _inner.Get()) inner->Show();
+    PlayViewState(_root.Get(), "appear");
+}
+
+void AnimatedPopup::Close() {
+    PlayViewState(_root.Get(), "hide");
+    HideWebRequestSpinner();
+}
+
+bool AnimatedPopup::IsOpen() const noexcept {
+    const View* root = _root.Get();
+    const Platform::Animator* animator = root != nullptr ? root->GetAnimator() : nullptr;
+    const View* inner = _inner.Get();
+    return inner != nullptr && inner->IsShownInHierarchy() && animator != nullptr &&
+           (animator->IsPlaying("appear") || animator->IsPlaying("idle"));
+}
+
+RewardPopupController::RewardPopupController(View& root) : AnimatedPopup(root) {
     ViewBinding views(root, "RewardPopupController");
-    _inner = views.Require<View>("inner");
     _title = views.Require<TextView>("inner/panel/title");
     _text = views.Require<TextView>("inner/panel/text");
     _count = views.Require<TextView>("inner/panel/reward/count");
@@ -115,34 +136,13 @@ void RewardPopupController::Init(int count, Action action) {
     BindOnce(_button, std::move(action));
 }
 
-void RewardPopupController::Open() {
-    if (View* inner = _inner.Get()) inner->Show();
-    PlayViewState(_root.Get(), "appear");
-}
-
-void RewardPopupController::Close() {
-    PlayViewState(_root.Get(), "hide");
-    HideWebRequestSpinner();
-}
-
-bool RewardPopupController::IsOpen() const noexcept {
-    const View* root = _root.Get();
-    const Platform::Animator* animator = root != nullptr ? root->GetAnimator() : nullptr;
-    const View* inner = _inner.Get();
-    return inner != nullptr && inner->IsShownInHierarchy() && animator != nullptr &&
-           (animator->IsPlaying("appear") || animator->IsPlaying("idle"));
-}
-
 std::string RewardPopupController::CountText() const {
     const auto* label = _count.GetAs<TextView>();
     return label != nullptr ? label->Text() : std::string();
 }
 
-// ---------------------------------------------------------------- TechRewardPopupController
-
-TechRewardPopupController::TechRewardPopupController(View& root) : _root(&root) {
+TechRewardPopupController::TechRewardPopupController(View& root) : AnimatedPopup(root) {
     ViewBinding views(root, "TechRewardPopupController");
-    _inner = views.Require<View>("inner");
     _title = views.Require<TextView>("inner/panel/title");
     _text = views.Require<TextView>("inner/panel/text");
     _countKeys = views.Require<TextView>("inner/panel/amounts/keys/count");
@@ -157,22 +157,6 @@ void TechRewardPopupController::Init(std::string title, std::string text, std::s
     SetText(_countKeys, std::move(countKeys));
     SetText(_countCrystals, std::move(countCrystals));
     BindOnce(_button, std::move(action));
-}
-
-void TechRewardPopupController::Open() {
-    if (View* inner = _inner.Get()) inner->Show();
-    PlayViewState(_root.Get(), "appear");
-}
-
-void TechRewardPopupController::Close() {
-    PlayViewState(_root.Get(), "hide");
-    HideWebRequestSpinner();
-}
-
-bool TechRewardPopupController::IsOpen() const noexcept {
-    const View* root = _root.Get();
-    const Platform::Animator* animator = root != nullptr ? root->GetAnimator() : nullptr;
-    return animator != nullptr && (animator->IsPlaying("appear") || animator->IsPlaying("idle"));
 }
 
 }  // namespace Quillon::Game

@@ -45,38 +45,42 @@ private:
     Platform::ViewRef _root, _view, _container, _texts, _icons, _bottom, _count;
 };
 
-class RewardPopupController {
+// A popup with an animator "appear" / "hide" on its root and its content in "inner".
+class AnimatedPopup {
+public:
+    explicit AnimatedPopup(Platform::View& root);
+    void Open();
+    // Plays "hide" and hides the web-request spinner.
+    void Close();
+    bool IsOpen() const noexcept;
+    Platform::View* Root() const noexcept { return _root.Get(); }
+
+protected:
+    Platform::ViewRef _root, _inner;
+};
+
+class RewardPopupController : public AnimatedPopup {
 public:
     using Action = std::function<void()>;
     explicit RewardPopupController(Platform::View& root);
 
     void Init(std::string title, std::string text, int count, bool rewardIconActive, Action action);
     void Init(int count, Action action);
-    void Open();
-    void Close();
-
-    bool IsOpen() const noexcept;
     std::string CountText() const;
-    Platform::View* Root() const noexcept { return _root.Get(); }
 
 private:
-    void BindButton(Action action);
-
-    Platform::ViewRef _root, _inner, _title, _text, _count, _icon, _button;
+    Platform::ViewRef _title, _text, _count, _icon, _button;
 };
 
-class TechRewardPopupController {
+class TechRewardPopupController : public AnimatedPopup {
 public:
     using Action = std::function<void()>;
     explicit TechRewardPopupController(Platform::View& root);
 
     void Init(std::string title, std::string text, std::string countKeys, std::string countCrystals, Action action);
-    void Open();
-    void Close();
-    bool IsOpen() const noexcept;
 
 private:
-    Platform::ViewRef _root, _inner, _title, _text, _countKeys, _countCrystals, _button;
+    Platform::ViewRef _title, _text, _countKeys, _countCrystals, _button;
 };
 
 // Plays a state on a view's animator when it has one (logged when it lacks the state).
