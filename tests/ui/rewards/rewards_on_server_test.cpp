@@ -70,6 +70,7 @@ TEST_F(RewardsOnServerTest, TheDailyGiftIsGrantedOnceAndRefusedUntilItsRefresh) 
 TEST_F(RewardsOnServerTest, ACompletedVideoPaysItsPlacementOnceASkippedOrFailedOneNothing) {
     OpenRewards();
     WatchNextVideo();
+    EXPECT_EQ(ads->RequestsSent(), 2) << "a video costs its load and its finish";
     EXPECT_EQ(popups->RewardPopup()->CountText(), "10");
     CollectReward();
     EXPECT_EQ(ServerCrystals(), 30);
