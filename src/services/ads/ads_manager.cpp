@@ -108,6 +108,10 @@ void AdsManager::ShowRewardedVideo(AdsPlacementName placement) {
     _service->ShowRewardedVideo(std::string(ToString(placement)));
 }
 
+void AdsManager::SetRewardContext(const std::string& bookId, const std::string& chapterId) {
+    if (_service) _service->SetRewardContext(bookId, chapterId);
+}
+
 void AdsManager::ShowOfferwall() {
     AnalyticsHelper::SendCustomEvent("offerwall_click", nullptr, nullptr);
     GameLogger::Log("ShowOfferwall: " + (_offerwallApp ? _offerwallApp() : std::string()));

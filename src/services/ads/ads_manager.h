@@ -12,8 +12,9 @@
 //   - a screen that offers a video (the rewards window, the chapter-complete screen's extra
 //     reward): check IsEnabled(); add listeners to WasRewarded and RewardedNotAvailableOrClosed
 //     (they are never removed by the manager: remove yours when either arrives); then
-//     ShowRewardedVideo(placement). For AdsPlacementName::another_gems set the chapter it rewards
-//     on the service first (SimulatedAdsService::SetRewardContext).
+//     ShowRewardedVideo(placement). For AdsPlacementName::another_gems (the chapter-complete
+//     screen's extra reward) name the chapter it rewards first: SetRewardContext(bookId, chapterId);
+//     the server pays it once per completed chapter.
 //   - the game manager forwards pause and resume (ApplicationOnPaused).
 //
 // On a reward the manager opens the reward popup (IAdsRewardPopups, found in the current scene)
@@ -41,6 +42,8 @@ public:
     void ApplicationOnPaused(bool paused);
     void ShowRewardedVideo(AdsPlacementName placement);
     void ShowOfferwall();
+    // The completed chapter the next another_gems video rewards.
+    void SetRewardContext(const std::string& bookId, const std::string& chapterId);
 
     bool IsEnabled() const noexcept { return isEnabled; }
     // True from a video request until it is reported as not available or closed. The rewards

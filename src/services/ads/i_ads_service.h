@@ -35,6 +35,8 @@ public:
     virtual void ShowRewardedVideo(const std::string& placementName) = 0;
     virtual void ShowOfferwall() = 0;
     virtual void OnApplicationPause(bool paused) = 0;
+    // The chapter the next "another_gems" video rewards (passed to the network with the request).
+    virtual void SetRewardContext(const std::string& bookId, const std::string& chapterId) = 0;
 };
 
 }  // namespace Quillon::Game

@@ -49,9 +49,9 @@ void SimulatedAdsService::Init(const std::string& appKey) {
 
 bool SimulatedAdsService::IsRewardedVideoAvailable() const { return _initialized && !_busy; }
 
-void SimulatedAdsService::SetRewardContext(std::string bookId, std::string chapterId) {
-    _bookId = std::move(bookId);
-    _chapterId = std::move(chapterId);
+void SimulatedAdsService::SetRewardContext(const std::string& bookId, const std::string& chapterId) {
+    _bookId = bookId;
+    _chapterId = chapterId;
 }
 
 std::string SimulatedAdsService::PlayerId() const {

@@ -76,8 +76,7 @@ public:
     void ShowOfferwall() override;
     void OnApplicationPause(bool paused) override { _paused = paused; }
 
-    // The chapter the next "another_gems" video rewards (the chapter-complete screen sets it).
-    void SetRewardContext(std::string bookId, std::string chapterId);
+    void SetRewardContext(const std::string& bookId, const std::string& chapterId) override;
     void SetMode(SimulatedAdsMode mode) noexcept { _mode = mode; }
     SimulatedAdsMode Mode() const noexcept { return _mode; }
 

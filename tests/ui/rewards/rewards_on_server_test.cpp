@@ -138,7 +138,7 @@ TEST_F(RewardsOnServerTest, TheChapterEndVideoPaysOncePerCompletedChapterAndLeav
     bool started = false;
     player.StartBook("lighthouse", "lighthouse_ch1", [&] { started = true; }, [] {});
     ASSERT_TRUE(Pump([&] { return started; }));
-    ads->SetRewardContext("lighthouse", "lighthouse_ch1");
+    AdsManager::Instance().SetRewardContext("lighthouse", "lighthouse_ch1");
     int rewarded = 0;
     int closed = 0;
     AdsManager::Instance().WasRewarded.AddListener([&](AdsPlacementName p) {

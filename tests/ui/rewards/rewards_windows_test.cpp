@@ -25,6 +25,8 @@ public:
     void ShowRewardedVideo(const std::string& placement) override { shown.push_back(placement); }
     void ShowOfferwall() override { ++offerwalls; }
     void OnApplicationPause(bool) override {}
+    void SetRewardContext(const std::string& book, const std::string& chapter) override { context = book + "/" + chapter; }
+    std::string context;
 
     bool consent = false;
     bool available = true;
@@ -186,7 +188,10 @@ TEST_F(RewardsWindowsTest, AdsManagerPaysWhatTheServiceReportsAndEndsEveryReques
     EXPECT_FALSE(ads.RewardedShown);
     events.clear();
 
-    // The chapter-end video leaves today's list alone; an unknown name pays nothing.
+    // The chapter-end video names its chapter to the service, and leaves today's list alone; an
+    // unknown name pays nothing.
+    ads.SetRewardContext("demo", "chapter_1");
+    EXPECT_EQ(service->context, "demo/chapter_1");
     ads.ShowRewardedVideo(AdsPlacementName::another_gems);
     service->events.RewardedVideoAdRewarded("another_gems", 10);
     ASSERT_TRUE(world.TapView("currency_popups_window/reward_popup/inner/panel/collect"));
