@@ -30,7 +30,7 @@ bool DemoServer::Start() {
     std::string error;
     _running = _process.Start(QUILLON_SERVER_PROGRAM,
                               {"--content", _content.string(), "--data", _data.string(), "--host", "127.0.0.1",
-                               "--port", "0", "--quiet"},
+                               "--port", "0", "--quiet", "--ads-simulate"},
                               (_scratch / "server.log").string(), &error);
     if (!_running) ADD_FAILURE() << "quillon-server did not start: " << error << "\n" << Log();
     return _running;

@@ -38,6 +38,8 @@ public:
     bool Ok() const { return _running; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_process.Port()); }
     fs::path Database() const { return _data / "quillon-server.db"; }
+    // The packed content it serves (its server_catalog.json may be changed while it is stopped).
+    fs::path ContentFolder() const { return _content; }
     const Server::ServerCatalog& Catalog() const { return *_catalog; }
     // SIGTERM (requests in flight finish), so that the database holds every answered request.
     void Stop();
