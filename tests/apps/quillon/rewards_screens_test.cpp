@@ -29,7 +29,7 @@ TEST(RewardsScreensTest, TheRewardsWindowTheDailyGiftAndAVideoInBookMode) {
                                       scratch.Path() / "run.log");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> names = ScreenshotNames(script);
-    ASSERT_EQ(names.size(), 6u);
+    ASSERT_EQ(names.size(), 7u);
     for (const std::string& name : names) {
         ASSERT_TRUE(fs::exists(shots / (name + ".png"))) << name;
         EXPECT_EQ(name.rfind("rewards", 0) == 0 || name.rfind("video", 0) == 0 || name.rfind("reward_popup", 0) == 0, true)

@@ -188,6 +188,10 @@ protected:
                     << what << ": \"" << text->Text() << "\" (" << v->Path() << ") is wider than its place";
             }
             if (dynamic_cast<Platform::ButtonView*>(v) != nullptr) buttons.push_back(v);
+            if (v->Name() == "panel" || v->Name() == "card") {
+                EXPECT_TRUE(r.x >= -1 && r.y >= -1 && r.x + r.width <= w + 1 && r.y + r.height <= h + 1)
+                    << what << ": " << v->Path() << " does not fit the screen";
+            }
             for (std::size_t i = 0; i < v->ChildCount(); ++i) walk(v->ChildAt(i));
         };
         walk(root);
