@@ -331,9 +331,14 @@ bool ReadingStage::MakeRewards(std::string* error) {
     });
     // The offerwall's crystals the server holds for the player are credited (and animated) on the
     // next balance refresh.
-    auto checkOfferwall = [] {
+    // One check a frame: the popups window (on every balance refresh) and the rewards window (on
+    // coming back from the offerwall) may both ask in the same frame.
+    auto checking = std::make_shared<bool>(false);
+    auto checkOfferwall = [checking, &scheduler] {
         const Core::PlayerEntity* player = PlayerManager::Instance().Player();
-        if (player == nullptr || player->OfferwallCrystals <= 0) return;
+        if (*checking || player == nullptr || player->OfferwallCrystals <= 0) return;
+        *checking = true;
+        scheduler.NextFrame([checking] { *checking = false; });
         PlayerManager::Instance().CheckOfferwallReward([] { GameLogger::Log("quillon: offerwall crystals credited"); },
                                                        [] { GameLogger::LogWarning("quillon: the offerwall check failed"); });
     };
