@@ -263,6 +263,11 @@ bool ReadingStage::Make(std::string* error) {
     }
 
     _platform.Loop().Input().SetOnBack([] {
+        // The back key during a video leaves it early: nothing is paid.
+        if (auto* video = Platform::Scene::Current().FindObjectOfType<RewardedVideoView>(); video != nullptr && video->IsPlaying()) {
+            video->CloseEarly();
+            return;
+        }
         if (BookManager::Instance().BookIsActive() && DialogSystem::Instance() != nullptr) {
             DialogSystem::Instance()->BackToStore_GUIAction();
         }
