@@ -130,10 +130,14 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     std::unordered_map<std::string, Handler> Routes;  // "METHOD path"
     std::unordered_map<std::string, Handler> Fallbacks;
 
-    asio::io_context Io;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> Work;
-    tcp::acceptor Acceptor{asio::make_strand(Io)};
-    asio::steady_timer AcceptRetry{Acceptor.get_executor()};
+    // One event loop per thread, each connection on one of them for its whole life (round
+    // robin): a request is read, answered and written on the thread its readiness woke, without
+    // a hand-over between threads. The acceptor lives on the first.
+    std::vector<std::unique_ptr<asio::io_context>> Loops;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> Work;
+    std::optional<tcp::acceptor> Acceptor;
+    std::optional<asio::steady_timer> AcceptRetry;
+    std::size_t NextLoop = 0;  // on the acceptor's thread only
     std::vector<std::thread> Threads;
     std::atomic<bool> Stopping{false};
     std::atomic<int> BoundPort{0};
@@ -506,20 +510,21 @@ private:
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-    Acceptor.async_accept(asio::make_strand(Io), [this](error_code ec, tcp::socket socket) {
+    asio::io_context& loop = *Loops[NextLoop++ % Loops.size()];
+    Acceptor->async_accept(loop, [this](error_code ec, tcp::socket socket) {
         OnAccept(ec, std::move(socket));
     });
 }
 
 void HttpServer::Impl::OnAccept(error_code ec, tcp::socket socket) {
-    if (ec == asio::error::operation_aborted || !Acceptor.is_open()) return;
+    if (ec == asio::error::operation_aborted || !Acceptor->is_open()) return;
     if (ec) {
         // Out of file descriptors (or a connection that died in the queue): try again shortly
         // instead of spinning on the error.
         if (ec != asio::error::connection_aborted) Say(fmt::format("warning: accept failed: {}", ec.message()));
-        AcceptRetry.expires_after(kAcceptRetry);
-        AcceptRetry.async_wait([this](error_code e) {
-            if (!e && Acceptor.is_open()) Accept();
+        AcceptRetry->expires_after(kAcceptRetry);
+        AcceptRetry->async_wait([this](error_code e) {
+            if (!e && Acceptor->is_open()) Accept();
         });
         return;
     }
@@ -578,27 +583,32 @@ bool HttpServer::Start(std::string* error) {
     auto fail = [&](std::string text) {
         if (error) *error = std::move(text);
         error_code ignored;
-        impl.Acceptor.close(ignored);
+        impl.Acceptor->close(ignored);
         return false;
     };
+    const int threads = std::max(1, impl.Options.Threads);
+    impl.Loops.clear();
+    for (int i = 0; i < threads; ++i) impl.Loops.push_back(std::make_unique<asio::io_context>(1));
+    impl.Acceptor.emplace(*impl.Loops.front());
+    impl.AcceptRetry.emplace(*impl.Loops.front());
     const std::string where = fmt::format("{}:{}", impl.Options.Host, impl.Options.Port);
     error_code ec;
-    tcp::resolver resolver(impl.Io);
+    tcp::resolver resolver(*impl.Loops.front());
     const auto endpoints = resolver.resolve(impl.Options.Host, std::to_string(impl.Options.Port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || endpoints.empty()) return fail(fmt::format("cannot bind {}: {}", where, ec ? ec.message() : "no address"));
     const tcp::endpoint endpoint = endpoints.begin()->endpoint();
-    impl.Acceptor.open(endpoint.protocol(), ec);
+    impl.Acceptor->open(endpoint.protocol(), ec);
     // Address reuse only: SO_REUSEPORT would let a second server share a port already in use.
-    if (!ec) impl.Acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) impl.Acceptor.bind(endpoint, ec);
-    if (!ec) impl.Acceptor.listen(kListenBacklog, ec);
+    if (!ec) impl.Acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl.Acceptor->bind(endpoint, ec);
+    if (!ec) impl.Acceptor->listen(kListenBacklog, ec);
     if (ec) return fail(fmt::format("cannot bind {}: {}", where, ec.message()));
-    impl.BoundPort = impl.Acceptor.local_endpoint().port();
-    impl.Work.emplace(impl.Io.get_executor());
-    asio::dispatch(impl.Acceptor.get_executor(), [&impl] { impl.Accept(); });
-    const int threads = std::max(1, impl.Options.Threads);
-    for (int i = 0; i < threads; ++i) impl.Threads.emplace_back([&impl] { impl.Io.run(); });
+    impl.BoundPort = impl.Acceptor->local_endpoint().port();
+    impl.Work.clear();
+    for (auto& loop : impl.Loops) impl.Work.push_back(asio::make_work_guard(*loop));
+    asio::dispatch(impl.Acceptor->get_executor(), [&impl] { impl.Accept(); });
+    for (auto& loop : impl.Loops) impl.Threads.emplace_back([io = loop.get()] { io->run(); });
     return true;
 }
 
@@ -606,10 +616,10 @@ void HttpServer::Stop() {
     Impl& impl = *_impl;
     if (impl.Threads.empty()) return;
     impl.Stopping = true;
-    asio::dispatch(impl.Acceptor.get_executor(), [&impl] {
+    asio::dispatch(impl.Acceptor->get_executor(), [&impl] {
         error_code ignored;
-        impl.Acceptor.close(ignored);
-        impl.AcceptRetry.cancel();
+        impl.Acceptor->close(ignored);
+        impl.AcceptRetry->cancel();
     });
     for (auto& session : impl.LiveSessions()) session->Shutdown();
     {
@@ -618,7 +628,7 @@ void HttpServer::Stop() {
     }
     // Whatever is still open past the grace time is closed, answer or not.
     for (auto& session : impl.LiveSessions()) session->ForceClose();
-    impl.Work.reset();
+    impl.Work.clear();
     for (auto& thread : impl.Threads) thread.join();
     impl.Threads.clear();
 }
