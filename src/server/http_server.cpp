@@ -233,17 +233,37 @@ private:
     const HttpServerOptions& Options() const { return _server->Options; }
 
     // The connection is closed when `after` passes without Arm or Disarm being called again.
+    // The timer itself is moved as seldom as possible (moving one costs a system call when it
+    // becomes the loop's earliest): it wakes at the latest a request time after it was set,
+    // looks at the deadline and sleeps again, so a deadline that moves later costs nothing and
+    // one that moves sooner (a request's first byte after an idle wait) finds it already due.
     void Arm(std::chrono::milliseconds after) {
+        const auto now = SteadyClock::now();
+        _deadline = now + after;
+        if (_timerPending && _timerAt <= _deadline) return;
+        StartTimer(std::min(_deadline, now + Options().RequestTimeout));
+    }
+
+    void Disarm() { _deadline = SteadyClock::time_point::max(); }
+
+    void StartTimer(SteadyClock::time_point at) {
         const std::uint64_t generation = ++_generation;
-        _timer.expires_after(after);
+        _timerAt = at;
+        _timerPending = true;
+        _timer.expires_at(at);
         _timer.async_wait([self = shared_from_this(), generation](error_code ec) {
-            if (!ec && generation == self->_generation) self->Close();
+            if (generation != self->_generation) return;  // moved or stopped since
+            self->_timerPending = false;
+            if (ec || self->_state == State::Closed) return;
+            self->OnTimer();
         });
     }
 
-    void Disarm() {
-        ++_generation;
-        _timer.cancel();
+    void OnTimer() {
+        if (_deadline == SteadyClock::time_point::max()) return;  // disarmed: the next Arm starts it
+        const auto now = SteadyClock::now();
+        if (now >= _deadline) return Close();
+        StartTimer(std::min(_deadline, now + Options().RequestTimeout));
     }
 
     void Close() {
@@ -252,7 +272,9 @@ private:
         error_code ignored;
         _socket.shutdown(tcp::socket::shutdown_both, ignored);
         _socket.close(ignored);
-        Disarm();
+        ++_generation;
+        _timerPending = false;
+        _timer.cancel();
     }
 
     // Idle: no thread and no buffer is held until the peer sends something or the idle time ends.
@@ -500,6 +522,9 @@ private:
     std::string _address;
     State _state = State::Idle;
     std::uint64_t _generation = 0;
+    SteadyClock::time_point _deadline = SteadyClock::time_point::max();
+    SteadyClock::time_point _timerAt;
+    bool _timerPending = false;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     bool _closeAfterWrite = false;
