@@ -270,8 +270,7 @@ private:
             if (!c.Send(RequestHead("POST", "/api/user/save-book-progress",
                                     "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n")))
                 continue;
-            std::size_t sent = 0;
-            while (sent < kChunkedBody && !c.Readable() && c.Send(chunk, std::chrono::milliseconds(5000))) sent += kChunk;
+            const std::size_t sent = Quillon::Server::Testing::SendUntilAnswered(c, chunk, kChunkedBody);
             auto answer = c.ReadAnswer(std::chrono::milliseconds(10'000));
             ++_uploads;
             if (answer && answer->Status == 413) ++_refused;

@@ -76,7 +76,7 @@ ChunkedOutcome SendHugeChunkedBody(int port) {
                             "Transfer-Encoding: chunked\r\n")))
         return outcome;
     const std::string chunk = fmt::format("{:x}\r\n{}\r\n", kChunk, std::string(kChunk, '['));
-    while (outcome.sent < kChunkedBody && !c.Readable() && c.Send(chunk, Millis(5000))) outcome.sent += kChunk;
+    outcome.sent = SendUntilAnswered(c, chunk, kChunkedBody);
     if (outcome.sent >= kChunkedBody) c.Send("0\r\n\r\n");
     if (auto answer = c.ReadAnswer(Millis(10'000))) outcome.status = answer->Status;
     return outcome;

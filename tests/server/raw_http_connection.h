@@ -157,6 +157,14 @@ private:
     std::string _pending;
 };
 
+// Sends `piece` (a chunk of a body) again and again until `most` bytes went out, the server
+// answers or closes, or a send stalls for 5 s; returns how many bytes went out.
+inline std::size_t SendUntilAnswered(RawConnection& c, const std::string& piece, std::size_t most) {
+    std::size_t sent = 0;
+    while (sent < most && !c.Readable() && c.Send(piece, std::chrono::milliseconds(5000))) sent += piece.size();
+    return sent;
+}
+
 // "NAME: value\r\n" lines for a request's head.
 inline std::string RequestHead(std::string_view method, std::string_view path, std::string_view headers) {
     std::string head;

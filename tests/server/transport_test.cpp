@@ -32,7 +32,11 @@ protected:
         save.Step = step;
         return save.Body().ToString();
     }
-    Account Reader() {
+    // A server that takes bodies of 4 KiB at most, and a reader of its first book.
+    Account ReaderOfASmallBodyServer() {
+        GameServerOptions options = BaseOptions();
+        options.MaxBodyBytes = 4096;
+        Restart(options);
         Account a = SignIn("reader");
         EXPECT_EQ(PostForm("/api/buy/chapter", {{"id", "lighthouse_ch1"}}, As(a)).Result(), 2);
         return a;
@@ -45,10 +49,7 @@ protected:
 };
 
 TEST_F(TransportTest, AChunkedBodyIsReadUpToTheLimitAndNoFurther) {
-    GameServerOptions options = BaseOptions();
-    options.MaxBodyBytes = 4096;
-    Restart(options);
-    Account a = Reader();
+    Account a = ReaderOfASmallBodyServer();
 
     // Under the limit, in small chunks: answered as if sent with a length.
     {
@@ -71,20 +72,8 @@ TEST_F(TransportTest, AChunkedBodyIsReadUpToTheLimitAndNoFurther) {
     RawConnection c(_server->Port());
     ASSERT_TRUE(c.Send(RequestHead("POST", "/api/user/save-book-progress",
                                    CallerLines(a) + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n")));
-    const std::string piece = Chunk(std::string(1024, ' '));
-    std::size_t sent = 0;
-    std::optional<RawAnswer> answer;
-    while (sent < (50u << 20)) {
-        if (c.Readable()) {
-            answer = c.ReadAnswer(Millis(5000));
-            break;
-        }
-        if (!c.Send(piece, Millis(5000))) {
-            answer = c.ReadAnswer(Millis(5000));
-            break;
-        }
-        sent += piece.size();
-    }
+    const std::size_t sent = SendUntilAnswered(c, Chunk(std::string(1024, ' ')), 50u << 20);
+    auto answer = c.ReadAnswer(Millis(5000));
     ASSERT_TRUE(answer) << "no answer after " << sent << " bytes";
     EXPECT_EQ(answer->Status, 413);
     EXPECT_EQ(Core::ParseJson(answer->Body)["status"].AsInt(), 0) << answer->Body;
@@ -94,10 +83,7 @@ TEST_F(TransportTest, AChunkedBodyIsReadUpToTheLimitAndNoFurther) {
 }
 
 TEST_F(TransportTest, ALengthOverTheLimitIsRefusedBeforeTheBodyAndWithoutContinue) {
-    GameServerOptions options = BaseOptions();
-    options.MaxBodyBytes = 4096;
-    Restart(options);
-    Account a = Reader();
+    Account a = ReaderOfASmallBodyServer();
     RawConnection c(_server->Port());
     ASSERT_TRUE(c.Send(RequestHead("POST", "/api/user/save-book-progress",
                                    CallerLines(a) + "Content-Type: application/json\r\nContent-Length: 100000000\r\n"
