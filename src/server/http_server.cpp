@@ -307,6 +307,18 @@ private:
     void OnHeader(error_code ec) {
         if (_state != State::Reading) return;
         if (ec) return OnReadError(ec);
+        // A small body usually came with the headers: take what is buffered now rather than
+        // through one more read operation.
+        while (!_parser->is_done() && _buffer.size() > 0) {
+            const std::size_t used = _parser->put(_buffer.data(), ec);
+            _buffer.consume(used);
+            if (ec == http::error::need_more) {
+                ec = {};
+                break;
+            }
+            if (ec) return OnReadError(ec);
+            if (used == 0) break;
+        }
         const auto& header = _parser->get();
         if (beast::iequals(header[http::field::expect], "100-continue") && !_parser->is_done()) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
