@@ -672,9 +672,4 @@ void HttpServer::Stop() {
 
 int HttpServer::Port() const { return _impl->BoundPort.load(); }
 
-int HttpServer::OpenConnections() const {
-    std::lock_guard lock(_impl->Mutex);
-    return _impl->Open;
-}
-
 }  // namespace Quillon::Server

@@ -61,8 +61,6 @@ public:
     void Stop();
 
     int Port() const;
-    // Connections open right now.
-    int OpenConnections() const;
 
     struct Impl;
 

@@ -4,7 +4,8 @@
 // as players do. Ordinary requests must stay fast (p99 under 100 ms), every chunked body must be
 // refused with 413 long before it is read whole, the slow headers must be cut off by the request
 // time, the idle connections must still be served, and the server's peak resident memory must
-// stay under 200 MB. Loopback only, bounded in count and time (about 15 s); skipped with the
+// stay under 200 MB; holding the idle connections starts no thread. Loopback only, bounded in
+// count and time (about 10 s); skipped with the
 // reason where the open-file limit cannot be raised far enough.
 
 #include <gtest/gtest.h>
@@ -53,14 +54,17 @@ constexpr std::size_t kMaxPeakResidentKb = 200 * 1024;
 // below the body's 200 MB.
 constexpr std::size_t kMaxSentBeforeRefusal = 64u << 20;
 
-// The server's peak resident set (VmHWM), in KiB; 0 when it cannot be read.
-std::size_t PeakResidentKb(pid_t pid) {
+// A number of the server's /proc status ("VmHWM:" its peak resident set in KiB, "Threads:");
+// 0 when it cannot be read.
+std::size_t StatusNumber(pid_t pid, const std::string& key) {
     std::ifstream status(fmt::format("/proc/{}/status", static_cast<long>(pid)));
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10));
+        if (line.rfind(key, 0) == 0) return static_cast<std::size_t>(std::strtoull(line.c_str() + key.size(), nullptr, 10));
     return 0;
 }
+std::size_t PeakResidentKb(pid_t pid) { return StatusNumber(pid, "VmHWM:"); }
+std::size_t Threads(pid_t pid) { return StatusNumber(pid, "Threads:"); }
 
 // One chunked upload of kChunkedBody bytes, stopped as soon as the server answers or closes.
 struct ChunkedOutcome {
@@ -146,6 +150,7 @@ TEST_F(HostileLoadTest, PlayersAreServedFastWhileTheServerIsAttacked) {
     }
 
     // ---- 5,000 keep-alive connections, each answered once and then left idle; 300 silent ones
+    const std::size_t threadsBefore = Threads(_server->Pid());
     std::vector<std::unique_ptr<RawConnection>> idle;
     idle.reserve(kIdle);
     const std::string probe = RequestHead("GET", "/info_version.json", "");
@@ -161,6 +166,9 @@ TEST_F(HostileLoadTest, PlayersAreServedFastWhileTheServerIsAttacked) {
         ASSERT_TRUE(silent.back()->Connected());
     }
     const std::size_t residentWithIdle = PeakResidentKb(_server->Pid());
+    const std::size_t threadsWithIdle = Threads(_server->Pid());
+    EXPECT_GT(threadsBefore, 0u);
+    EXPECT_EQ(threadsWithIdle, threadsBefore) << "an idle connection holds no thread";
 
     // ---- the attack
     std::atomic<bool> stop{false};
@@ -277,8 +285,10 @@ TEST_F(HostileLoadTest, PlayersAreServedFastWhileTheServerIsAttacked) {
                 uploads.size(), refused, static_cast<double>(mostSent) / (1 << 20));
     std::printf("slow headers: %d of %d cut off, the last after %.1f s; idle: %d of %d sampled answered\n",
                 slowCutOff.load(), kSlowHeaders, slowLastCutSeconds.load(), idleAnswered, kIdle / 50);
-    std::printf("server peak resident memory: %.1f MB (%.1f MB with the idle connections, before the attack)\n",
-                static_cast<double>(peakResident) / 1024, static_cast<double>(residentWithIdle) / 1024);
+    std::printf("server peak resident memory: %.1f MB (%.1f MB with the idle connections, before the attack); "
+                "%zu threads, %zu with %d idle connections\n",
+                static_cast<double>(peakResident) / 1024, static_cast<double>(residentWithIdle) / 1024, threadsBefore,
+                threadsWithIdle, kIdle);
 
     EXPECT_EQ(failures.load(), 0);
     EXPECT_GE(all.size(), static_cast<std::size_t>(kPlayers * 10)) << "the players were barely served";
