@@ -5,8 +5,8 @@
 // refused with 413 long before it is read whole, the slow headers must be cut off by the request
 // time, the idle connections must still be served, and the server's peak resident memory must
 // stay under 200 MB; holding the idle connections starts no thread. Loopback only, bounded in
-// count and time (about 10 s); skipped with the
-// reason where the open-file limit cannot be raised far enough.
+// count and time (about 10 s); skipped with the reason where the open-file limit cannot be
+// raised far enough.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
