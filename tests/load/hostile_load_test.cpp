@@ -127,8 +127,8 @@ TEST_F(HostileLoadTest, PlayersAreServedFastWhileTheServerIsAttacked) {
     ASSERT_TRUE(_server->Start(ServerBinaryPath(),
                                {"--content", TestContentDir(), "--data", (_dir / "data").string(), "--port", "0",
                                 "--quiet", "--request-timeout", std::to_string(kRequestTimeoutSeconds),
-                                "--idle-timeout", "120", "--max-connections", "20000",
-                                "--max-connections-per-address", "20000"},
+                                "--idle-timeout", "120", "--max-connections", "12000",
+                                "--max-connections-per-address", "12000"},
                                (_dir / "server.log").string(), &error))
         << error;
     const int port = _server->Port();
