@@ -172,10 +172,11 @@ void ChapterView::OpenPhotoLibrary_GUIAction() {
 
 ChaptersCatalog::ChaptersCatalog(Platform::View& root, Platform::Scheduler& scheduler, LibraryWindow& library)
     : _root(&root), _scheduler(scheduler), _library(library) {
-    Platform::View* viewport = root.Find("carousel");
-    Platform::View* content = root.Find("carousel/content");
-    _template = root.Find("card_template");
-    _arrows = root.Find("arrows");
+    Platform::View& frame = FrameOf(root);
+    Platform::View* viewport = frame.Find("carousel");
+    Platform::View* content = frame.Find("carousel/content");
+    _template = frame.Find("card_template");
+    _arrows = frame.Find("arrows");
     _content = content;
     if (viewport == nullptr || content == nullptr || !_template) {
         GameLogger::LogError("ChaptersCatalog: the layout lacks carousel, carousel/content or card_template");
@@ -184,10 +185,10 @@ ChaptersCatalog::ChaptersCatalog(Platform::View& root, Platform::Scheduler& sche
         _carousel = std::make_unique<SnapCarousel>(*viewport, *content, scheduler, kPanelSpacing);
         _carousel->SetOnTargetChanged([this](std::size_t target) { ChangingPanel(target); });
     }
-    OnClick(root.FindAs<ButtonView>("arrows/left"), [this] { GoToCurrentPanel_GUIAction(); });
-    OnClick(root.FindAs<ButtonView>("arrows/right"), [this] { GoToCurrentPanel_GUIAction(); });
-    OnClick(root.FindAs<ButtonView>("back"), [this] { BackClick_GUIAction(); });
-    OnClick(root.FindAs<ButtonView>("restart"), [this] { ShowRestartView_GUIAction(); });
+    OnClick(frame.FindAs<ButtonView>("arrows/left"), [this] { GoToCurrentPanel_GUIAction(); });
+    OnClick(frame.FindAs<ButtonView>("arrows/right"), [this] { GoToCurrentPanel_GUIAction(); });
+    OnClick(frame.FindAs<ButtonView>("back"), [this] { BackClick_GUIAction(); });
+    OnClick(frame.FindAs<ButtonView>("restart"), [this] { ShowRestartView_GUIAction(); });
     root.Hide();
 }
 
@@ -278,7 +279,7 @@ void ChaptersCatalog::HideCatalog() {
 
 void ChaptersCatalog::UpdateLocalization() {
     for (const auto& panel : _panels) panel->UpdateLocalization();
-    SetText(_root.Get() ? _root.Get()->FindAs<TextView>("restart/label") : nullptr, UiText("restart"));
+    SetText(_root.Get() ? FrameOf(*_root.Get()).FindAs<TextView>("restart/label") : nullptr, UiText("restart"));
 }
 
 void ChaptersCatalog::UpdatePhotoButtons() {

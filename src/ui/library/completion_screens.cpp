@@ -49,7 +49,7 @@ ClosingScreen::ClosingScreen(Platform::View& root, Platform::Scheduler& schedule
 
 Platform::View* ClosingScreen::Find(std::string_view path) const {
     Platform::View* content = Inner();
-    return content != nullptr ? content->Find(path) : nullptr;
+    return content != nullptr ? FrameOf(*content).Find(path) : nullptr;
 }
 
 bool ClosingScreen::IsOpen() const {

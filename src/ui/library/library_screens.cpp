@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/view_loader.h"
+#include "platform/view_tree.h"
 
 namespace Quillon::Game {
 
@@ -24,6 +25,8 @@ std::optional<LibraryScreens> BuildLibraryScreens(const std::filesystem::path& r
     if (Platform::View* slot = photos.root->Find("viewer")) slot->AddChild(std::move(viewer.root));
     Platform::View* photosView = parent.AddChild(std::move(photos.root));
     Platform::View* startView = parent.AddChild(std::move(start.root));
+    if (Platform::ViewTree* tree = parent.Tree())
+        for (Platform::View* view : {photosView, startView}) FitFramesToCanvas(*view, tree->CanvasWidth(), tree->CanvasHeight());
 
     Platform::Scene& scene = Platform::Scene::Current();
     LibraryScreens screens;

@@ -57,6 +57,19 @@ bool PlayState(Platform::View* view, std::string_view state) {
     return animator != nullptr && animator->Play(state);
 }
 
+Platform::View& FrameOf(Platform::View& view) {
+    Platform::View* frame = view.FindChild("frame");
+    return frame != nullptr ? *frame : view;
+}
+
+Platform::View* FrameOf(Platform::View* view) { return view != nullptr ? &FrameOf(*view) : nullptr; }
+
+void FitFramesToCanvas(Platform::View& root, float canvasWidth, float canvasHeight) {
+    const float scale = std::min(canvasWidth / kDesignWidth, canvasHeight / kDesignHeight);
+    if (root.Name() == "frame") root.SetScale(Platform::Vec2{scale, scale});
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) FitFramesToCanvas(*root.ChildAt(i), canvasWidth, canvasHeight);
+}
+
 StarsProgressbar::StarsProgressbar(Platform::View* bar) {
     if (bar == nullptr) return;
     for (std::size_t i = 0;; ++i) {

@@ -37,6 +37,17 @@ void SetShown(Platform::View* view, bool shown);
 // Plays a state of the view's animator; false when it has none or lacks the state.
 bool PlayState(Platform::View* view, std::string_view state);
 
+// Screens are drawn for a 1080x1920 canvas inside a child "frame" of that size; on a canvas of
+// another shape the frame keeps its proportions and is scaled to fit (the backgrounds around it
+// stretch over the whole canvas).
+inline constexpr float kDesignWidth = 1080.0f;
+inline constexpr float kDesignHeight = 1920.0f;
+// The child "frame" of the view, or the view itself when it has none.
+Platform::View& FrameOf(Platform::View& view);
+Platform::View* FrameOf(Platform::View* view);
+// Scales every view named "frame" under `root` (itself included) to fit the canvas.
+void FitFramesToCanvas(Platform::View& root, float canvasWidth, float canvasHeight);
+
 // `StarsProgressbar`: the star images "star_0" … in order under its view, each with a lit child
 // "on".
 class StarsProgressbar {

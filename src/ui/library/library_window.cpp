@@ -13,6 +13,7 @@
 #include "platform/button_view.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
+#include "platform/view_tree.h"
 #include "player/player_manager.h"
 #include "ui/library/gui_controller.h"
 #include "ui/windows/web_request_loader.h"
@@ -52,23 +53,26 @@ Platform::View* BuildLibraryViews(const std::filesystem::path& resources, Platfo
         }
         host->AddChild(std::move(loaded.root));
     }
-    return parent.AddChild(std::move(library.root));
+    Platform::View* root = parent.AddChild(std::move(library.root));
+    if (Platform::ViewTree* tree = root->Tree()) FitFramesToCanvas(*root, tree->CanvasWidth(), tree->CanvasHeight());
+    return root;
 }
 
 LibraryWindow::LibraryWindow(Platform::View& window, Platform::Scheduler& scheduler, LibraryWindowServices services)
     : BaseWindow(window, scheduler), _services(std::move(services)) {
-    _oldMenuContainer = window.Find("old_menu");
-    _newMenuContainer = window.Find("new_menu");
-    _continueContainer = window.Find("old_menu/scroll/content/continue");
-    _newBooksContainer = window.Find("old_menu/scroll/content/new_books");
-    _oldBooksContainer = window.Find("old_menu/scroll/content/old_books");
-    _newBookTemplate = window.Find("old_menu/scroll/content/new_books/row/card_template");
-    _oldBookTemplate = window.Find("old_menu/scroll/content/old_books/grid/card_template");
-    _bannerTemplate = window.Find("new_menu/scroll/content/banner_template");
+    Platform::View& frame = FrameOf(window);
+    _oldMenuContainer = frame.Find("old_menu");
+    _newMenuContainer = frame.Find("new_menu");
+    _continueContainer = frame.Find("old_menu/scroll/content/continue");
+    _newBooksContainer = frame.Find("old_menu/scroll/content/new_books");
+    _oldBooksContainer = frame.Find("old_menu/scroll/content/old_books");
+    _newBookTemplate = frame.Find("old_menu/scroll/content/new_books/row/card_template");
+    _oldBookTemplate = frame.Find("old_menu/scroll/content/old_books/grid/card_template");
+    _bannerTemplate = frame.Find("new_menu/scroll/content/banner_template");
     for (Platform::ViewRef* templ : {&_newBookTemplate, &_oldBookTemplate, &_bannerTemplate})
         if (Platform::View* view = templ->Get()) view->Hide();
-    if (Platform::View* top = window.Find("old_menu/scroll/content/old_books_top")) _oldBooksContainerTopPosition = top->Position().y;
-    if (Platform::View* low = window.Find("old_menu/scroll/content/old_books_low")) _oldBooksContainerLowPosition = low->Position().y;
+    if (Platform::View* top = frame.Find("old_menu/scroll/content/old_books_top")) _oldBooksContainerTopPosition = top->Position().y;
+    if (Platform::View* low = frame.Find("old_menu/scroll/content/old_books_low")) _oldBooksContainerLowPosition = low->Position().y;
     if (Platform::View* banner = _continueContainer.Get())
         _lastBookBanner = std::make_unique<LastHistoryStoreItemBehaviour>(*banner, *this, _services.IsFirstLaunch
                                                                                               ? _services.IsFirstLaunch
@@ -96,8 +100,8 @@ LibraryWindow::LibraryWindow(Platform::View& window, Platform::Scheduler& schedu
         !_lastBookBanner)
         GameLogger::LogError("LibraryWindow: the layout lacks a hosted screen (BuildLibraryViews loads them)");
 
-    OnClick(window.FindAs<ButtonView>("top_bar/settings"), [this] { SettingsClick_GUIAction(); });
-    OnClick(window.FindAs<ButtonView>("top_bar/rewards"), [this] { RewardsClick_GUIAction(); });
+    OnClick(frame.FindAs<ButtonView>("top_bar/settings"), [this] { SettingsClick_GUIAction(); });
+    OnClick(frame.FindAs<ButtonView>("top_bar/rewards"), [this] { RewardsClick_GUIAction(); });
     window.Hide();
     InitLocalizations();
 }
@@ -106,7 +110,7 @@ LibraryWindow::~LibraryWindow() { UnscribeToPlayerEvents(); }
 
 Platform::View* LibraryWindow::Find(std::string_view path) const {
     Platform::View* window = Window();
-    return window != nullptr ? window->Find(path) : nullptr;
+    return window != nullptr ? FrameOf(*window).Find(path) : nullptr;
 }
 
 bool LibraryWindow::IsNewLibraryView() const {

@@ -71,7 +71,7 @@ void PhotoLibraryCell::OnClick_GUIAction() {
 
 PhotoLibraryWindow::PhotoLibraryWindow(Platform::View& window, Platform::Scheduler& scheduler, IPhotoShop* photoShop)
     : BaseWindow(window, scheduler) {
-    _template = window.Find("inner/panel/grid/cell_template");
+    _template = FrameOf(window.Find("inner") != nullptr ? *window.Find("inner") : window).Find("panel/grid/cell_template");
     if (!_template) GameLogger::LogError("PhotoLibraryWindow: the layout lacks inner/panel/grid/cell_template");
     if (Platform::View* slot = window.Find("viewer")) {
         if (Platform::View* dialog = slot->ChildCount() > 0 ? slot->ChildAt(0) : nullptr) {
@@ -85,7 +85,7 @@ PhotoLibraryWindow::PhotoLibraryWindow(Platform::View& window, Platform::Schedul
             if (name == "OnEndHideAnimation") OnEndHideAnimation();
         });
     }
-    OnClick(window.FindAs<ButtonView>("inner/panel/close"), [this] { Close_GUIAction(); });
+    OnClick(FrameOf(window.Find("inner") != nullptr ? *window.Find("inner") : window).FindAs<ButtonView>("panel/close"), [this] { Close_GUIAction(); });
     window.Hide();
     InitLocalizations();
 }
@@ -129,7 +129,7 @@ void PhotoLibraryWindow::BuildCells() {
         cell.InitClosed();
     }
     for (std::size_t i = kCellCount; i < _photoCells.size(); ++i) SetShown(_photoCells[i]->Cell(), false);
-    SetText(Window() ? Window()->FindAs<TextView>("inner/panel/subtitle") : nullptr,
+    SetText(Window() ? FrameOf(Window()->Find("inner") != nullptr ? *Window()->Find("inner") : *Window()).FindAs<TextView>("panel/subtitle") : nullptr,
             LibraryManager::Instance().GetStoriesListLocaledText(_currentBook));
 }
 
@@ -183,9 +183,11 @@ void PhotoLibraryWindow::OnEndHideAnimation() {
 void PhotoLibraryWindow::InitLocalizations() {
     Platform::View* window = Window();
     if (window == nullptr) return;
-    SetText(window->FindAs<TextView>("inner/panel/title"), UiText("photo_album_title"));
+    Platform::View* frame = FrameOf(window->Find("inner"));
+    if (frame == nullptr) return;
+    SetText(frame->FindAs<TextView>("panel/title"), UiText("photo_album_title"));
     if (!_currentBook.empty())
-        SetText(window->FindAs<TextView>("inner/panel/subtitle"), LibraryManager::Instance().GetStoriesListLocaledText(_currentBook));
+        SetText(frame->FindAs<TextView>("panel/subtitle"), LibraryManager::Instance().GetStoriesListLocaledText(_currentBook));
 }
 
 }  // namespace Quillon::Game

@@ -70,7 +70,7 @@ StartScreenWindow::StartScreenWindow(Platform::View& window, Platform::Scheduler
                                      std::function<void(const std::string&)> onChooseFirstBook)
     : BaseWindow(window, scheduler) {
     if (onChooseFirstBook) ChooseFirstBookReport() = std::move(onChooseFirstBook);
-    if (Platform::View* elements = window.Find("inner/elements")) {
+    if (Platform::View* elements = FrameOf(window).Find("inner/elements")) {
         _controller = std::make_unique<StartScreenController>(*elements);
     } else {
         Core::GameLogger::LogError("StartScreenWindow: the layout lacks inner/elements");
@@ -108,11 +108,14 @@ void StartScreenWindow::ShowStartScreenWithBooks(const std::vector<std::string>&
 void StartScreenWindow::InitLocalizations() {
     Platform::View* window = Window();
     if (window == nullptr) return;
-    SetText(window->FindAs<TextView>("inner/title"), UiText("start_screen_title"));
-    SetText(window->FindAs<TextView>("inner/subtitle"), UiText("start_screen_subtitle"));
+    Platform::View& frame = FrameOf(*window);
+    SetText(frame.FindAs<TextView>("inner/title"), UiText("start_screen_title"));
+    SetText(frame.FindAs<TextView>("inner/subtitle"), UiText("start_screen_subtitle"));
     if (!_controller) return;
-    for (const auto& element : _controller->Elements())
-        if (!element->BookId().empty()) element->Initialize(element->BookId());
+    for (const auto& element : _controller->Elements()) {
+        Platform::View* view = element->Element();
+        if (!element->BookId().empty() && view != nullptr && view->IsVisible()) element->Initialize(element->BookId());
+    }
 }
 
 }  // namespace Quillon::Game

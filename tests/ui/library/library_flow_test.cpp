@@ -26,8 +26,8 @@ std::vector<std::string> PanelStates(ChaptersCatalog& catalog) {
     return states;
 }
 
-constexpr const char* kGrid = "library/old_menu/scroll/content/old_books/grid/";
-constexpr const char* kPanels = "library/screens/chapters_catalog/carousel/content/";
+constexpr const char* kGrid = "library/frame/old_menu/scroll/content/old_books/grid/";
+constexpr const char* kPanels = "library/screens/chapters_catalog/frame/carousel/content/";
 
 TEST_F(LibraryTest, LibraryListsTheDemoBooksWithTheirStates) {
     SignIn();
@@ -42,7 +42,7 @@ TEST_F(LibraryTest, LibraryListsTheDemoBooksWithTheirStates) {
     EXPECT_EQ(Library().NewBooks()[0]->BookId(), "nightbus");
     ASSERT_EQ(Library().OldBooks().size(), 1u);
     EXPECT_EQ(Library().OldBooks()[0]->BookId(), "demo");
-    EXPECT_FALSE(Shown("library/old_menu/scroll/content/continue"));
+    EXPECT_FALSE(Shown("library/frame/old_menu/scroll/content/continue"));
     EXPECT_EQ(Library().OldBooks()[0]->TitleLine(), "Tide and Lantern, A Light Gone Out");
     EXPECT_EQ(Library().NewBooks()[0]->TitleLine(), "The Last Night Bus, 3:33");
     // The demo is the must-play book: its card carries the badge; the stars are the books'.
@@ -91,14 +91,14 @@ TEST_F(LibraryTest, TheContinueBannerShowsTheLastBookWhenThereIsNoNewBook) {
     FinishChapterAndMoveOn("demo");
     settings->SetInt("is_fisrt_launch", 0);
     Gui().ShowStore();
-    ASSERT_TRUE(Shown("library/old_menu/scroll/content/continue"));
-    EXPECT_FALSE(Shown("library/old_menu/scroll/content/new_books"));
+    ASSERT_TRUE(Shown("library/frame/old_menu/scroll/content/continue"));
+    EXPECT_FALSE(Shown("library/frame/old_menu/scroll/content/new_books"));
     EXPECT_EQ(Library().ContinueBanner().BookId(), "demo");
     EXPECT_EQ(Library().ContinueBanner().ShownButton(), "resume");
-    EXPECT_EQ(Text("library/old_menu/scroll/content/continue/header"), "Tide and Lantern, Where the Tide Forgets");
-    EXPECT_EQ(world.Tree().Find("library/old_menu/scroll/content/old_books")->Position().y,
-              world.Tree().Find("library/old_menu/scroll/content/old_books_top")->Position().y);
-    ASSERT_TRUE(world.TapView("library/old_menu/scroll/content/continue/resume"));
+    EXPECT_EQ(Text("library/frame/old_menu/scroll/content/continue/header"), "Tide and Lantern, Where the Tide Forgets");
+    EXPECT_EQ(world.Tree().Find("library/frame/old_menu/scroll/content/old_books")->Position().y,
+              world.Tree().Find("library/frame/old_menu/scroll/content/old_books_top")->Position().y);
+    ASSERT_TRUE(world.TapView("library/frame/old_menu/scroll/content/continue/resume"));
     ASSERT_TRUE(Until([&] { return !starts.empty(); }));
     EXPECT_EQ(starts[0].bookId, "demo");
     EXPECT_FALSE(Library().IsEnabled()) << "LoadStory leaves the library";
@@ -169,12 +169,12 @@ TEST_F(LibraryTest, TheCarouselFollowsADragAndASwipeAndItsArrowsPointBack) {
     drag(60, 60 + ChaptersCatalog::kPanelSpacing * 0.6f);
     EXPECT_EQ(carousel.TargetPanel(), 0u);
     EXPECT_EQ(catalog.ArrowState(), 2);
-    EXPECT_TRUE(Shown("library/screens/chapters_catalog/arrows/right"));
-    ASSERT_TRUE(world.TapView("library/screens/chapters_catalog/arrows/right"));
+    EXPECT_TRUE(Shown("library/screens/chapters_catalog/frame/arrows/right"));
+    ASSERT_TRUE(world.TapView("library/screens/chapters_catalog/frame/arrows/right"));
     world.RunFor(1.0);
     EXPECT_EQ(carousel.TargetPanel(), 1u);
     EXPECT_EQ(catalog.ArrowState(), 0);
-    EXPECT_EQ(world.Tree().Find("library/screens/chapters_catalog/arrows")->GetAnimator()->CurrentState(), "current")
+    EXPECT_EQ(world.Tree().Find("library/screens/chapters_catalog/frame/arrows")->GetAnimator()->CurrentState(), "current")
         << "\"hide_right\" played and ended";
 }
 
@@ -220,12 +220,12 @@ TEST_F(LibraryTest, ARestartedChapterForgetsItsChoicesAndARestartedBookStartsAtC
     Library().Show();
     Library().ShowBookInfo("demo");
     world.RunFor(0.5);
-    ASSERT_TRUE(world.TapView("library/screens/chapters_catalog/restart"));
+    ASSERT_TRUE(world.TapView("library/screens/chapters_catalog/frame/restart"));
     world.RunFor(0.5);
-    ASSERT_TRUE(Shown("library/screens/restart_chapter/inner/panel/restart_free")) << "chapter 2 restarts free";
-    EXPECT_FALSE(Shown("library/screens/restart_chapter/inner/panel/restart_keys"));
-    EXPECT_EQ(Text("library/screens/restart_chapter/inner/panel/restart_free/label"), "Restart Where the Tide Forgets");
-    ASSERT_TRUE(world.TapView("library/screens/restart_chapter/inner/panel/restart_free"));
+    ASSERT_TRUE(Shown("library/screens/restart_chapter/inner/frame/panel/restart_free")) << "chapter 2 restarts free";
+    EXPECT_FALSE(Shown("library/screens/restart_chapter/inner/frame/panel/restart_keys"));
+    EXPECT_EQ(Text("library/screens/restart_chapter/inner/frame/panel/restart_free/label"), "Restart Where the Tide Forgets");
+    ASSERT_TRUE(world.TapView("library/screens/restart_chapter/inner/frame/panel/restart_free"));
     Settle();
     const auto save = player.GetBookData("demo");
     ASSERT_NE(save, nullptr);
@@ -240,11 +240,11 @@ TEST_F(LibraryTest, ARestartedChapterForgetsItsChoicesAndARestartedBookStartsAtC
     // The whole book, after the confirmation.
     Library().ShowRestartChapterView("demo");
     world.RunFor(0.5);
-    ASSERT_TRUE(world.TapView("library/screens/restart_chapter/inner/panel/restart_book"));
+    ASSERT_TRUE(world.TapView("library/screens/restart_chapter/inner/frame/panel/restart_book"));
     world.RunFor(0.4);
-    EXPECT_EQ(Text("library/screens/restart_chapter/inner/confirm/inner/box/text"),
+    EXPECT_EQ(Text("library/screens/restart_chapter/inner/frame/confirm/inner/box/text"),
               "All your progress and choices in \"Tide and Lantern\" will be lost. Your purchases stay yours.");
-    ASSERT_TRUE(world.TapView("library/screens/restart_chapter/inner/confirm/inner/box/yes"));
+    ASSERT_TRUE(world.TapView("library/screens/restart_chapter/inner/frame/confirm/inner/box/yes"));
     Settle();
     EXPECT_EQ(player.GetBookData("demo"), nullptr);
     EXPECT_TRUE(Library().Catalog().IsShown());
@@ -261,10 +261,10 @@ TEST_F(LibraryTest, AChaptersEndOffersTheNextChapterAndContinueOpensTheCarouselA
     world.RunFor(0.5);
     ASSERT_TRUE(Library().ChapterComplete().IsOpen());
     EXPECT_FALSE(Library().BookComplete().IsOpen());
-    EXPECT_EQ(Text("library/screens/chapter_complete/inner/panel/title"), "Chapter complete!");
-    EXPECT_EQ(Text("library/screens/chapter_complete/inner/panel/chapter"), "A Light Gone Out");
-    EXPECT_EQ(Text("library/screens/chapter_complete/inner/panel/restart_free/label"), "Restart A Light Gone Out");
-    ASSERT_TRUE(world.TapView("library/screens/chapter_complete/inner/panel/continue"));
+    EXPECT_EQ(Text("library/screens/chapter_complete/inner/frame/panel/title"), "Chapter complete!");
+    EXPECT_EQ(Text("library/screens/chapter_complete/inner/frame/panel/chapter"), "A Light Gone Out");
+    EXPECT_EQ(Text("library/screens/chapter_complete/inner/frame/panel/restart_free/label"), "Restart A Light Gone Out");
+    ASSERT_TRUE(world.TapView("library/screens/chapter_complete/inner/frame/panel/continue"));
     EXPECT_TRUE(Library().Catalog().IsShown()) << "before the server answered";
     EXPECT_GT(PlatformServices::Http().PendingCount(), 0u);
     Settle();
@@ -302,11 +302,11 @@ TEST_F(LibraryTest, AfterTheLastChapterTheBookCompleteScreenOffersTheOtherBook) 
     // The promoted book the player has not started comes first, with the start button.
     EXPECT_EQ(screen.OfferedBooks(), std::vector<std::string>{"nightbus"});
     EXPECT_EQ(screen.OfferedBookId(), "nightbus");
-    EXPECT_EQ(Text("library/screens/book_complete/inner/panel/title"), "The end... for now");
-    EXPECT_EQ(Text("library/screens/book_complete/inner/panel/desc"), "One more story is waiting for you: \"The Last Night Bus\".");
-    ASSERT_TRUE(world.TapView("library/screens/book_complete/inner/panel/start"));
+    EXPECT_EQ(Text("library/screens/book_complete/inner/frame/panel/title"), "The end... for now");
+    EXPECT_EQ(Text("library/screens/book_complete/inner/frame/panel/desc"), "One more story is waiting for you: \"The Last Night Bus\".");
+    ASSERT_TRUE(world.TapView("library/screens/book_complete/inner/frame/panel/start"));
     world.Frame(0.02);
-    ASSERT_TRUE(world.TapView("library/screens/book_complete/inner/panel/start")) << "a second quick tap";
+    ASSERT_TRUE(world.TapView("library/screens/book_complete/inner/frame/panel/start")) << "a second quick tap";
     int opens = 0;
     for (int frame = 0; frame < 60; ++frame) {
         const bool before = Library().Catalog().IsShown();
