@@ -48,14 +48,24 @@ void BookTag::Setup(const std::string& text, const std::string& picture) {
     Platform::View* tag = _tag.Get();
     if (tag == nullptr) return;
     tag->Show();
-    SetText(tag->FindAs<TextView>("label"), text);
+    auto* label = tag->FindAs<TextView>("label");
+    SetText(label, text);
     SetPicture(tag->FindAs<ImageView>("icon"), _pictures, picture);
+    // The badge is as wide as its text: the label's margins stay, its width follows the words.
+    if (label != nullptr && label->Tree() != nullptr) {
+        const float margins = tag->Size().x - label->ComputePlacement().localRect.width;
+        tag->SetSize(Platform::Vec2{margins + label->Layout().width + 4.0f, tag->Size().y});
+    }
 }
 
 void FillBookTags(Platform::View* tags, const std::string& bookId) {
     if (tags == nullptr) return;
     const Core::BookEntity* book = LibraryManager::Instance().FindBook(bookId);
     const std::vector<std::string> ids = book != nullptr ? book->Tags : std::vector<std::string>{};
+    // Left to right with a gap; a tag that would not fit the row is left out.
+    constexpr float kGap = 12.0f;
+    const float room = tags->Size().x;
+    float x = 0.0f;
     for (std::size_t i = 0; i < tags->ChildCount(); ++i) {
         Platform::View* tag = tags->ChildAt(i);
         if (i >= ids.size()) {
@@ -63,6 +73,9 @@ void FillBookTags(Platform::View* tags, const std::string& bookId) {
             continue;
         }
         BookTag(tag).Setup(UiText(ids[i]), fmt::format("{}/{}", LibraryManager::TAGS_PATH, ids[i]));
+        tag->SetPosition(Platform::Vec2{x, tag->Position().y});
+        if (x + tag->Size().x > room + 0.5f) tag->Hide();
+        x += tag->Size().x + kGap;
     }
 }
 
@@ -270,7 +283,7 @@ void LastHistoryStoreItemBehaviour::Setup() {
     SetText(dynamic_cast<TextView*>(Find("description")), library.GetStoriesListLocaledText(_chapterId + "_descr"));
     const Core::BookEntity* book = library.FindBook(_historyId);
     SetPicture(dynamic_cast<ImageView*>(Find("picture")), _pictures, book != nullptr ? book->Banner : "");
-    SetText(dynamic_cast<TextView*>(Find("caption")), UiText("continue_banner_caption"));
+    SetText(dynamic_cast<TextView*>(Find("caption_back/caption")), UiText("continue_banner_caption"));
     SetText(dynamic_cast<TextView*>(Find("resume/label")), UiText("resume_button_text"));
     SetText(dynamic_cast<TextView*>(Find("start/label")), UiText("start_button_text"));
     SetText(dynamic_cast<TextView*>(Find("coming_soon/label")), UiText("coming_soon"));

@@ -20,8 +20,8 @@ using Platform::TextView;
 std::function<void()> PhotoLibraryWindow::onWindowClose;
 
 namespace {
-constexpr float kCellColumnSpacing = 300.0f;
-constexpr float kCellRowSpacing = 360.0f;
+constexpr float kCellColumnSpacing = 290.0f;
+constexpr float kCellRowSpacing = 325.0f;
 constexpr std::size_t kColumns = 3;
 }  // namespace
 

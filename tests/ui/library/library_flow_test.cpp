@@ -190,7 +190,7 @@ TEST_F(LibraryTest, ChapterThreeOpensForKeysFromItsCardAndTheKeysAgreeWithTheSer
     ChaptersCatalog& catalog = Library().Catalog();
     EXPECT_EQ(catalog.CurrentChapterForPlay(), "chapter_3");
     EXPECT_EQ(PanelStates(catalog).back(), "chapter_3:PlayNeedBuy:resume_keys");
-    EXPECT_EQ(Text(std::string(kPanels) + "panel_2/buttons/resume_keys/cost"), "Unlock for 1");
+    EXPECT_EQ(Text(std::string(kPanels) + "panel_2/buttons/resume_keys/cost"), "× 1");
     world.RunFor(0.5);
     ASSERT_TRUE(world.TapView(std::string(kPanels) + "panel_2/buttons/resume_keys"));
     ASSERT_TRUE(Until([&] { return !starts.empty(); }));

@@ -3,8 +3,6 @@
 //   DemoServer         the demo content packed by the real packer (once per test program) and
 //                      served by the quillon-server library on a free port of 127.0.0.1, with a
 //                      manual clock; a fresh database for every test
-//   DemoContentAssets  the demo's book list, configuration and pictures by their asset paths, as
-//                      the downloaded bundles would hold them
 //   LibraryTest        the fixture: the client world of ClientTest (messages window, preloader,
 //                      spinner, game manager, settings, HTTP pumped), the book list and the game
 //                      configuration read, the player's own books installed, the library's windows
@@ -42,6 +40,7 @@
 #include "ui/library/book_window.h"
 #include "ui/library/library_screens.h"
 #include "ui/reading/reading_screen_book.h"
+#include "ui/library/demo_content_assets.h"
 
 namespace Quillon::Game::Testing {
 
@@ -93,32 +92,6 @@ public:
 private:
     Platform::Testing::TempFolder _data;
     std::unique_ptr<Server::GameServer> _server;
-};
-
-// Asset paths as docs/content_layout.md names them, read from the content source folder.
-class DemoContentAssets final : public Core::IAssetProvider {
-public:
-    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-        const fs::path content = SourceDir() / "content";
-        const std::string n(name);
-        std::optional<fs::path> file;
-        auto under = [&n](std::string_view prefix) { return n.rfind(prefix, 0) == 0; };
-        if (n == "stories_list" || n == "config") {
-            file = content / "game" / (n + ".json");
-        } else if (under("icons/")) {
-            const std::string rest = n.substr(6);
-            const auto slash = rest.find('/');
-            file = content / "books" / rest.substr(0, slash) / "icons" / (rest.substr(slash + 1) + ".png");
-        } else if (n.find("/photos/") != std::string::npos) {
-            const auto slash = n.find('/');
-            file = content / "books" / n.substr(0, slash) / "photos" / (n.substr(n.rfind('/') + 1) + ".png");
-        } else if (under("stories/")) {
-            const std::string rest = n.substr(8);
-            file = content / "books" / (rest + (kind == Core::AssetKind::Text ? ".json" : ".png"));
-        }
-        if (!file || !fs::is_regular_file(*file)) return std::nullopt;
-        return Core::FolderAssetProvider(file->parent_path().string()).FindAsset(file->stem().string(), kind);
-    }
 };
 
 // ---- the windows of other parts of the game, recorded
