@@ -15,6 +15,8 @@
 namespace Quillon::Game {
 
 std::string UiText(std::string_view key) {
+    // Windows fill their texts once when made, before start-up has loaded any.
+    if (!LibraryUILocalization::Instance().IsInitialized()) return "";
     std::optional<std::string> text = LibraryUILocalization::Instance().GetUiLocaledText(key);
     if (text) return *text;
     static std::set<std::string, std::less<>> reported;
