@@ -32,6 +32,7 @@
 #include "core/language_helper.h"
 #include "network/game_server_data_provider.h"
 #include "platform/animator.h"
+#include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "platform/services/data_folder.h"
@@ -94,19 +95,40 @@ private:
     GUIReadingShell _library;
 };
 
-// The reading stage's settings panel as the library's settings window: it opens over the library
-// with its own "appear" and "hide".
+// The reading stage's settings panel as the library's settings window: opened from the library it
+// comes over the library (into `host`) with its own "appear", and goes back to its place in the
+// reading screen once its "hide" has played.
 class SettingsPanelWindow final : public BaseWindow {
 public:
-    using BaseWindow::BaseWindow;
+    static constexpr double kHideSeconds = 0.35;
+
+    SettingsPanelWindow(Platform::View& panel, Platform::Scheduler& scheduler, Platform::View& host)
+        : BaseWindow(panel, scheduler), _home(panel.Parent()), _index(panel.IndexInParent()), _host(&host) {}
     void Show() override {
-        if (Platform::Animator* animator = Window() ? Window()->GetAnimator() : nullptr) animator->Play("appear");
+        Platform::View* panel = Window();
+        Platform::View* host = _host.Get();
+        if (panel == nullptr || host == nullptr || panel->Parent() == nullptr) return;
+        if (panel->Parent() != host) host->AddChild(panel->Parent()->RemoveChild(panel));
+        if (Platform::Animator* animator = panel->GetAnimator()) animator->Play("appear");
     }
     void Hide() override {
-        Platform::View* window = Window();
-        Platform::Animator* animator = window ? window->GetAnimator() : nullptr;
-        if (animator != nullptr && window->IsVisible()) animator->Play("hide");
+        Platform::View* panel = Window();
+        Platform::Animator* animator = panel ? panel->GetAnimator() : nullptr;
+        if (animator != nullptr && panel->IsVisible()) animator->Play("hide");
+        DelayedAction([this] { GoHome(); }, kHideSeconds);
     }
+
+private:
+    void GoHome() {
+        Platform::View* panel = Window();
+        Platform::View* home = _home.Get();
+        if (panel == nullptr || home == nullptr || panel->Parent() == home || panel->Parent() == nullptr) return;
+        home->InsertChild(_index, panel->Parent()->RemoveChild(panel));
+    }
+
+    Platform::ViewRef _home;
+    std::size_t _index;
+    Platform::ViewRef _host;
 };
 
 // The not-enough-keys popup of the reading stage's currency popups.
@@ -307,10 +329,11 @@ private:
         auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
         if (!screens) return false;
         _screens = *screens;
-        // The settings panel comes out of the reading screen to lie over the library as well.
+        // The settings panel opens over the library too; its close button goes through the window.
         if (Platform::View* panel = _stage->Shell().SettingsPanel(); panel != nullptr && panel->Parent() != nullptr) {
-            host->AddChild(panel->Parent()->RemoveChild(panel));
-            _settingsWindow = scene.Create<SettingsPanelWindow>("SettingsWindow", *panel, scheduler);
+            _settingsWindow = scene.Create<SettingsPanelWindow>("SettingsWindow", *panel, scheduler, *host);
+            if (auto* close = panel->FindAs<Platform::ButtonView>("box/close"))
+                close->SetOnClick([this] { _settingsWindow->Hide(); });
             windows = _screens.gui->Windows();
             windows.SettingsLanguage = _settingsWindow;
             _screens.gui->SetWindows(windows);
@@ -496,9 +519,7 @@ private:
 
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
-        if (Platform::View* settings = _stage->Shell().SettingsPanel()) {
-            if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
-        }
+        if (_settingsWindow != nullptr) _settingsWindow->Hide();
         MainPreloader(true);
         ShowProgress();
         BundlesListManager::Instance().LocalizationRequest(
