@@ -60,19 +60,6 @@ constexpr int kWarmUpFrames = 30;
     std::exit(1);
 }
 
-class Layers final : public Core::IAssetProvider {
-public:
-    explicit Layers(std::vector<std::shared_ptr<Core::IAssetProvider>> layers) : _layers(std::move(layers)) {}
-    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-        for (const auto& layer : _layers)
-            if (auto found = layer->FindAsset(name, kind)) return found;
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::shared_ptr<Core::IAssetProvider>> _layers;
-};
-
 // The offscreen platform with the library of a signed-in player who is in chapter 2 of the demo.
 struct World {
     std::unique_ptr<Platform::SdlPlatform> platform;
@@ -112,7 +99,7 @@ struct World {
         Game::PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
         Game::PlatformServices::Settings().SetInt("is_fisrt_launch", 0);
         Core::LanguageHelper::SetCurrentLanguage("en");
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Layers>(std::vector<std::shared_ptr<Core::IAssetProvider>>{
+        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Core::LayeredAssetProvider>(std::vector<std::shared_ptr<Core::IAssetProvider>>{
             std::make_shared<Game::Testing::DemoContentAssets>(),
             std::make_shared<Core::FolderAssetProvider>((source / "content").string())}));
         Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>((source / "resources").string()));

@@ -284,14 +284,7 @@ TEST_F(LibraryTest, AChaptersEndOffersTheNextChapterAndContinueOpensTheCarouselA
 
 TEST_F(LibraryTest, AfterTheLastChapterTheBookCompleteScreenOffersTheOtherBook) {
     SignIn();
-    StartChapter("demo", "chapter_1");
-    FinishChapterAndMoveOn("demo");
-    FinishChapterAndMoveOn("demo");
-    bool unlocked = false;
-    PlayerManager::Instance().UnlockChapter("demo", "chapter_3", [&](UnlockStatus) { unlocked = true; });
-    ASSERT_TRUE(Until([&] { return unlocked; }));
-    Settle();
-    StartChapter("demo", "chapter_3");
+    ReadToChapterThree();
     CompleteCurrentChapter("demo");
     Library().Show();
     Library().CompleteChapter("demo");

@@ -179,13 +179,7 @@ TEST_F(LibraryTest, ARestartForKeysCostsWhatItsButtonSaysOnTheServerToo) {
     EXPECT_EQ(priced.KeysPrice, 0) << "a free chapter is free";
 
     SignIn();
-    StartChapter("demo", "chapter_1");
-    FinishChapterAndMoveOn("demo");
-    FinishChapterAndMoveOn("demo");
-    bool unlocked = false;
-    PlayerManager::Instance().UnlockChapter("demo", "chapter_3", [&](UnlockStatus) { unlocked = true; });
-    ASSERT_TRUE(Until([&] { return unlocked; }));
-    Settle();
+    ReadToChapterThree();
     const int before = ServerRecord()["keys"].AsInt();
     Library().Show();
     Library().ShowRestartChapterView("demo");

@@ -324,6 +324,18 @@ protected:
         ASSERT_TRUE(Until([&] { return moved; }));
     }
 
+    // Chapters 1 and 2 read, chapter 3 unlocked for keys and started on the server.
+    void ReadToChapterThree() {
+        StartChapter("demo", "chapter_1");
+        FinishChapterAndMoveOn("demo");
+        FinishChapterAndMoveOn("demo");
+        bool unlocked = false;
+        PlayerManager::Instance().UnlockChapter("demo", "chapter_3", [&](UnlockStatus) { unlocked = true; });
+        ASSERT_TRUE(Until([&] { return unlocked; }));
+        Settle();
+        StartChapter("demo", "chapter_3");
+    }
+
     std::string Text(std::string_view path) {
         const auto* text = world.Tree().FindAs<Platform::TextView>(path);
         return text != nullptr ? text->Text() : "<missing " + std::string(path) + ">";

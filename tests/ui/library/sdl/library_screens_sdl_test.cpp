@@ -69,10 +69,9 @@ protected:
         ASSERT_NE(platform, nullptr) << error;
         PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
         Core::LanguageHelper::SetCurrentLanguage(GetParam().language);
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Testing::DemoContentAssets>());
         Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>((source / "resources").string()));
         // The interface texts travel in bundles too: from the content folder's localization/.
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Layers>(std::vector<std::shared_ptr<Core::IAssetProvider>>{
+        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Core::LayeredAssetProvider>(std::vector<std::shared_ptr<Core::IAssetProvider>>{
             std::make_shared<Testing::DemoContentAssets>(), std::make_shared<Core::FolderAssetProvider>((source / "content").string())}));
         LibraryUILocalization::Instance().Initialize();
 
@@ -165,20 +164,7 @@ protected:
         for (std::size_t i = 0; i < view.ChildCount(); ++i) CheckTexts(*view.ChildAt(i), faults);
     }
 
-    class Layers final : public Core::IAssetProvider {
-    public:
-        explicit Layers(std::vector<std::shared_ptr<Core::IAssetProvider>> layers) : _layers(std::move(layers)) {}
-        std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-            for (const auto& layer : _layers)
-                if (auto found = layer->FindAsset(name, kind)) return found;
-            return std::nullopt;
-        }
-
-    private:
-        std::vector<std::shared_ptr<Core::IAssetProvider>> _layers;
-    };
-
-    std::unique_ptr<Platform::SdlPlatform> platform;
+        std::unique_ptr<Platform::SdlPlatform> platform;
     LibraryReadingServices photoShop;
     LibraryScreens screens;
     fs::path outDir;
