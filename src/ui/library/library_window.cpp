@@ -29,7 +29,7 @@ namespace {
 constexpr float kGridColumnSpacing = 500.0f;
 constexpr float kGridRowSpacing = 760.0f;
 constexpr float kRowCardSpacing = 500.0f;
-constexpr float kBannerSpacing = 1020.0f;
+constexpr float kBannerSpacing = 780.0f;
 constexpr std::int64_t kPopupAfterMilliseconds = 8LL * 60 * 60 * 1000;
 
 GUIController* Gui() { return GUIController::Instance(); }

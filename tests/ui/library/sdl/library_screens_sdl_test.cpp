@@ -189,6 +189,17 @@ TEST_P(LibraryScreensSdlTest, LibraryWithTheContinueBanner) {
     Look("library_continue");
 }
 
+TEST_P(LibraryScreensSdlTest, LibraryOfBanners) {
+    StandIn("chapter_2", {"chapter_1"});
+    GameConfiguration configuration = GameManager::Instance()->GetGameConfiguration();
+    configuration.IsNewLibraryView = true;
+    GameManager::Instance()->SetGameConfiguration(configuration);
+    screens.library->BuildGrid({}, {});
+    screens.library->Show();
+    ASSERT_EQ(screens.library->ShownCards().size(), 2u);
+    Look("library_banners");
+}
+
 TEST_P(LibraryScreensSdlTest, Chapters) {
     StandIn("chapter_2", {"chapter_1"});
     PlayerManager::Instance().Player()->DiscoveredPhotos.push_back("demo_photo_keepers");
