@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/animator.h"
 #include "platform/sdl/sdl_platform.h"
@@ -367,6 +368,12 @@ AutoplayViews BookRunViews(const std::string& host) {
     return views;
 }
 
+std::optional<std::string> Autoplay::TakeScreenshotRequest() {
+    std::optional<std::string> request = std::move(_screenshotRequest);
+    _screenshotRequest.reset();
+    return request;
+}
+
 bool Autoplay::LeftTheBook() const {
     for (const std::string& path : _views.leftPanels) {
         if (Shown(path) != nullptr) return true;
@@ -456,6 +463,16 @@ void Autoplay::OnFrame(Microseconds now) {
                         _chapterActions, _chaptersRead + 1));
         return;
     }
+    if (_screenshots && !_views.library.empty()) {
+        static const std::map<std::string, std::string> kShots = {{"end", "chapter_complete"}, {"book_end", "book_complete"},
+                                                                   {"chapters", "chapters"}, {"restart", "restart"},
+                                                                   {"card", "library"}};
+        const auto shot = kShots.find(target->kind);
+        if (shot != kShots.end() && _shot.insert(shot->second).second) {
+            _screenshotRequest = shot->second;
+            return;
+        }
+    }
     const bool nextChapter = target->kind == "end";
     Act(std::move(*target));
     if (nextChapter && _actedOnSeen == 1) _chapterActions = 0;
@@ -481,7 +498,22 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
         },
         options, views);
     Platform::Scheduler& scheduler = platform.GetScheduler();
+    autoplay.SetScreenshots(screenshotFolder.has_value());
     const Platform::PollerId poller = platform.Loop().AddPoller([&] { autoplay.OnFrame(scheduler.Time()); });
+    // A library screen met for the first time: one frame drawn without moving game time.
+    auto save = [&](const std::string& name) {
+        platform.Loop().SetRenderer(&platform.Renderer());
+        platform.StepFrame(Microseconds{0});
+        platform.Loop().SetRenderer(nullptr);
+        std::error_code ec;
+        std::filesystem::create_directories(*screenshotFolder, ec);
+        const std::filesystem::path file = *screenshotFolder / (name + ".png");
+        std::string error;
+        if (ec || !platform.SavePng(file.string(), &error))
+            std::fprintf(stderr, "[autoplay] cannot write %s: %s\n", file.c_str(), ec ? ec.message().c_str() : error.c_str());
+        else
+            std::printf("wrote %s\n", file.c_str());
+    };
     std::uint64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
     while (!autoplay.Finished()) {
@@ -491,6 +523,7 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
             break;
         }
         platform.StepFrame(step);
+        if (auto shot = autoplay.TakeScreenshotRequest()) save(*shot);
     }
     platform.Loop().RemovePoller(poller);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -108,6 +108,12 @@ public:
     // Ends the run as failed (the program's own limits, e.g. too many frames).
     void Fail(const std::string& why);
 
+    // With screenshots on, the first time each of the library's screens is about to be acted on
+    // the action waits a frame and the screen's name ("library", "chapters", "chapter_complete",
+    // "book_complete", "restart") is handed out once by TakeScreenshotRequest.
+    void SetScreenshots(bool on) noexcept { _screenshots = on; }
+    std::optional<std::string> TakeScreenshotRequest();
+
 private:
     struct Target {
         std::string kind;        // "line", "choice", ...: what the screen shows
@@ -157,6 +163,9 @@ private:
     // After the book-complete screen: 0 not yet, 1 back to the library, 2 the book's carousel
     // opened again, 3 the restart view used.
     int _restartStep = 0;
+    bool _screenshots = false;
+    std::set<std::string> _shot;
+    std::optional<std::string> _screenshotRequest;
     std::string _bookTitle;  // the book the carousel showed last
     bool _finished = false;
     int _exitCode = 0;
