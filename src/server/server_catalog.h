@@ -47,7 +47,6 @@ struct ServerGameSettings {
     // The extra video offered at a chapter's end (placement "another_gems"), once per completed chapter.
     int AnotherGemsReward = 10;
     int AddSocialReward = 25;
-    int RestartChapterKeys = 1;
     int KeysRefillSeconds = 14400;
     int KeysRefillAmount = 1;
     int KeysRefillCap = 3;

@@ -117,6 +117,8 @@ public:
     void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
     // What the rewards button opens (the rewards window).
     void SetOpenRewards(std::function<void()> openRewards) { _openRewards = std::move(openRewards); }
+    // The settings panel (it may be moved out of the reading screen, over the library).
+    Platform::View* SettingsPanel() const noexcept { return _settings.Get(); }
     // The end panel's button label after the chapter's end (default "Read it again").
     void SetChapterEndLabel(std::string label) { _chapterEndLabel = std::move(label); }
 
@@ -134,6 +136,7 @@ private:
     std::function<void()> _onLeave;
     std::function<void()> _onHideBookInfo;
     std::function<void()> _openRewards;
+    Platform::ViewRef _settings;
     std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
     std::string _chapterId;

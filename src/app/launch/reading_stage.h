@@ -78,6 +78,8 @@ struct ReadingStageOptions {
     std::optional<Game::SimulatedAdsMode> adsMode;
     // The keys area is shown (GameManager.EnabledKeys).
     bool enabledKeys = false;
+    // What the reading screen asks of the windows around it; none: the stand-in shell answers.
+    Game::IReadingShell* shell = nullptr;
 };
 
 class ReadingStage {

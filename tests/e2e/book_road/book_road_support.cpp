@@ -101,8 +101,11 @@ void ExpectBalancesMatchTheRecord(const ServerPlayer& player, const Server::Serv
         for (const std::string& id : found->second) add(id);
     };
     each(ServerItemKind::Reward, [&](const std::string& id) {
-        crystals += catalog.Price(PriceTable::Rewards, id);
-        account << " +" << catalog.Price(PriceTable::Rewards, id) << " " << id;
+        // A chapter's extra video ("another_gems:<book>:<chapter>") pays the game's amount.
+        const int amount = id.rfind("another_gems:", 0) == 0 ? catalog.Game().AnotherGemsReward
+                                                              : catalog.Price(PriceTable::Rewards, id);
+        crystals += amount;
+        account << " +" << amount << " " << id;
     });
     const std::pair<ServerItemKind, PriceTable> sold[] = {{ServerItemKind::Option, PriceTable::Options},
                                                           {ServerItemKind::Outfit, PriceTable::Clothes},

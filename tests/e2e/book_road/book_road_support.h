@@ -72,7 +72,7 @@ std::optional<LoggedPosition> FirstLoggedPosition(const ClientRun& run);
 std::vector<std::string> AutoplayLines(const ClientRun& run);
 
 // Crystals and keys a player must hold by the server's record: the start amounts, plus the
-// rewards it granted, minus the prices of the options, outfits, heads and photos it sold and
+// rewards it granted (a chapter's extra video among them), minus the prices of the options, outfits, heads and photos it sold and
 // the keys of the chapters it sold. Checks them against the database's balances.
 void ExpectBalancesMatchTheRecord(const ServerPlayer& player, const Server::ServerCatalog& catalog,
                                   const std::string& when);
