@@ -101,12 +101,11 @@ std::string FitHelp() {
 
 int RunFit(const FitOptions& options, std::ostream& out, std::ostream& err) {
     std::string error;
-    auto where = Pack::LocateContent(options.content, &error);
+    auto where = Pack::LocateContent(options.content, options.book, "", &error);
     if (!where) {
         err << "quillon-check fit: " << error << "\n";
         return 2;
     }
-    if (!options.book.empty()) where->book = options.book;
     where->chapter.clear();  // the book's table holds every chapter's texts
     const auto books = Dev::ReadContentBooks(*where, &error);
     if (!books) {

@@ -62,25 +62,10 @@ void PrintJson(const Quillon::Pack::ContentLocation& where, const std::vector<co
 
 int RunLint(const LintOptions& options, std::ostream& out, std::ostream& err) {
     std::string error;
-    auto where = Quillon::Pack::LocateContent(options.content, &error);
+    auto where = Quillon::Pack::LocateContent(options.content, options.book, options.chapter, &error);
     if (!where) {
         err << "quillon-check lint: " << error << "\n";
         return 2;
-    }
-    if (!options.book.empty()) {
-        if (!where->book.empty() && where->book != options.book) {
-            err << fmt::format("quillon-check lint: {} is a folder of book {}, not of book {}\n",
-                               options.content.string(), where->book, options.book);
-            return 2;
-        }
-        where->book = options.book;
-    }
-    if (!options.chapter.empty()) {
-        if (where->book.empty()) {
-            err << "quillon-check lint: --chapter needs the book: give --book or the book's folder\n";
-            return 2;
-        }
-        where->chapter = options.chapter;
     }
 
     Quillon::Pack::PackOptions pack;

@@ -135,13 +135,11 @@ std::string PlaytestHelp() {
 
 int RunPlaytest(const PlaytestOptions& options, std::ostream& out, std::ostream& err) {
     std::string error;
-    auto where = Pack::LocateContent(options.content, &error);
+    auto where = Pack::LocateContent(options.content, options.book, options.chapter, &error);
     if (!where) {
         err << "quillon-check playtest: " << error << "\n";
         return 2;
     }
-    if (!options.book.empty()) where->book = options.book;
-    if (!options.chapter.empty()) where->chapter = options.chapter;
     const auto books = Dev::ReadContentBooks(*where, &error);
     if (!books) {
         err << "quillon-check playtest: " << error << "\n";

@@ -60,4 +60,24 @@ std::optional<ContentLocation> LocateContent(const fs::path& path, std::string* 
     return location;
 }
 
+std::optional<ContentLocation> LocateContent(const fs::path& path, const std::string& book, const std::string& chapter,
+                                             std::string* error) {
+    auto location = LocateContent(path, error);
+    if (!location) return std::nullopt;
+    auto fail = [&](std::string message) -> std::optional<ContentLocation> {
+        if (error) *error = std::move(message);
+        return std::nullopt;
+    };
+    if (!book.empty()) {
+        if (!location->book.empty() && location->book != book)
+            return fail(fmt::format("{} is a folder of book {}, not of book {}", path.string(), location->book, book));
+        location->book = book;
+    }
+    if (!chapter.empty()) {
+        if (location->book.empty()) return fail("--chapter needs the book: give --book or the book's folder");
+        location->chapter = chapter;
+    }
+    return location;
+}
+
 }  // namespace Quillon::Pack

@@ -21,4 +21,9 @@ struct ContentLocation {
 // or names a book or chapter folder the book list does not know.
 std::optional<ContentLocation> LocateContent(const std::filesystem::path& path, std::string* error);
 
+// The same, narrowed by a command line's --book and --chapter ("" for none): a book other than
+// the folder's own, or a chapter without a book, is an error.
+std::optional<ContentLocation> LocateContent(const std::filesystem::path& path, const std::string& book,
+                                             const std::string& chapter, std::string* error);
+
 }  // namespace Quillon::Pack
