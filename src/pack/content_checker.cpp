@@ -497,6 +497,9 @@ private:
                     _d.Error(file, root.Key(key).Key(setId), "a set is an array of ids");
                     continue;
                 }
+                if (members.Count() == 0)
+                    _d.Warning(file, root.Key(key).Key(setId), "the set is empty: the wardrobe has nothing to offer in it",
+                               {"empty-style", "add the ids of its heads or outfits, or remove the set"});
                 for (std::size_t i = 0; i < members.Elements().size(); ++i)
                     uses.push_back({members[i].AsString(), file, root.Key(key).Key(setId).Index(i).ToString()});
             }
