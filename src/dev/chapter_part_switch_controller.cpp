@@ -13,7 +13,7 @@ namespace Quillon::Dev {
 
 namespace {
 
-constexpr float kEntrySpacing = 12.0f;
+constexpr float kEntrySpacing = 10.0f;
 constexpr Platform::Color kSelected{107, 79, 158, 255};
 constexpr Platform::Color kNotSelected{43, 33, 64, 235};
 

@@ -35,7 +35,7 @@ struct PartSwitchServices {
 
 class ChapterPartSwitchController {
 public:
-    static constexpr std::size_t kShownEntries = 8;
+    static constexpr std::size_t kShownEntries = 7;
 
     ChapterPartSwitchController(Platform::View& view, PartSwitchServices services);
 

@@ -56,6 +56,12 @@ DevelopmentBlockController::DevelopmentBlockController(Platform::View& root, Dev
         _partSwitch = std::make_unique<ChapterPartSwitchController>(*parts, _services.parts);
         parts->Hide();
         if (auto* back = parts->FindAs<Platform::ButtonView>("back")) back->SetOnClick([this] { Parts_GUIAction(); });
+        // After the jump the panel gets out of the way, so the part shows.
+        if (auto* go = parts->FindAs<Platform::ButtonView>("go"))
+            go->AddOnClick([this] {
+                if (Platform::View* switcher = _partSwitchView.Get()) switcher->Hide();
+                Hide();
+            });
     }
     InitLocalizations();
 }
@@ -140,6 +146,8 @@ void DevelopmentBlockController::Parts_GUIAction() {
 }
 
 void DevelopmentBlockController::Show() {
+    // The interface texts may have arrived (or changed language) since the panel was made.
+    InitLocalizations();
     if (Platform::View* panel = _panel.Get()) panel->Show();
 }
 

@@ -203,9 +203,9 @@ TEST_F(DevelopmentPanelTest, ALongListShowsItsFirstEntriesAndHowManyMore) {
     for (int i = 1; i <= 12; ++i) parts.push_back("long_1_" + std::to_string(i));
     DevelopmentBlockController panel(*root, AllServices());
     Button("parts").Click();
-    EXPECT_TRUE(root->Find("panel/box/part_switch/list/entry_7")->IsVisible());
-    EXPECT_EQ(root->Find("panel/box/part_switch/list/entry_8"), nullptr);
-    EXPECT_EQ(Label("panel/box/part_switch/more"), "4 more: type to narrow the list");
+    EXPECT_TRUE(root->Find("panel/box/part_switch/list/entry_6")->IsVisible());
+    EXPECT_EQ(root->Find("panel/box/part_switch/list/entry_7"), nullptr);
+    EXPECT_EQ(Label("panel/box/part_switch/more"), "5 more: type to narrow the list");
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ public:
         // After the chapter's end: the next chapter; after leaving: where the reader left.
         stage.readAgain = [this](bool afterTheEnd) { RunBook(afterTheEnd ? NextChapter() : std::string()); };
         stage.windows = {"book_library", "book_preloader", "download_progress"};
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         if (!MakeWindows(error)) return false;
