@@ -489,9 +489,8 @@ PlaytestReport PlaytestChapterRuns(const PlaytestChapter& chapter, const Playtes
     rewardsIn(scenario);
     const auto loops = flow.InstantLoops(flow.Reachable());
     if (!loops.empty()) {
-        std::string chain;
-        for (const std::string& part : loops.front().parts) chain += (chain.empty() ? "" : " -> ") + part;
-        report.failure = fmt::format("not played: the parts {} jump in a loop with nothing for the reader (see lint)", chain);
+        report.failure = fmt::format("not played: the parts {} jump in a loop with nothing for the reader (see lint)",
+                                     loops.front().Chain());
         return report;
     }
     const Core::JsonNode bookConfig = Core::ParseJson(chapter.bookConfigText);

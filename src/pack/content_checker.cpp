@@ -607,8 +607,7 @@ private:
                      "part's end)",
                      {"no-ending", "add a complete_chapter, or let the last part end without a jump"});
         for (const ScenarioFlow::Loop& loop : flow.InstantLoops(reachable)) {
-            std::string chain;
-            for (const std::string& part : loop.parts) chain += (chain.empty() ? "" : " -> ") + part;
+            const std::string chain = loop.Chain();
             _d.Error(c.file, loop.at,
                      fmt::format("the parts {} jump in a loop with nothing for the reader in between: the chapter "
                                  "stops there with an error",

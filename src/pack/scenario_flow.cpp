@@ -178,15 +178,31 @@ std::set<std::string> ScenarioFlow::Reachable() const {
 }
 
 bool ScenarioFlow::CanEnd(const std::set<std::string>& reachable) const {
+    std::set<std::string_view> ids;
+    for (const PartFlow& part : parts) ids.insert(part.id);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const PartFlow& part = parts[i];
         if (!reachable.contains(part.id)) continue;
         if (part.completes) return true;
         if (part.fallsThrough && i + 1 == parts.size()) return true;
         for (const FlowJump& jump : part.jumps)
-            if (Find(jump.target) == nullptr) return true;
+            if (!ids.contains(jump.target)) return true;
     }
     return false;
+}
+
+std::string ScenarioFlow::Loop::Chain() const {
+    constexpr std::size_t kShown = 6;
+    std::string chain;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts.size() > 2 * kShown && i == kShown) {
+            chain += " -> ... (" + std::to_string(parts.size() - 1) + " parts in all)";
+            i = parts.size() - 2;
+            continue;
+        }
+        chain += (chain.empty() ? "" : " -> ") + parts[i];
+    }
+    return chain;
 }
 
 std::vector<ScenarioFlow::Loop> ScenarioFlow::InstantLoops(const std::set<std::string>& reachable) const {

@@ -68,6 +68,8 @@ struct ScenarioFlow {
     struct Loop {
         std::vector<std::string> parts;
         JsonPath at;
+        // "a -> b -> a"; a long loop by its first parts, its length and its end.
+        std::string Chain() const;
     };
     std::vector<Loop> InstantLoops(const std::set<std::string>& reachable) const;
 };
