@@ -50,6 +50,7 @@ DevelopmentBlockController::DevelopmentBlockController(Platform::View& root, Dev
          &DevelopmentBlockController::RequestResource_GUIAction);
     Bind("logs", true, &DevelopmentBlockController::EnabledLogs_GUIAction);
     Bind("parts", static_cast<bool>(_services.parts.getParts), &DevelopmentBlockController::Parts_GUIAction);
+    Bind("previews", _services.presets && _services.scheduler != nullptr, &DevelopmentBlockController::Previews_GUIAction);
 
     if (Platform::View* parts = binding.Require<Platform::View>("panel/box/part_switch")) {
         _partSwitchView = Platform::ViewRef(parts);
@@ -63,7 +64,60 @@ DevelopmentBlockController::DevelopmentBlockController(Platform::View& root, Dev
                 Hide();
             });
     }
+    Platform::View* preview = binding.Require<Platform::View>("panel/box/preview");
+    if (preview != nullptr) preview->Hide();  // shown by its button only, whatever this build has
+    if (preview != nullptr && _services.scheduler != nullptr) {
+        _previewView = Platform::ViewRef(preview);
+        _preview = std::make_unique<TestCharacterViewController>(*preview, *_services.scheduler, true);
+        auto on = [preview](const char* name, std::function<void()> action) {
+            if (auto* button = preview->FindAs<Platform::ButtonView>(name)) button->SetOnClick(std::move(action));
+        };
+        auto change = [this](auto step) {
+            return [this, step] {
+                step(_preview->Settings());
+                _preview->Refresh();
+            };
+        };
+        const auto count = [](const CharacterViewSettings& s) { return s.presets.size(); };
+        on("back", [this] { Previews_GUIAction(); });
+        on("preset_previous", change([count](CharacterViewSettings& s) {
+               if (count(s) > 0) s.index = (s.index + count(s) - 1) % count(s);
+           }));
+        on("preset_next", change([count](CharacterViewSettings& s) {
+               if (count(s) > 0) s.index = (s.index + 1) % count(s);
+           }));
+        on("emotion", change([](CharacterViewSettings& s) {
+               const auto* markers = TestCharacterViewController::kMarkers;
+               constexpr std::size_t kCount = std::size(TestCharacterViewController::kMarkers);
+               std::size_t at = 0;
+               while (at < kCount && markers[at] != s.emotion) ++at;
+               s.emotion = markers[(at + 1) % kCount];
+           }));
+        // Past the preset's last outfit or hair the index starts again from the first.
+        on("outfit", change([](CharacterViewSettings& s) {
+               const auto& preset = s.index < s.presets.size() ? s.presets[s.index] : nullptr;
+               s.outfitIndex = preset && s.outfitIndex + 1 < preset->Clothes.size() ? s.outfitIndex + 1 : 0;
+           }));
+        on("hair", change([](CharacterViewSettings& s) {
+               const auto& preset = s.index < s.presets.size() ? s.presets[s.index] : nullptr;
+               s.hairIndex = preset && s.hairIndex + 1 < preset->Heads.size() ? s.hairIndex + 1 : 0;
+           }));
+        on("mask_toggle", change([](CharacterViewSettings& s) { s.mask = !s.mask; }));
+    }
     InitLocalizations();
+}
+
+void DevelopmentBlockController::Previews_GUIAction() {
+    Platform::View* preview = _previewView.Get();
+    if (preview == nullptr || _preview == nullptr) return;
+    if (preview->IsVisible()) {
+        preview->Hide();
+        return;
+    }
+    if (Platform::View* parts = _partSwitchView.Get()) parts->Hide();
+    _preview->Settings().presets = _services.presets ? _services.presets() : PresetList{};
+    preview->Show();
+    _preview->Refresh();
 }
 
 void DevelopmentBlockController::InitLocalizations() {
@@ -78,12 +132,18 @@ void DevelopmentBlockController::InitLocalizations() {
         {"error_message", "Error message"}, {"offerwall", "Offerwall"},         {"rewarded", "Rewarded video"},
         {"keys_popup", "Not enough keys"},  {"gems_popup", "Not enough crystals"}, {"review_app", "Rate the app"},
         {"complete_chapter", "Complete chapter"}, {"parts", "Go to a part"},   {"clear_server", "Clear server data"},
-        {"request_resource", "Request resources"}, {"clear_settings", "Clear settings"}};
+        {"request_resource", "Request resources"}, {"clear_settings", "Clear settings"},
+        {"previews", "Character preview"}};
     for (const auto& [name, fallback] : kLabels)
         set("box/buttons/" + std::string(name) + "/label", "dev_" + std::string(name), fallback);
     ShowLogsState();
     set("box/part_switch/title", "dev_parts", "Go to a part");
     set("box/part_switch/go/label", "dev_parts_go", "Go");
+    set("box/preview/title", "dev_previews", "Character preview");
+    set("box/preview/emotion/label", "dev_preview_emotion", "Next emotion");
+    set("box/preview/outfit/label", "dev_preview_outfit", "Next outfit");
+    set("box/preview/hair/label", "dev_preview_hair", "Next hair");
+    set("box/preview/mask_toggle/label", "dev_preview_mask", "Mask on/off");
     if (auto* filter = panel->FindAs<Platform::InputFieldView>("box/part_switch/filter"))
         filter->SetPlaceholder(UiText("dev_parts_filter", "Part id contains..."));
 }
@@ -141,6 +201,7 @@ void DevelopmentBlockController::Parts_GUIAction() {
         parts->Hide();
         return;
     }
+    if (Platform::View* preview = _previewView.Get()) preview->Hide();
     parts->Show();
     _partSwitch->InitPartsDropdown();
 }

@@ -14,6 +14,8 @@
 //   buttons/request_resource  RequestResource_GUIAction (DevActionsManager)
 //   buttons/logs              switches the game logger on and off (GameLogger::EnabledLogs)
 //   buttons/parts             shows the part switcher ("part_switch")
+//   buttons/previews          shows the character preview ("preview"): the running chapter's
+//                             presets, with buttons for the preset, emotion, outfit, hair and mask
 //   close                     hides the panel
 // A button whose service this build does not have is shown dimmed and does nothing.
 //
@@ -21,6 +23,7 @@
 // button beside it (the layout has it only for `quillon --dev`) shows and hides the panel.
 
 #include "dev/chapter_part_switch_controller.h"
+#include "dev/test_character_view_controller.h"
 #include "platform/view.h"
 
 #include <functional>
@@ -29,6 +32,7 @@
 
 namespace Quillon::Platform {
 class ButtonView;
+class Scheduler;
 class ISettingsStore;
 }  // namespace Quillon::Platform
 
@@ -52,6 +56,9 @@ struct DevelopmentServices {
     std::function<void()> clearServerData;                          // DevActionsManager's
     std::function<void()> requestResource;
     PartSwitchServices parts;
+    // The running chapter's character presets (heroes and actors), for the preview.
+    std::function<PresetList()> presets;
+    Platform::Scheduler* scheduler = nullptr;  // the preview's face cross-fade
 };
 
 // Hides the view it sits on as soon as it is made.
@@ -77,6 +84,7 @@ public:
     void RequestResource_GUIAction();
     void EnabledLogs_GUIAction();
     void Parts_GUIAction();
+    void Previews_GUIAction();
 
     // Fills the panel's texts in the current language.
     void InitLocalizations();
@@ -85,6 +93,7 @@ public:
     void Hide();
     bool IsShown() const;
     ChapterPartSwitchController* PartSwitch() noexcept { return _partSwitch.get(); }
+    TestCharacterViewController* Preview() noexcept { return _preview.get(); }
 
 private:
     void Bind(std::string_view name, bool available, void (DevelopmentBlockController::*action)());
@@ -95,6 +104,8 @@ private:
     DevelopmentServices _services;
     std::unique_ptr<DevBlockController> _block;
     std::unique_ptr<ChapterPartSwitchController> _partSwitch;
+    Platform::ViewRef _previewView;
+    std::unique_ptr<TestCharacterViewController> _preview;
 };
 
 }  // namespace Quillon::Dev

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include "app/platform_services.h"
 #include "books/book_manager.h"
@@ -16,6 +17,7 @@
 #include "books/library_manager.h"
 #include "core/book_entity.h"
 #include "core/game_logger.h"
+#include "core/object_loader.h"
 #include "dev/dev_actions_manager.h"
 #include "pack/packer.h"
 #include "platform/net/http_client.h"
@@ -281,6 +283,22 @@ void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
     services.requestResource = [] { Dev::DevActionsManager::Instance().RequestResource(); };
     services.parts.getParts = [] { return BookManager::Instance().GetParts(); };
     services.parts.changeCurrentPart = [](const std::string& part) { BookManager::Instance().ChangeCurrentPart(part); };
+    // The running chapter's presets: its heroes, then its actors, each path once.
+    services.presets = [] {
+        Dev::PresetList presets;
+        const Core::ChapterConfig* config = BookManager::Instance().StoryConfiguration();
+        if (config == nullptr) return presets;
+        std::vector<std::string> paths;
+        for (const auto& [id, path] : config->Characters) paths.push_back(path);
+        for (const auto& [id, actor] : config->Actors) paths.push_back(actor.CharacterPreset);
+        std::set<std::string> seen;
+        for (const std::string& path : paths) {
+            if (path.empty() || !seen.insert(path).second) continue;
+            if (auto preset = Core::ObjectLoader::LoadResource<CharacterPreset>(path)) presets.push_back(std::move(preset));
+        }
+        return presets;
+    };
+    services.scheduler = &_platform.GetScheduler();
     _developerPanel = std::make_unique<Dev::DevelopmentBlockController>(view, std::move(services));
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Quillon::Dev {
@@ -31,6 +32,7 @@ struct LayoutCase {
     int height;
     const char* language;
     bool partSwitch;
+    bool preview = false;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
@@ -75,20 +77,31 @@ TEST_P(DeveloperPanelLayoutTest, EverythingIsOnScreenApartAndFitsItsLabel) {
                                         "demo_1_7", "demo_1_8"};
     };
     services.parts.changeCurrentPart = [](const std::string&) {};
+    services.scheduler = &platform->GetScheduler();
+    services.presets = [] {
+        const fs::path file = fs::path(QUILLON_SOURCE_DIR) / "content/books/demo/characters/hero_fair/preset.json";
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        std::string text;
+        char buffer[4096];
+        for (std::size_t got; in != nullptr && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, got);
+        if (in != nullptr) std::fclose(in);
+        return PresetList{Game::CharacterPreset::Parse(text, "stories/demo/characters/hero_fair")};
+    };
     DevelopmentBlockController panel(root, std::move(services));
     panel.Show();
     if (c.partSwitch) panel.Parts_GUIAction();
+    if (c.preview) panel.Previews_GUIAction();
     platform->StepFrame(Platform::Microseconds{20'000});
 
     std::vector<Platform::View*> shown;
     ShownButtons(root, shown);
-    ASSERT_GE(shown.size(), c.partSwitch ? 8u : 13u);
+    ASSERT_GE(shown.size(), c.partSwitch || c.preview ? 7u : 14u);
     const Platform::Rect screen{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
     // The part switcher lies over the buttons on purpose: only its own controls count there.
     std::vector<Platform::View*> checked;
     for (Platform::View* view : shown) {
-        const bool inSwitch = view->Path().find("part_switch") != std::string::npos;
-        const bool underSwitch = c.partSwitch && !inSwitch && view->Name() != "toggle";
+        const bool inSwitch = view->Path().find(c.preview ? "preview" : "part_switch") != std::string::npos;
+        const bool underSwitch = (c.partSwitch || c.preview) && !inSwitch && view->Name() != "toggle";
         if (!underSwitch) checked.push_back(view);
     }
     for (std::size_t i = 0; i < checked.size(); ++i) {
@@ -129,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeveloperPanelLayoutTest,
                                            LayoutCase{"landscape_en", 1920, 1080, "en", false},
                                            LayoutCase{"landscape_ru", 1920, 1080, "ru", false},
                                            LayoutCase{"landscape_ru_parts", 1920, 1080, "ru", true},
-                                           LayoutCase{"portrait_ru_parts", 1080, 1920, "ru", true}),
+                                           LayoutCase{"portrait_ru_parts", 1080, 1920, "ru", true},
+                                           LayoutCase{"portrait_ru_preview", 1080, 1920, "ru", false, true},
+                                           LayoutCase{"landscape_en_preview", 1920, 1080, "en", false, true}),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `quillon --dev` over the demo's first chapter, driven by tests/dev/screens/developer_panel.txt:
 // the panel starts hidden behind its DEV button, opens, its part switcher narrows the parts and
-// jumps to demo_1_5 (whose first line then shows), and the error message opens. The script's
+// jumps to demo_1_5 (whose first line then shows), the error message opens, and the character
+// preview shows the chapter's presets with another emotion, outfit and the mask. The script's
 // expect- lines check each step; the run writes its screenshots.
 
 #include "platform/services/temp_folder.h"
@@ -24,7 +25,8 @@ TEST(DeveloperPanelRunTest, TheScriptOpensThePanelAndJumpsToAPart) {
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << "see " << (folder.Path() / "out.txt");
     for (const char* shot : {"developer_01_toggle", "developer_02_panel", "developer_03_part_switch",
-                             "developer_04_part_filtered", "developer_05_jumped", "developer_06_error_message"})
+                             "developer_04_part_filtered", "developer_05_jumped", "developer_06_error_message",
+                             "developer_07_preview", "developer_08_preview_changed", "developer_09_preview_next"})
         EXPECT_TRUE(fs::is_regular_file(folder.Path() / (std::string(shot) + ".png"))) << shot;
 }
 
