@@ -51,6 +51,7 @@ DevelopmentBlockController::DevelopmentBlockController(Platform::View& root, Dev
     Bind("logs", true, &DevelopmentBlockController::EnabledLogs_GUIAction);
     Bind("parts", static_cast<bool>(_services.parts.getParts), &DevelopmentBlockController::Parts_GUIAction);
     Bind("previews", _services.presets && _services.scheduler != nullptr, &DevelopmentBlockController::Previews_GUIAction);
+    Bind("bundle_test", _services.bundles != nullptr, &DevelopmentBlockController::BundleTest_GUIAction);
 
     if (Platform::View* parts = binding.Require<Platform::View>("panel/box/part_switch")) {
         _partSwitchView = Platform::ViewRef(parts);
@@ -104,7 +105,30 @@ DevelopmentBlockController::DevelopmentBlockController(Platform::View& root, Dev
            }));
         on("mask_toggle", change([](CharacterViewSettings& s) { s.mask = !s.mask; }));
     }
+    if (Platform::View* bundles = binding.Require<Platform::View>("panel/box/bundle_test")) {
+        bundles->Hide();
+        _bundleTestView = Platform::ViewRef(bundles);
+        if (auto* back = bundles->FindAs<Platform::ButtonView>("back")) back->SetOnClick([this] { BundleTest_GUIAction(); });
+    }
     InitLocalizations();
+}
+
+void DevelopmentBlockController::BundleTest_GUIAction() {
+    Platform::View* view = _bundleTestView.Get();
+    if (view == nullptr || _services.bundles == nullptr) return;
+    if (view->IsVisible()) {
+        view->Hide();
+        return;
+    }
+    for (Platform::View* other : {_partSwitchView.Get(), _previewView.Get()})
+        if (other != nullptr) other->Hide();
+    // Made on first use: it switches the game logger on.
+    if (!_bundleTest) {
+        _bundleTest = std::make_unique<TestBundlesController>(*view, *_services.bundles, _services.bookId, _services.chapterId);
+        ShowLogsState();
+    }
+    _bundleTest->ShowTarget();
+    view->Show();
 }
 
 void DevelopmentBlockController::Previews_GUIAction() {
@@ -115,6 +139,7 @@ void DevelopmentBlockController::Previews_GUIAction() {
         return;
     }
     if (Platform::View* parts = _partSwitchView.Get()) parts->Hide();
+    if (Platform::View* bundles = _bundleTestView.Get()) bundles->Hide();
     _preview->Settings().presets = _services.presets ? _services.presets() : PresetList{};
     preview->Show();
     _preview->Refresh();
@@ -133,13 +158,15 @@ void DevelopmentBlockController::InitLocalizations() {
         {"keys_popup", "Not enough keys"},  {"gems_popup", "Not enough crystals"}, {"review_app", "Rate the app"},
         {"complete_chapter", "Complete chapter"}, {"parts", "Go to a part"},   {"clear_server", "Clear server data"},
         {"request_resource", "Request resources"}, {"clear_settings", "Clear settings"},
-        {"previews", "Character preview"}};
+        {"previews", "Character preview"}, {"bundle_test", "Bundle test"}};
     for (const auto& [name, fallback] : kLabels)
         set("box/buttons/" + std::string(name) + "/label", "dev_" + std::string(name), fallback);
     ShowLogsState();
     set("box/part_switch/title", "dev_parts", "Go to a part");
     set("box/part_switch/go/label", "dev_parts_go", "Go");
     set("box/preview/title", "dev_previews", "Character preview");
+    set("box/bundle_test/title", "dev_bundle_test", "Bundle test");
+    set("box/bundle_test/request/label", "dev_bundles_request", "Load the chapter's bundles");
     set("box/preview/emotion/label", "dev_preview_emotion", "Next emotion");
     set("box/preview/outfit/label", "dev_preview_outfit", "Next outfit");
     set("box/preview/hair/label", "dev_preview_hair", "Next hair");
@@ -202,6 +229,7 @@ void DevelopmentBlockController::Parts_GUIAction() {
         return;
     }
     if (Platform::View* preview = _previewView.Get()) preview->Hide();
+    if (Platform::View* bundles = _bundleTestView.Get()) bundles->Hide();
     parts->Show();
     _partSwitch->InitPartsDropdown();
 }

@@ -16,6 +16,7 @@
 //   buttons/parts             shows the part switcher ("part_switch")
 //   buttons/previews          shows the character preview ("preview"): the running chapter's
 //                             presets, with buttons for the preset, emotion, outfit, hair and mask
+//   buttons/bundle_test       shows the bundle-loading test ("bundle_test", TestBundlesController)
 //   close                     hides the panel
 // A button whose service this build does not have is shown dimmed and does nothing.
 //
@@ -23,6 +24,7 @@
 // button beside it (the layout has it only for `quillon --dev`) shows and hides the panel.
 
 #include "dev/chapter_part_switch_controller.h"
+#include "dev/test_bundles_controller.h"
 #include "dev/test_character_view_controller.h"
 #include "platform/view.h"
 
@@ -59,6 +61,10 @@ struct DevelopmentServices {
     // The running chapter's character presets (heroes and actors), for the preview.
     std::function<PresetList()> presets;
     Platform::Scheduler* scheduler = nullptr;  // the preview's face cross-fade
+    // The bundle-loading test: the bundle manager (none where the game loads no bundles) and the
+    // book and chapter it requests.
+    IBundleTestSource* bundles = nullptr;
+    std::function<std::string()> bookId, chapterId;
 };
 
 // Hides the view it sits on as soon as it is made.
@@ -85,6 +91,7 @@ public:
     void EnabledLogs_GUIAction();
     void Parts_GUIAction();
     void Previews_GUIAction();
+    void BundleTest_GUIAction();
 
     // Fills the panel's texts in the current language.
     void InitLocalizations();
@@ -94,6 +101,7 @@ public:
     bool IsShown() const;
     ChapterPartSwitchController* PartSwitch() noexcept { return _partSwitch.get(); }
     TestCharacterViewController* Preview() noexcept { return _preview.get(); }
+    TestBundlesController* BundleTest() noexcept { return _bundleTest.get(); }
 
 private:
     void Bind(std::string_view name, bool available, void (DevelopmentBlockController::*action)());
@@ -106,6 +114,8 @@ private:
     std::unique_ptr<ChapterPartSwitchController> _partSwitch;
     Platform::ViewRef _previewView;
     std::unique_ptr<TestCharacterViewController> _preview;
+    Platform::ViewRef _bundleTestView;
+    std::unique_ptr<TestBundlesController> _bundleTest;  // made when first shown
 };
 
 }  // namespace Quillon::Dev

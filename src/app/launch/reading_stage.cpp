@@ -13,6 +13,7 @@
 
 #include "app/platform_services.h"
 #include "books/book_manager.h"
+#include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
 #include "books/library_manager.h"
 #include "core/book_entity.h"
@@ -299,6 +300,16 @@ void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
         return presets;
     };
     services.scheduler = &_platform.GetScheduler();
+    // A book run loads its chapters' bundles from the content server; a chapter run reads files.
+    if (!BooksBundlesSystem::BundlesListManager::Configuration().bundlesBaseUrl.empty()) {
+        _bundleSource = std::make_unique<Dev::BundlesListManagerSource>();
+        services.bundles = _bundleSource.get();
+    }
+    services.bookId = [] { return BookManager::Instance().CurrentBookId(); };
+    services.chapterId = [] {
+        const auto save = BookManager::Instance().SavedDataForBook();
+        return save != nullptr ? save->LastChapterId : std::string();
+    };
     _developerPanel = std::make_unique<Dev::DevelopmentBlockController>(view, std::move(services));
 }
 

@@ -131,6 +131,7 @@ private:
     std::unique_ptr<WardrobeStepStandIn> _wardrobe;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
+    std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;
     std::unique_ptr<Dev::DevelopmentBlockController> _developerPanel;
 };
 

@@ -30,6 +30,17 @@ TEST(DeveloperPanelRunTest, TheScriptOpensThePanelAndJumpsToAPart) {
         EXPECT_TRUE(fs::is_regular_file(folder.Path() / (std::string(shot) + ".png"))) << shot;
 }
 
+TEST(DeveloperPanelRunTest, InABookRunTheBundleTestLoadsTheChaptersBundlesInRussian) {
+    Quillon::Platform::Testing::TempFolder folder("dev-run");
+    const fs::path script = fs::path(QUILLON_SOURCE_DIR) / "tests/dev/screens/developer_panel_book.txt";
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" QUILLON_PROGRAM
+                                "' --dev --language ru --data-dir '" + (folder.Path() / "data").string() +
+                                "' --script '" + script.string() + "' --screenshots '" + folder.Path().string() +
+                                "' >'" + (folder.Path() / "out.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (folder.Path() / "out.txt");
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "developer_book_bundle_test.png"));
+}
+
 TEST(DeveloperPanelRunTest, WithoutDevThereIsNoPanel) {
     Quillon::Platform::Testing::TempFolder folder("dev-run");
     const fs::path script = folder.Path() / "no_panel.txt";
