@@ -115,33 +115,30 @@ DevelopmentBlockController::DevelopmentBlockController(Platform::View& root, Dev
 
 void DevelopmentBlockController::BundleTest_GUIAction() {
     Platform::View* view = _bundleTestView.Get();
-    if (view == nullptr || _services.bundles == nullptr) return;
-    if (view->IsVisible()) {
-        view->Hide();
-        return;
-    }
-    for (Platform::View* other : {_partSwitchView.Get(), _previewView.Get()})
-        if (other != nullptr) other->Hide();
+    if (view == nullptr || _services.bundles == nullptr || !OpenSubPanel(*view)) return;
     // Made on first use: it switches the game logger on.
     if (!_bundleTest) {
         _bundleTest = std::make_unique<TestBundlesController>(*view, *_services.bundles, _services.bookId, _services.chapterId);
         ShowLogsState();
     }
     _bundleTest->ShowTarget();
-    view->Show();
+}
+
+bool DevelopmentBlockController::OpenSubPanel(Platform::View& view) {
+    if (view.IsVisible()) {
+        view.Hide();
+        return false;
+    }
+    for (Platform::View* other : {_partSwitchView.Get(), _previewView.Get(), _bundleTestView.Get()})
+        if (other != nullptr && other != &view) other->Hide();
+    view.Show();
+    return true;
 }
 
 void DevelopmentBlockController::Previews_GUIAction() {
     Platform::View* preview = _previewView.Get();
-    if (preview == nullptr || _preview == nullptr) return;
-    if (preview->IsVisible()) {
-        preview->Hide();
-        return;
-    }
-    if (Platform::View* parts = _partSwitchView.Get()) parts->Hide();
-    if (Platform::View* bundles = _bundleTestView.Get()) bundles->Hide();
+    if (preview == nullptr || _preview == nullptr || !OpenSubPanel(*preview)) return;
     _preview->Settings().presets = _services.presets ? _services.presets() : PresetList{};
-    preview->Show();
     _preview->Refresh();
 }
 
@@ -223,14 +220,7 @@ void DevelopmentBlockController::ShowLogsState() {
 
 void DevelopmentBlockController::Parts_GUIAction() {
     Platform::View* parts = _partSwitchView.Get();
-    if (parts == nullptr || _partSwitch == nullptr) return;
-    if (parts->IsVisible()) {
-        parts->Hide();
-        return;
-    }
-    if (Platform::View* preview = _previewView.Get()) preview->Hide();
-    if (Platform::View* bundles = _bundleTestView.Get()) bundles->Hide();
-    parts->Show();
+    if (parts == nullptr || _partSwitch == nullptr || !OpenSubPanel(*parts)) return;
     _partSwitch->InitPartsDropdown();
 }
 

@@ -106,6 +106,9 @@ public:
 private:
     void Bind(std::string_view name, bool available, void (DevelopmentBlockController::*action)());
     void ShowLogsState();
+    // Shows one of the panel's sub-panels (part switcher, preview, bundle test) over the buttons,
+    // hiding the others; a shown one is hidden instead. Whether it is shown now.
+    bool OpenSubPanel(Platform::View& view);
 
     Platform::ViewRef _panel;
     Platform::ViewRef _partSwitchView;
