@@ -241,7 +241,7 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
     out << "Chapter folder: " << folder.string() << "\n";
     std::vector<std::string> present = {"scenario.json"};
     if (configFile) present.push_back("config.json");
-    if (bookFile) present.push_back("book_config.json");
+    if (bookFile) present.push_back(bookFile->name);
     for (const Language& language : languages) present.push_back(language.file.name);
     out << "  files: " << Join(present) << "\n";
     for (const std::string& name : ignored)
@@ -292,7 +292,7 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
     }
     if (bookJson) {
         StoryConfigurationParser::ParseBook(config, *bookJson);
-        out << "\nBook configuration (book_config.json):\n";
+        out << "\nBook configuration (" << bookFile->name << "):\n";
         out << "  narrator_name: " << config.NarratorName << "\n";
         out << "  wardrobe_background: " << config.WardrobeBackground << "\n";
         for (const MapView& map : BookMaps()) {

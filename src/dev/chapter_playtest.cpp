@@ -495,6 +495,12 @@ PlaytestReport PlaytestChapterRuns(const PlaytestChapter& chapter, const Playtes
     }
     const Core::JsonNode bookConfig = Core::ParseJson(chapter.bookConfigText);
     const Core::JsonNode& rewardCrystals = bookConfig["rewards"];
+    // An item is named by its id in the book configuration's "images" (the screen gets its path).
+    const auto ItemName = [&bookConfig](const std::string& path) {
+        for (const auto& [id, value] : bookConfig["images"].Members())
+            if (value.AsString() == path) return id;
+        return path;
+    };
 
     // Plans not tried yet: those whose last choice takes an option no run took come first.
     std::deque<std::vector<std::size_t>> plans = {{}};
@@ -532,7 +538,7 @@ PlaytestReport PlaytestChapterRuns(const PlaytestChapter& chapter, const Playtes
         for (const auto& [id, price] : outcome.bought)
             if (price > 0) report.prices[id] = price;
         for (const std::string& id : outcome.rewards) report.rewards[id] = rewardCrystals[id].AsInt();
-        for (const std::string& item : outcome.items) ++report.items[item];
+        for (const std::string& item : outcome.items) ++report.items[ItemName(item)];
         for (const std::string& photo : outcome.photos) ++report.photos[photo];
         for (const std::string& error : outcome.errors) ++report.errors[error];
         ++report.endings[outcome.run.ending];

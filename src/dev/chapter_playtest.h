@@ -65,7 +65,7 @@ struct PlaytestReport {
     std::map<std::string, int> endings;              // ending -> runs
     std::map<std::string, std::int32_t> rewards;     // reward id -> crystals it grants
     std::set<std::string> rewardsAll;                // reward ids the scenario names
-    std::map<std::string, int> items;                // item picture shown -> runs
+    std::map<std::string, int> items;                // item shown (its image id) -> runs
     std::map<std::string, int> photos;               // photo id -> runs
     std::map<std::string, int> errors;               // errors the game logged -> runs
     std::vector<PlaytestRun> runs;

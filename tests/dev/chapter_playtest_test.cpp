@@ -39,7 +39,7 @@ TEST(ChapterPlaytestTest, EveryOptionIsTakenAndWhatNoRunReachesIsNamed) {
                                                           {"completed: complete_chapter", 2}}));
     EXPECT_EQ(report.rewards, (std::map<std::string, std::int32_t>{{"r_key", 7}}));
     EXPECT_EQ(report.RewardsNeverGranted(), (std::vector<std::string>{"r_never"}));
-    EXPECT_EQ(report.items, (std::map<std::string, int>{{"stories/t/items/key", 1}}));
+    EXPECT_EQ(report.items, (std::map<std::string, int>{{"key", 1}}));
     EXPECT_EQ(report.photos, (std::map<std::string, int>{{"photo_1", 1}}));
     EXPECT_EQ(report.prices, (std::map<std::string, std::int32_t>{{"opt_gold", 50}}));
     EXPECT_EQ(report.MostCrystalsSpent(), 50);
