@@ -112,6 +112,9 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                    "early, no reward) or fail (not shown); default: the stored setting ads_mode, else ok")
         ->check(CLI::IsMember({"ok", "skip", "fail"}));
     app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
+    app.add_flag("--dev", o.dev,
+                 "the developer panel: a DEV button at the screen's left edge opens test buttons (error message, "
+                 "popups, complete the chapter, go to a part, clear settings or server data, logs on/off)");
     app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
     app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
         ->check(CLI::Range(static_cast<std::uint64_t>(0), static_cast<std::uint64_t>(100'000'000)))

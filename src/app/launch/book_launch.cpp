@@ -210,6 +210,7 @@ public:
         stage.shell = &_shell;
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _shell.Bind(&_stage->Shell());

@@ -48,6 +48,7 @@ struct BookLaunchOptions {
     bool logs = false;
     // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
     std::optional<Game::SimulatedAdsMode> adsMode;
+    bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
 };
 
 class BookLaunch {

@@ -190,6 +190,7 @@ public:
         stage.readAgain = [this](bool fromStart) { StartChapter(fromStart); };
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _stage->Shell().SetChapter(source.bookId, source.chapterId);
