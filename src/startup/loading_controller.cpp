@@ -230,7 +230,6 @@ void LoadingController::CheckUserConsentSendRequest() {
             return;
         }
         if (result == ClientResult::Error_ActualConsentNotAccepted) _isNewGdrp = true;
-        else Core::CrashReporter::Log(fmt::format("LoadingController: the agreement check failed ({})", ToString(result)));
         OpenConsentMessage();
     }));
 }
