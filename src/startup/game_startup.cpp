@@ -126,22 +126,24 @@ bool GameStartup::Build(GameStartupOptions options, std::string* error) {
     Platform::View* socialUsedView = loginView != nullptr ? load("social_used_message") : nullptr;
     Platform::View* deleteView = socialUsedView != nullptr ? load("delete_account_popup") : nullptr;
     Platform::View* linkView = deleteView != nullptr ? load("login_popup_message") : nullptr;
-    Platform::View* signInView = linkView != nullptr ? load("sign_in_view") : nullptr;
-    if (signInView == nullptr) return false;
+    if (linkView == nullptr) return false;
     _login = scene.Create<LoginWindow>("LoginWindow", *loginView, scheduler);
     _socialUsed = scene.Create<SocialUsedMessage>("SocialUsedMessage", *socialUsedView, scheduler);
     _deletePopup = scene.Create<DeleteAccountPopup>("DeleteAccountPopup", *deleteView, scheduler, [] {
         if (GameManager* manager = GameManager::Instance()) manager->DeleteAccount();
     });
     _linkPopup = scene.Create<LoginPopupMessage>("LoginPopupMessage", *linkView, scheduler);
-    SignInView* prompt = scene.Create<SignInView>("SignInView", *signInView, scheduler);
-    _signIn = std::shared_ptr<SignInView>(prompt, [](SignInView*) {});  // the scene owns it
     WebRequestLoader* spinner = _options.spinner;
     if (spinner == nullptr) {
         Platform::View* view = load("web_request_loader");
         if (view == nullptr) return false;
         spinner = scene.Create<WebRequestLoader>("WebRequestLoader", *view, scheduler);
     }
+    // Over the spinner: the network's view is answered while the sign-in waits for it.
+    Platform::View* signInView = load("sign_in_view");
+    if (signInView == nullptr) return false;
+    SignInView* prompt = scene.Create<SignInView>("SignInView", *signInView, scheduler);
+    _signIn = std::shared_ptr<SignInView>(prompt, [](SignInView*) {});  // the scene owns it
     _messages = _options.messages;
     if (_messages == nullptr) {
         Platform::View* view = load("messages_window");

@@ -10,7 +10,7 @@
 // loader or progress bar) are passed in and used instead of new ones.
 //
 // Windows, bottom to top: main preloader, loading screen, progress bar, login window, social-used
-// message, deletion popup, link popup, sign-in view, web-request loader, messages window (with the
+// message, deletion popup, link popup, web-request loader, sign-in view, messages window (with the
 // consent message in its slot).
 
 #include <filesystem>

@@ -106,10 +106,7 @@ void LoadingController::Spinner(bool show) {
 void LoadingController::OnStartAction() {
     GameLogger::Log("[Quillon] LoadingController.OnStartAction");
     if (_c.keepScreenAwake) _c.keepScreenAwake();
-    if (_c.loadingScreen != nullptr) {
-        _c.loadingScreen->Show();
-        _c.loadingScreen->InitLocalizations();
-    }
+    if (_c.loadingScreen != nullptr) _c.loadingScreen->Show();
     _c.texts->Initialize();
     if (_c.loadingScreen != nullptr) _c.loadingScreen->InitLocalizations();
     _c.authorization->Initialize();
@@ -226,6 +223,10 @@ void LoadingController::CheckUserConsentSendRequest() {
     _c.server->CheckUserConsent(Guard(_alive, [this](ClientResult result, const Core::JsonNode& node) {
         if (!node.IsAbsent()) _actualUserConsentVersion = static_cast<int>(node["actual_version"].AsInt());
         if (result == ClientResult::Success) {
+            // A consent message left from an earlier pass (the check failed, then was run again).
+            if (_c.messages != nullptr && _c.messages->UserConsentMessage() != nullptr &&
+                _c.messages->UserConsentMessage()->IsOpen())
+                _c.messages->UserConsentMessage_Close();
             InitializeService([this] { UserAuthorization(); });
             return;
         }
@@ -246,24 +247,52 @@ void LoadingController::AcceptGDPR() {
     if (_isAcceptingGDRP) return;
     _isAcceptingGDRP = true;
     SetStep(Step::Accepting, "consent");
+    if (_actualUserConsentVersion > 0) {
+        SendAcceptance();
+        return;
+    }
+    // The check that opened the message never came back with the version (the server did not
+    // answer): accepting version 0 could never succeed, so the version is asked for first.
+    _c.server->CheckUserConsent(Guard(_alive, [this](ClientResult result, const Core::JsonNode& node) {
+        if (!node.IsAbsent()) _actualUserConsentVersion = static_cast<int>(node["actual_version"].AsInt());
+        if (result == ClientResult::Success) {
+            _isAcceptingGDRP = false;
+            if (_c.messages != nullptr) _c.messages->UserConsentMessage_Close();
+            MainPreloader(true);
+            InitializeService([this] { UserAuthorization(); });
+            return;
+        }
+        if (result == ClientResult::Error_ActualConsentNotAccepted) _isNewGdrp = true;
+        if (_actualUserConsentVersion > 0) {
+            SendAcceptance();
+            return;
+        }
+        AcceptanceFailed(result);
+    }));
+}
+
+void LoadingController::SendAcceptance() {
     _c.server->AcceptUserConsent(Guard(_alive,
                                        [this](ClientResult result) {
-                                           _isAcceptingGDRP = false;
-                                           if (result == ClientResult::Success) {
-                                               if (!_isNewGdrp) _isNewUser = true;
-                                               if (_c.messages != nullptr) _c.messages->UserConsentMessage_Close();
-                                               MainPreloader(true);
-                                               InitializeService([this] { UserAuthorization(); });
+                                           if (result != ClientResult::Success) {
+                                               AcceptanceFailed(result);
                                                return;
                                            }
-                                           // Failed, or an answer this step has no handling of:
-                                           // the message again, so the player can accept again.
-                                           Core::CrashReporter::Log(fmt::format(
-                                               "LoadingController: the acceptance failed ({})", ToString(result)));
-                                           SetStep(Step::Consent, "consent");
-                                           OpenConsentMessage();
+                                           _isAcceptingGDRP = false;
+                                           if (!_isNewGdrp) _isNewUser = true;
+                                           if (_c.messages != nullptr) _c.messages->UserConsentMessage_Close();
+                                           MainPreloader(true);
+                                           InitializeService([this] { UserAuthorization(); });
                                        }),
                                  _actualUserConsentVersion);
+}
+
+void LoadingController::AcceptanceFailed(ClientResult result) {
+    // Failed, or an answer this step has no handling of: the message again, to accept again.
+    _isAcceptingGDRP = false;
+    Core::CrashReporter::Log(fmt::format("LoadingController: the acceptance failed ({})", ToString(result)));
+    SetStep(Step::Consent, "consent");
+    OpenConsentMessage();
 }
 
 // ---------------------------------------------------------------- 6. the outside services

@@ -119,6 +119,8 @@ private:
     void LoadLocalization();
     void CheckUserConsentSendRequest();
     void OpenConsentMessage();
+    void SendAcceptance();
+    void AcceptanceFailed(ClientResult result);
     void InitializeService(std::function<void()> callback);
     void UserAuthorization();
     void SilentLoginUser();

@@ -238,11 +238,15 @@ TEST_F(SignInTest, AccountBornWithASocialIdentityGetsNoLinkReward) {
 }
 
 TEST_F(SignInTest, DeletedAccountIsGoneAndTheDeviceRegistersAfresh) {
+    PostJson("/api/user/accept-consent", R"({"consent_version":2})", {{"device-id", "ann"}});
     Account ann = SignIn("ann");
     PostForm("/api/user/add-social", {{"social_type", "apple"}, {"social_id", "apple-ann"}}, As(ann));
+    EXPECT_EQ(Get("/api/user/check-consent", As(ann)).Result(), 1);
     Reply del = PostForm("/api/user/delete", {}, As(ann));
     EXPECT_EQ(del.Status(), 1);
     EXPECT_EQ(Get("/api/user/get-user", As(ann)).Status(), 0);
+    // The agreement accepted on its device went with it: the next start asks again.
+    EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "ann"}}).Result(), 0);
 
     Reply again = PostJson("/api/user/social-auth", SocialBody("ann", "guest", "", ""));
     EXPECT_EQ(again.Result(), 2);

@@ -136,9 +136,13 @@ TEST_F(StartupTest, LinkingGrantsTheRewardOnceAndTheIdentityReachesTheSamePlayer
         const int reward = PlayerManager::Instance().Player()->AddSocialReward;
         ASSERT_GT(reward, 0);
         // Book progress to find again on the other device.
-        bool started = false;
-        GameServerDataProvider::Instance().UserStartBook([&](ClientResult) { started = true; }, "demo", "chapter_1");
-        ASSERT_TRUE(client->Pump([&] { return started; }));
+        std::optional<ClientResult> bought, started;
+        GameServerDataProvider::Instance().BuyChapter([&](ClientResult r, const Core::JsonNode&) { bought = r; },
+                                                      "chapter_1");
+        ASSERT_TRUE(client->Pump([&] { return bought.has_value(); }));
+        GameServerDataProvider::Instance().UserStartBook([&](ClientResult r) { started = r; }, "demo", "chapter_1");
+        ASSERT_TRUE(client->Pump([&] { return started.has_value(); }));
+        ASSERT_EQ(*started, ClientResult::Success_StartNewBook);
 
         bool linked = false;
         client->game->Manager().AddSocial(SocialType::facebook, AuthorizationScreenType::settings, [&] { linked = true; });
@@ -168,7 +172,8 @@ TEST_F(StartupTest, LinkingGrantsTheRewardOnceAndTheIdentityReachesTheSamePlayer
     ASSERT_TRUE(tablet->Pump([&] { return tablet->AtLibrary(); }));
     EXPECT_EQ(tablet->UserId(), userId);
     EXPECT_EQ(PlayerManager::Instance().Player()->Crystals, crystalsAfterLink);
-    EXPECT_TRUE(PlayerManager::Instance().Player()->Books.Contains("demo"));
+    EXPECT_EQ(PlayerManager::Instance().Player()->LastBookId, "demo");
+    EXPECT_TRUE(PlayerManager::Instance().ChapterIsAvailable("chapter_1"));
     EXPECT_FALSE(tablet->store.firstLaunchAtShow);
 }
 
@@ -217,6 +222,7 @@ TEST_F(StartupTest, DeletingTheAccountWipesTheSettingsAsksForConsentAgainAndOpen
     EXPECT_EQ(PlayerManager::Instance().Player(), nullptr);
     client->AcceptConsent();
     ASSERT_TRUE(client->Pump([&] { return client->LoginShown(); }));
+    client->Wait(0.6);  // the deletion popup's hide is over by the time a player taps
     client->Tap("login_window/start_view/guest");
     ASSERT_TRUE(client->Pump([&] { return client->store.shown == 2; }));
     EXPECT_NE(client->UserId(), deleted);
@@ -247,24 +253,42 @@ TEST_F(StartupTest, AGameServerThatDoesNotAnswerKeepsTheConsentMessageUntilItIsB
     ASSERT_TRUE(game.Start(&error)) << error;
     game.Stop();
     auto client = Launch("device", {.gameServer = game.Url()});
-    // The failed check opens the consent message; an acceptance that fails opens it again.
-    client->AcceptConsent();
-    ASSERT_TRUE(client->Pump([&] { return client->ConsentOpen() && client->Controller().CurrentStep() ==
-                                                                    LoadingController::Step::Consent; }));
+    auto failureShown = [&] {
+        return client->MessageOpen() && client->MessageTitle() == "No connection" && client->ConsentOpen();
+    };
+    // The failed check: the network message over the consent message, whose retry runs the
+    // start-up again; while the server is down that ends in the same place.
+    ASSERT_TRUE(client->Pump(failureShown)) << client->State();
+    EXPECT_EQ(client->Controller().CurrentStep(), LoadingController::Step::Consent);
+    client->PressMessageButton();
+    ASSERT_TRUE(client->Pump(failureShown)) << client->State();
     EXPECT_FALSE(client->LoginShown());
+    EXPECT_EQ(PlayerManager::Instance().Player(), nullptr);
+    // Back: the retry reaches the consent message alone, and the acceptance goes through.
     ASSERT_TRUE(game.Start(&error)) << error;
+    client->PressMessageButton();
+    ASSERT_TRUE(client->Pump([&] { return client->ConsentOpen() && !client->MessageOpen() &&
+                                          client->http->PendingCount() == 0; }))
+        << client->State();
     client->AcceptConsent();
-    ASSERT_TRUE(client->Pump([&] { return client->LoginShown(); }));
-    // The server goes away again during sign-in: the error message, then the login window stays.
+    ASSERT_TRUE(client->Pump([&] { return client->LoginShown(); })) << client->State();
+    // The server goes away again during sign-in: the network message, whose retry runs the
+    // start-up again once the server is back; the agreement is known then and the login window
+    // comes straight after it.
     game.Stop();
+    client->Wait(0.4);
     client->Tap("login_window/start_view/guest");
     ASSERT_TRUE(client->Pump([&] { return client->MessageOpen() && client->MessageTitle() == "No connection"; }));
-    client->PressMessageButton();
-    client->Wait(0.4);
-    EXPECT_TRUE(client->LoginShown());
     ASSERT_TRUE(game.Start(&error)) << error;
+    client->PressMessageButton();
+    ASSERT_TRUE(client->Pump([&] {
+        return client->Controller().CurrentStep() == LoadingController::Step::SignIn && client->LoginShown() &&
+               !client->MessageOpen() && client->http->PendingCount() == 0;
+    })) << client->State();
+    EXPECT_FALSE(client->ConsentOpen());
+    client->Wait(0.4);
     client->Tap("login_window/start_view/guest");
-    ASSERT_TRUE(client->Pump([&] { return client->AtLibrary(); }));
+    ASSERT_TRUE(client->Pump([&] { return client->AtLibrary(); })) << client->State();
 }
 
 TEST_F(StartupTest, FailedSignInsLeadBackToTheLoginWindow) {
@@ -284,11 +308,12 @@ TEST_F(StartupTest, FailedSignInsLeadBackToTheLoginWindow) {
     ASSERT_TRUE(client->Pump([&] { return client->game->SignInPrompt().IsAsking(); }));
     client->Tap("sign_in_view/panel/cancel");
     client->Wait(0.4);
-    EXPECT_TRUE(client->LoginShown());
+    EXPECT_TRUE(client->LoginShown()) << client->State();
+    EXPECT_FALSE(client->game->SignInPrompt().IsAsking());
     EXPECT_EQ(client->store.shown, 0);
     // Typed in the view, the identity signs in (a new player: Google was never linked).
     client->Tap("login_window/login_view/google");
-    ASSERT_TRUE(client->Pump([&] { return client->game->SignInPrompt().IsAsking(); }));
+    ASSERT_TRUE(client->Pump([&] { return client->game->SignInPrompt().IsAsking(); })) << client->State();
     auto* id = client->world.Tree().FindAs<Platform::InputFieldView>("sign_in_view/panel/account_id");
     ASSERT_NE(id, nullptr);
     id->SetText("bad id!");
@@ -296,30 +321,32 @@ TEST_F(StartupTest, FailedSignInsLeadBackToTheLoginWindow) {
     EXPECT_TRUE(client->game->SignInPrompt().IsAsking()) << "an id with a space and ! was taken";
     id->SetText("g-4242");
     client->Tap("sign_in_view/panel/sign_in");
-    ASSERT_TRUE(client->Pump([&] { return client->AtLibrary(); }));
+    ASSERT_TRUE(client->Pump([&] { return client->AtLibrary(); })) << client->State();
     EXPECT_EQ(PlayerManager::Instance().LastSocialType(), SocialType::google);
     EXPECT_EQ(PlayerManager::Instance().LastSocialId(), "g-4242");
 }
 
 TEST_F(StartupTest, ASilentSignInTheServerRefusesShowsTheErrorThenTheLoginWindow) {
-    ServerUnderTest game(server->Content(), Data("game-server"));
-    std::string error;
-    ASSERT_TRUE(game.Start(&error)) << error;
     {
-        auto client = Launch("device", {.gameServer = game.Url()});
+        auto client = Launch("device");
         client->FirstLaunchAsGuest();
     }
-    auto client = Launch("device", {.gameServer = game.Url()});
-    // Down after the agreement check: the silent sign-in gets no answer.
-    ASSERT_TRUE(client->Pump([&] { return client->Controller().CurrentStep() == LoadingController::Step::Services ||
-                                          client->Controller().CurrentStep() == LoadingController::Step::SignIn; }));
-    game.Stop();
-    ASSERT_TRUE(client->Pump([&] { return client->MessageOpen() && client->MessageTitle() == "No connection"; }));
+    // The remembered way is a Facebook session whose account id the server refuses (longer than
+    // any id it keeps): the provider answers, the server sign-in fails.
+    auto client = Launch("device");
+    PlatformServices::Settings().SetInt("last_social_type", static_cast<int>(SocialType::facebook));
+    PlatformServices::Settings().SetString("last_social_id", std::string(300, '7'));
+    PlatformServices::Settings().SetString(DesktopIdentityService::SessionKey(SocialType::facebook),
+                                           "{\"id\":\"" + std::string(300, '7') + "\",\"email\":\"\"}");
+    ASSERT_TRUE(client->Pump([&] { return client->MessageOpen(); })) << client->State();
+    EXPECT_EQ(client->MessageTitle(), "No connection");
+    EXPECT_FALSE(client->LoginShown());
     client->PressMessageButton();
-    ASSERT_TRUE(client->Pump([&] { return client->LoginShown(); }));
-    ASSERT_TRUE(game.Start(&error)) << error;
+    ASSERT_TRUE(client->Pump([&] { return client->LoginShown(); })) << client->State();
+    client->Wait(0.4);
     client->Tap("login_window/start_view/guest");
-    ASSERT_TRUE(client->Pump([&] { return client->AtLibrary(); }));
+    ASSERT_TRUE(client->Pump([&] { return client->AtLibrary(); })) << client->State();
+    EXPECT_EQ(PlayerManager::Instance().LastSocialType(), SocialType::guest);
 }
 
 // ---- the launch language

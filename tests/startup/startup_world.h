@@ -240,7 +240,7 @@ public:
 
     LoadingController& Controller() { return game->Controller(); }
     bool AtLibrary() { return store.shown > 0 && Controller().CurrentStep() == LoadingController::Step::Done; }
-    bool ConsentOpen() { return game->Consent().IsOpen(); }
+    bool ConsentOpen() { return game->Consent().IsOpen() && game->Messages().IsEnabled(); }
     bool LoginShown() { return game->Login().IsEnabled() && game->Login().HasSignInAction(); }
     bool MessageOpen() {
         return game->Messages().InfoMessage() != nullptr && game->Messages().InfoMessage()->IsOpen() &&
@@ -271,6 +271,17 @@ public:
     std::string UserId() {
         const Core::PlayerEntity* player = PlayerManager::Instance().Player();
         return player != nullptr ? player->UserId : "";
+    }
+    // What the client stands at, for failure messages: the step, the windows shown, the last log lines.
+    std::string State() {
+        std::string text = std::string("step ") + LoadingController::StepName(Controller().CurrentStep()) + "; shown:";
+        const Platform::View& root = world.Tree().Root();
+        for (std::size_t i = 0; i < root.ChildCount(); ++i)
+            if (root.ChildAt(i)->IsVisible()) text += " " + root.ChildAt(i)->Name();
+        std::lock_guard lock(_logMutex);
+        const std::size_t from = logs.size() > 30 ? logs.size() - 30 : 0;
+        for (std::size_t i = from; i < logs.size(); ++i) text += "\n  " + logs[i];
+        return text;
     }
     bool Logged(std::string_view part) {
         std::lock_guard lock(_logMutex);

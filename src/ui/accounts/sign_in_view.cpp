@@ -68,7 +68,8 @@ void SignInView::Cancel_GUIAction() { Answer(std::nullopt); }
 void SignInView::Answer(std::optional<DesktopIdentity> identity) {
     ISignInPrompt::Answer answer = std::move(_answer);
     _answer = nullptr;
-    Hide();
+    // The container's states keep it shown while they play: it goes away through "hide".
+    if (!PlayState(Window(), "hide")) Hide();
     if (answer) answer(std::move(identity));
 }
 

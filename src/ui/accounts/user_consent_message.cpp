@@ -51,9 +51,9 @@ void UserConsentMessage::Close() {
     if (View* inner = _inner.Get()) inner->Hide();
 }
 
-bool UserConsentMessage::IsOpen() const noexcept {
+bool UserConsentMessage::IsOpen() const {
     const View* inner = _inner.Get();
-    return inner != nullptr && inner->IsShownInHierarchy();
+    return inner != nullptr && inner->IsVisible();
 }
 
 void UserConsentMessage::AcceptClick_GUIAction() {

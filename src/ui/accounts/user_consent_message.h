@@ -40,7 +40,7 @@ public:
     void TermsClick_GUIAction();
 
     bool IsAccept() const noexcept { return _isAccept; }
-    bool IsOpen() const noexcept;
+    bool IsOpen() const override;
 
 private:
     void Open(bool full, Action onAccept);
