@@ -440,7 +440,8 @@ void Autoplay::Act(Target target) {
     if (!target.steps.front()()) return;  // not tappable yet: look again next frame
     _plan.assign(target.steps.begin() + 1, target.steps.end());
     ++_actions;
-    ++_chapterActions;
+    // The start-up's screens come before the book: they are no action of its chapter.
+    if (target.kind != "consent" && target.kind != "login") ++_chapterActions;
     ++_actedOnSeen;
     Say(_actedOnSeen > 1 ? target.describe + " (again)" : target.describe);
 }

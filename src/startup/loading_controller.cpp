@@ -148,6 +148,8 @@ void LoadingController::LoadConfig() {
         Guard(_alive,
               [this](BundlesError error) {
                   HideProgress();
+                  Problem(fmt::format("the start-up bundles from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
+                                      BundlesErrorName(error)));
                   BundlesFailed(fmt::format("Ошибка загрузки бандлов. LoadConfig. Ошибка {}", BundlesErrorName(error)),
                                 [this] { LoadConfig(); });
               }),
@@ -208,6 +210,8 @@ void LoadingController::LoadLocalization() {
         Guard(_alive,
               [this](BundlesError error) {
                   HideProgress();
+                  Problem(fmt::format("the interface texts from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
+                                      BundlesErrorName(error)));
                   BundlesFailed(fmt::format("Ошибка загрузки бандлов. LoadLocalization. Ошибка {}", BundlesErrorName(error)),
                                 [this] { LoadLocalization(); });
               }),
@@ -231,6 +235,8 @@ void LoadingController::CheckUserConsentSendRequest() {
             return;
         }
         if (result == ClientResult::Error_ActualConsentNotAccepted) _isNewGdrp = true;
+        else if (node.IsAbsent())
+            Problem(fmt::format("the agreement check on {} failed ({})", _c.gameManager->GetServerUrl(), ToString(result)));
         OpenConsentMessage();
     }));
 }
@@ -376,6 +382,8 @@ void LoadingController::ServerSignIn(const UserSocialData& data, bool afterSilen
         Guard(_alive, [this, data, afterSilentSignIn](ClientResult result, const Core::JsonNode& node) {
             switch (result) {
                 case ClientResult::Failed: {
+                    Problem(fmt::format("signing in as a {} on {} failed", ToString(data.Type),
+                                        _c.gameManager->GetServerUrl()));
                     Spinner(false);
                     MainPreloader(false);
                     Core::CrashReporter::Log("LoadingController: the server sign-in failed");
@@ -393,13 +401,16 @@ void LoadingController::ServerSignIn(const UserSocialData& data, bool afterSilen
                     return;
                 }
                 case ClientResult::Success_RegistrationComplete:
+                case ClientResult::Success: {
+                    const bool registered = result == ClientResult::Success_RegistrationComplete;
+                    GameLogger::Log(fmt::format("[Quillon] signed in as a {} on {} ({})", ToString(data.Type),
+                                                _c.gameManager->GetServerUrl(),
+                                                registered ? "a new player" : "a returning player"));
+                    _lastProblem.clear();
                     Spinner(false);
-                    UserInitialization(node, data, true);
+                    UserInitialization(node, data, registered);
                     return;
-                case ClientResult::Success:
-                    Spinner(false);
-                    UserInitialization(node, data, false);
-                    return;
+                }
                 default:
                     return;  // the server client's status handling shows what it needs
             }
@@ -431,8 +442,19 @@ void LoadingController::UserInitialization(const Core::JsonNode& node, const Use
 
 // ---------------------------------------------------------------- 10. photos
 
+void LoadingController::Problem(const std::string& why) {
+    _lastProblem = why;
+    GameLogger::LogWarning("[Quillon] " + why);
+}
+
 void LoadingController::LoadExtraAssets() {
     SetStep(Step::Photos, "photos");
+    {
+        const std::vector<std::string> photos = _c.player->GetPhotoForDownloading();
+        std::string names;
+        for (const std::string& photo : photos) names += (names.empty() ? "" : ", ") + photo;
+        GameLogger::Log(fmt::format("[Quillon] LoadExtraAssets: {} photos ({})", photos.size(), names));
+    }
     MainPreloader(true);
     ShowProgress();
     _c.bundles->BookPhotosRequest(
@@ -451,6 +473,8 @@ void LoadingController::LoadExtraAssets() {
               [this](BundlesError error) {
                   HideProgress();
                   MainPreloader(false);
+                  Problem(fmt::format("the photo bundles from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
+                                      BundlesErrorName(error)));
                   BundlesFailed(fmt::format("Ошибка загрузки фоток. LoadExtraAssets. Ошибка {}", BundlesErrorName(error)),
                                 [this] { LoadExtraAssets(); });
               }),

@@ -107,6 +107,9 @@ public:
     bool IsNewGdrp() const noexcept { return _isNewGdrp; }
     bool IsNewUser() const noexcept { return _isNewUser; }
     bool IsServicesInit() const noexcept { return _isServicesInit; }
+    // The last failure met on the way ("the start-up bundles from URL did not load (...)"); cleared
+    // by a sign-in that went through. The message box says it to the player.
+    const std::string& LastProblem() const noexcept { return _lastProblem; }
     // How many times the sequence reached the library.
     int LibraryShownCount() const noexcept { return _libraryShown; }
 
@@ -131,6 +134,7 @@ private:
     void ShowLibrary();
 
     void SetStep(Step step, const char* screenStep);
+    void Problem(const std::string& why);
     void ShowProgress();
     void HideProgress();
     void MainPreloader(bool show);
@@ -146,6 +150,7 @@ private:
     bool _isAcceptingGDRP = false;
     bool _isServicesInit = false;
     int _libraryShown = 0;
+    std::string _lastProblem;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     std::vector<Platform::RoutineHandle> _routines;
 };

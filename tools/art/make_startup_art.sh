@@ -51,8 +51,8 @@ convert -size 1080x1920 xc:none -fill '#120C22' \
   -draw "polygon 0,1920 0,1500 90,1500 150,1420 210,1500 260,1500 260,1380 330,1300 400,1380 400,1520 480,1520 540,1440 600,1520 650,1520 650,1340 720,1260 790,1340 790,1480 860,1480 930,1400 1000,1480 1080,1480 1080,1920" \
   -fill '#F2C14E' \
   -draw "rectangle 300,1400 318,1424" -draw "rectangle 350,1400 368,1424" -draw "rectangle 690,1360 708,1384" \
-  -draw "rectangle 740,1360 758,1384" -draw "rectangle 120,1540 138,1564" -draw "rectangle 900,1520 918,1544" \
-  -draw "rectangle 560,1560 578,1584" "$tmp/town.png"
+  -draw "rectangle 740,1360 758,1384" -draw "rectangle 160,1460 178,1484" -draw "rectangle 880,1420 898,1444" \
+  "$tmp/town.png"
 save "$out/background.png" "$tmp/sky.png" "$tmp/stars.png" -composite "$tmp/moon.png" -composite \
   "$tmp/town.png" -composite
 

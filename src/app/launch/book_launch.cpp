@@ -43,7 +43,10 @@
 #include "platform/services/url_opener.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
+#include "platform/button_view.h"
+#include "platform/text_view.h"
 #include "startup/game_startup.h"
+#include "ui/accounts/delete_account_popup.h"
 #include "startup/loading_controller.h"
 #include "ui/windows/messages_window.h"
 #include "ui/windows/preloader_window.h"
@@ -166,6 +169,7 @@ public:
                 return;
             }
             _bookOpened = true;
+            MarkLaunched();
             RunBook(_options.chapterId);
             return;
         }
@@ -179,13 +183,25 @@ public:
             BadBook(fmt::format("the book list of {} has no starter book \"{}\"", _cdnUrl, _bookId));
             return;
         }
-        // The device has shown the library: a guest signs in silently from now on.
-        if (!_settings->HasKey("launch_date")) _settings->SetString("launch_date", std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()));
+        MarkLaunched();
         _bookOpened = true;
         GameLogger::Log(fmt::format("[Quillon] start-up done: {} \"{}\"", firstLaunch ? "the starter book" : "the library at",
                                     _bookId));
         if (firstLaunch) RunBook("");
         else _library->Show(_bookId);
+    }
+
+    // The device has run the game (the library's first display, in the game): a guest signs in
+    // silently from now on.
+    void MarkLaunched() {
+        if (_settings->HasKey("launch_date")) return;
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+        _settings->SetString("launch_date", std::to_string(now.count()));
+    }
+
+    void RefreshAccountRow() {
+        if (auto* label = _accountLabel.GetAs<Platform::TextView>())
+            label->SetText(UiText("settings_delete_account", "Delete account"));
     }
 
     void CloseAllWindows() override {
@@ -198,8 +214,10 @@ public:
     std::string Failure() const {
         if (!_failure.empty()) return _failure;
         if (!_options.bookId.empty() && !_bookOpened && _startup) {
-            return fmt::format("the start-up stopped at its \"{}\" step",
-                               LoadingController::StepName(_startup->Controller().CurrentStep()));
+            const std::string& problem = _startup->Controller().LastProblem();
+            return fmt::format("the start-up stopped at its \"{}\" step{}",
+                               LoadingController::StepName(_startup->Controller().CurrentStep()),
+                               problem.empty() ? std::string() : ": " + problem);
         }
         return {};
     }
@@ -285,11 +303,28 @@ private:
         return true;
     }
 
-    // The settings panel's language buttons, once the game configuration names the languages.
+    // The settings panel's language buttons, once the game configuration names the languages,
+    // and its account row (deleting the account), until the settings window exists.
     void MakeLanguageSwitch() {
         if (_languages) return;
         Platform::View* box = _stage->Views().screen->Find("settings/box");
         if (box == nullptr) return;
+        Platform::ViewLoadResult account = Platform::LoadScreen(_options.resources, "account_row");
+        if (account.Ok()) {
+            Platform::View* accountRow = box->AddChild(std::move(account.root));
+            _accountLabel = Platform::ViewRef(accountRow->Find("delete_account/label"));
+            RefreshAccountRow();
+            if (auto* button = accountRow->FindAs<Platform::ButtonView>("delete_account")) {
+                button->SetOnClick([this] {
+                    if (Platform::View* settings = _stage->Views().screen->Find("settings")) {
+                        if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
+                    }
+                    if (_startup) _startup->DeletePopup().Show();
+                });
+            }
+        } else {
+            GameLogger::LogError("quillon: " + account.error);
+        }
         Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
         if (!row.Ok()) {
             GameLogger::LogError("quillon --book: " + row.error);
@@ -333,6 +368,7 @@ private:
         startup.languageChanged = [this] {
             LibraryManager::Instance().InitLocalization();
             if (_languages) _languages->Refresh();
+            RefreshAccountRow();
             BookManager::Instance().LoadLocalization();
         };
         Platform::Scene& scene = Platform::Scene::Current();
@@ -406,6 +442,7 @@ private:
     bool _bookOpened = false;
     GameConfiguration _configuration;
     std::unique_ptr<GameStartup> _startup;
+    Platform::ViewRef _accountLabel;
     std::unique_ptr<EmbeddedServer> _server;
     std::string _serverUrl;
     std::string _cdnUrl;
@@ -453,7 +490,11 @@ std::optional<ScriptBook> ScriptBookComment(const std::string& scriptText) {
         std::istringstream words(line.substr(first + 1));
         std::string key;
         if (!(words >> key)) continue;
-        if (key == "game") return ScriptBook{};  // the game's start-up, then the store
+        if (key == "game") {  // the game's start-up, then the store
+            ScriptBook game;
+            words >> game.language;
+            return game;
+        }
         if (key != "book:") continue;
         ScriptBook book;
         if (!(words >> book.bookId)) continue;

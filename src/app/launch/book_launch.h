@@ -75,11 +75,12 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-// A script's "# book: ID [CHAPTER]" comment (before its first command), or its "# game" comment (the
-// game's start-up, an empty book id); nothing when it names neither.
+// A script's "# book: ID [CHAPTER]" comment (before its first command), or its "# game [LANGUAGE]"
+// comment (the game's start-up, an empty book id); nothing when it names neither.
 struct ScriptBook {
     std::string bookId;
     std::string chapterId;
+    std::string language;  // "# game ru": the interface language asked for (as --language)
 };
 std::optional<ScriptBook> ScriptBookComment(const std::string& scriptText);
 

@@ -63,7 +63,7 @@ std::optional<App::ScriptBook> FindBook(const App::QuillonOptions& options, cons
                                         bool* failed) {
     *failed = false;
     std::optional<App::ScriptBook> book;
-    if (options.book) book = App::ScriptBook{*options.book, options.chapter.value_or("")};
+    if (options.book) book = App::ScriptBook{*options.book, options.chapter.value_or(""), ""};
     else if (scriptText != nullptr && !options.chapter) book = App::ScriptBookComment(*scriptText);
     // A window run with neither a book nor a chapter is the game itself.
     else if (scriptText == nullptr && !options.chapter) book = App::ScriptBook{};
@@ -85,6 +85,7 @@ std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& opt
     launch.cdn = options.cdn;
     if (options.dataDir) launch.dataDir = std::filesystem::path(*options.dataDir);
     launch.language = options.language;
+    if (!launch.language && !book.language.empty()) launch.language = book.language;
     launch.deepLink = options.deepLink;
     for (const std::string& text : options.identities) {
         std::string why;
