@@ -461,6 +461,10 @@ void LoadingController::LoadExtraAssets() {
         _c.player->GetPhotoForDownloading(),
         Guard(_alive,
               [this] {
+                  std::string open;
+                  for (const std::string& name : _c.bundles->OpenBundleNames())
+                      if (name.find("/photos/") != std::string::npos) open += (open.empty() ? "" : ", ") + name;
+                  GameLogger::Log(fmt::format("[Quillon] photo bundles open: {}", open.empty() ? "none" : open));
                   auto then = Guard(_alive, [this] {
                       HideProgress();
                       MainPreloader(false);
