@@ -13,6 +13,7 @@
 #include "platform/services/settings_store.h"
 #include "player/player_manager.h"
 #include "services/analytics_helper.h"
+#include "startup/callback_guard.h"
 #include "ui/accounts/account_window_support.h"
 #include "ui/accounts/login_window.h"
 #include "ui/accounts/social_used_message.h"
@@ -27,14 +28,6 @@ using Core::GameLogger;
 
 namespace {
 
-template <class F>
-auto Guard(const std::shared_ptr<bool>& alive, F f) {
-    return [token = std::weak_ptr<bool>(alive), f = std::move(f)](auto&&... args) mutable {
-        if (token.expired()) return;
-        f(std::forward<decltype(args)>(args)...);
-    };
-}
-
 void Run(const std::function<void()>& callback) {
     if (callback) callback();
 }
@@ -44,17 +37,9 @@ void Run(const std::function<void()>& callback) {
 GameManagerFlows::GameManagerFlows(GameManagerFlowsContext context) : _c(std::move(context)) {}
 GameManagerFlows::~GameManagerFlows() { *_alive = false; }
 
-void GameManagerFlows::MainPreloader(bool show) {
-    if (_c.mainPreloader == nullptr) return;
-    if (show) _c.mainPreloader->Show();
-    else _c.mainPreloader->Hide();
-}
+void GameManagerFlows::MainPreloader(bool show) { SetShown(_c.mainPreloader, show); }
 
-void GameManagerFlows::Spinner(bool show) {
-    if (_c.spinner == nullptr) return;
-    if (show) _c.spinner->Show();
-    else _c.spinner->Hide();
-}
+void GameManagerFlows::Spinner(bool show) { SetShown(_c.spinner, show); }
 
 void GameManagerFlows::HideLoginPopup() {
     if (_c.loginPopup != nullptr && _c.loginPopup->IsEnabled()) _c.loginPopup->Hide();

@@ -23,6 +23,7 @@
 #include "services/game_analytics_service.h"
 #include "services/remote_config.h"
 #include "services/social_sdk_manager.h"
+#include "startup/callback_guard.h"
 #include "ui/accounts/account_window_support.h"
 #include "ui/accounts/loading_screen.h"
 #include "ui/accounts/login_window.h"
@@ -35,19 +36,6 @@ namespace Quillon::Game {
 using BooksBundlesSystem::BundlesError;
 using BooksBundlesSystem::BundlesErrorName;
 using Core::GameLogger;
-
-namespace {
-
-// Runs `f` only while the controller that made it lives.
-template <class F>
-auto Guard(const std::shared_ptr<bool>& alive, F f) {
-    return [token = std::weak_ptr<bool>(alive), f = std::move(f)](auto&&... args) mutable {
-        if (token.expired()) return;
-        f(std::forward<decltype(args)>(args)...);
-    };
-}
-
-}  // namespace
 
 const char* LoadingController::StepName(Step step) {
     switch (step) {
@@ -90,16 +78,8 @@ void LoadingController::ShowProgress() {
 void LoadingController::HideProgress() {
     if (_c.progress != nullptr) _c.progress->Hide();
 }
-void LoadingController::MainPreloader(bool show) {
-    if (_c.mainPreloader == nullptr) return;
-    if (show) _c.mainPreloader->Show();
-    else _c.mainPreloader->Hide();
-}
-void LoadingController::Spinner(bool show) {
-    if (_c.spinner == nullptr) return;
-    if (show) _c.spinner->Show();
-    else _c.spinner->Hide();
-}
+void LoadingController::MainPreloader(bool show) { SetShown(_c.mainPreloader, show); }
+void LoadingController::Spinner(bool show) { SetShown(_c.spinner, show); }
 
 // ---------------------------------------------------------------- 1. start
 
