@@ -2,18 +2,29 @@
 
 #include <exception>
 
+#include "core/assets.h"
 #include "core/game_logger.h"
+#include "core/json.h"
+#include "core/language_helper.h"
+#include "core/object_loader.h"
 
 namespace Quillon::Game {
 
 void LibraryUILocalization::Initialize() {
     if (!_startupTexts) {
-        auto startup = std::make_unique<Core::LocalizationManager>();
-        try {
-            startup->Init(STARTUP_TEXTS, true);
-            _startupTexts = std::move(startup);
-        } catch (const std::exception& e) {
-            Core::GameLogger::LogWarning(std::string("LibraryUILocalization: no built-in start-up texts: ") + e.what());
+        // Only where the resources bring them (a tool or a test may have none): nothing is said
+        // when they are absent.
+        const std::string base(STARTUP_TEXTS);
+        auto asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_" + Core::LanguageHelper::CurrentLanguage());
+        if (!asset) asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_en");
+        if (asset) {
+            auto startup = std::make_unique<Core::LocalizationManager>();
+            try {
+                startup->InitData(Core::ParseJsonOrThrow(asset->text));
+                _startupTexts = std::move(startup);
+            } catch (const std::exception& e) {
+                Core::GameLogger::LogError("LibraryUILocalization: the built-in start-up texts cannot be read", e);
+            }
         }
     }
     auto table = std::make_unique<Core::LocalizationManager>();
