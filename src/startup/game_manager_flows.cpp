@@ -61,7 +61,7 @@ void GameManagerFlows::PlayerUpdateData(Callback callback) {
         }
         if (result != ClientResult::Failed || _c.messages == nullptr) return;
         MessagesWindow* messages = _c.messages;
-        messages->ErrorMessage_Setup(UiText("network_error"), UiText("network_error_text"), UiText("retry"),
+        messages->ErrorMessage_Setup(UiTextOrKey("network_error"), UiTextOrKey("network_error_text"), UiTextOrKey("retry"),
                                      Guard(_alive,
                                            [this, messages, callback] {
                                                messages->ErrorMessage_Close();
@@ -111,7 +111,7 @@ void GameManagerFlows::AddSocial(SocialType socialType, AuthorizationScreenType 
                                       MessagesWindow* messages = _c.messages;
                                       if (messages == nullptr) return;
                                       messages->ErrorMessage_Setup(
-                                          UiText("network_error"), UiText("network_error_text"), UiText("ok_text"),
+                                          UiTextOrKey("network_error"), UiTextOrKey("network_error_text"), UiTextOrKey("ok_text"),
                                           Guard(_alive,
                                                 [this, messages, callback] {
                                                     MainPreloader(false);
@@ -148,7 +148,7 @@ void GameManagerFlows::LinkSucceeded(SocialType type, const std::string& id, Aut
         return;
     }
     const int amount = record->AddSocialReward;
-    _c.rewardPopup->Show(UiText("login_reward_title"), UiText("login_reward_desc"), amount,
+    _c.rewardPopup->Show(UiTextOrKey("login_reward_title"), UiTextOrKey("login_reward_desc"), amount,
                          Guard(_alive, [this, type, id, amount, callback] {
                              const Core::PlayerEntity* player = _c.player->Player();
                              AnalyticsHelper::AccrualCrystals(amount, "AddSocial", player ? player->LastBookId : "",
@@ -208,7 +208,7 @@ void GameManagerFlows::LoadLocalization(const std::string& language) {
                   if (_c.progress != nullptr) _c.progress->Hide();
                   MessagesWindow* messages = _c.messages;
                   if (messages == nullptr) return;
-                  messages->InfoMessage_Setup(UiText("bundles_error"), UiText("bundles_error_desc"), UiText("retry"),
+                  messages->InfoMessage_Setup(UiTextOrKey("bundles_error"), UiTextOrKey("bundles_error_desc"), UiTextOrKey("retry"),
                                               Guard(_alive,
                                                     [this, messages, language] {
                                                         messages->InfoMessage_Close();

@@ -50,7 +50,7 @@ public:
     explicit MessageRewardPopup(MessagesWindow& messages) : _messages(messages) {}
     void Show(const std::string& title, const std::string& text, int amount, std::function<void()> collect) override {
         MessagesWindow* messages = &_messages;
-        messages->InfoMessage_Setup(title, fmt::format("{}\n\n<b>+{}</b>", text, amount), UiText("ok_text"),
+        messages->InfoMessage_Setup(title, fmt::format("{}\n\n<b>+{}</b>", text, amount), UiTextOrKey("ok_text"),
                                     [messages, collect = std::move(collect)] {
                                         messages->InfoMessage_Close();
                                         if (collect) collect();

@@ -143,7 +143,7 @@ void LoadingController::BundlesFailed(const std::string& crashLine, std::functio
     GameLogger::LogWarning("[Quillon] " + crashLine);
     MessagesWindow* messages = _c.messages;
     if (messages == nullptr) return;
-    messages->InfoMessage_Setup(UiText("bundles_error"), UiText("bundles_error_desc"), UiText("retry"),
+    messages->InfoMessage_Setup(UiTextOrKey("bundles_error"), UiTextOrKey("bundles_error_desc"), UiTextOrKey("retry"),
                                 [messages, retry = std::move(retry)] {
                                     messages->InfoMessage_Close();
                                     retry();
@@ -370,7 +370,7 @@ void LoadingController::ServerSignIn(const UserSocialData& data, bool afterSilen
                     SetStep(Step::SignIn, "sign_in");
                     MessagesWindow* messages = _c.messages;
                     if (messages == nullptr) return;
-                    messages->ErrorMessage_Setup(UiText("network_error"), UiText("network_error_text"), UiText("ok_text"),
+                    messages->ErrorMessage_Setup(UiTextOrKey("network_error"), UiTextOrKey("network_error_text"), UiTextOrKey("ok_text"),
                                                  Guard(_alive,
                                                        [this, messages, afterSilentSignIn] {
                                                            messages->ErrorMessage_Close();

@@ -9,7 +9,7 @@
 
 namespace Quillon::Game {
 
-std::string UiText(std::string_view key) {
+std::string UiTextOrKey(std::string_view key) {
     if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
     static std::set<std::string, std::less<>> reported;
     if (reported.insert(std::string(key)).second)
@@ -18,7 +18,7 @@ std::string UiText(std::string_view key) {
 }
 
 std::string UiFormat(std::string_view key, std::string_view argument) {
-    std::string text = UiText(key);
+    std::string text = UiTextOrKey(key);
     for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + argument.size()))
         text.replace(at, 3, argument);
     return text;
@@ -32,11 +32,11 @@ void LocalizationUIController::SetLocalizationTexts() {
     for (const LocalizationUIEntity& entity : _entities) {
         auto* label = entity.TextBox.GetAs<Platform::TextView>();
         if (label == nullptr) continue;
-        label->SetText(UiText(entity.LocalizationKey));
+        label->SetText(UiTextOrKey(entity.LocalizationKey));
     }
 }
 
-bool PlayState(Platform::View* view, std::string_view state) {
+bool PlayWindowState(Platform::View* view, std::string_view state) {
     if (view == nullptr) return false;
     Platform::Animator* animator = view->GetAnimator();
     return animator != nullptr && animator->Play(state);

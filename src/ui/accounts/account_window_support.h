@@ -14,8 +14,8 @@ namespace Quillon::Game {
 
 // The interface text of `key`; the key itself (logged once per key) when the table lacks it, so a
 // missing text is visible on screen instead of an empty label.
-std::string UiText(std::string_view key);
-// UiText(key) with "{0}" replaced by `argument`.
+std::string UiTextOrKey(std::string_view key);
+// UiTextOrKey(key) with "{0}" replaced by `argument`.
 std::string UiFormat(std::string_view key, std::string_view argument);
 
 struct LocalizationUIEntity {
@@ -35,6 +35,6 @@ private:
 };
 
 // Plays `state` from its start on the view's animated container; false when it has none.
-bool PlayState(Platform::View* view, std::string_view state);
+bool PlayWindowState(Platform::View* view, std::string_view state);
 
 }  // namespace Quillon::Game

@@ -29,11 +29,11 @@ DeleteAccountPopup::DeleteAccountPopup(Platform::View& window, Platform::Schedul
 void DeleteAccountPopup::Show() {
     InitLocalizations();
     BaseWindow::Show();
-    PlayState(Window(), "appear");
+    PlayWindowState(Window(), "appear");
 }
 
 void DeleteAccountPopup::Hide() {
-    if (!IsEnabled() || !PlayState(Window(), "hide")) OnHideAnimationEnd();
+    if (!IsEnabled() || !PlayWindowState(Window(), "hide")) OnHideAnimationEnd();
 }
 
 void DeleteAccountPopup::OnHideAnimationEnd() { BaseWindow::Hide(); }

@@ -17,7 +17,7 @@ LoadingScreen::LoadingScreen(Platform::View& window, Platform::Scheduler& schedu
 void LoadingScreen::SetStep(std::string_view step) {
     _step = std::string(step);
     if (auto* label = Window() != nullptr ? Window()->FindAs<Platform::TextView>("step") : nullptr)
-        label->SetText(UiText("loading_step_" + _step));
+        label->SetText(UiTextOrKey("loading_step_" + _step));
 }
 
 void LoadingScreen::InitLocalizations() {

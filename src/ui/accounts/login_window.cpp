@@ -49,13 +49,13 @@ void LoginWindow::Show(SignInAction signInAction) {
     _signInAction = std::move(signInAction);
     InitLocalizations();
     BaseWindow::Show();
-    PlayState(Window(), "appear");
+    PlayWindowState(Window(), "appear");
 }
 
 void LoginWindow::Hide(CloseAction onCloseAction) {
     _onCloseAction = std::move(onCloseAction);
     // A window that is not on screen has no hide animation to wait for.
-    if (!IsEnabled() || !PlayState(Window(), "hide")) OnHideAnimationEnd();
+    if (!IsEnabled() || !PlayWindowState(Window(), "hide")) OnHideAnimationEnd();
 }
 
 void LoginWindow::OnHideAnimationEnd() {
@@ -66,8 +66,8 @@ void LoginWindow::OnHideAnimationEnd() {
     if (close) close();
 }
 
-void LoginWindow::SwitchToLoginView_GUIAction() { PlayState(Window(), "set_login_view"); }
-void LoginWindow::SwitchToStartView_GUIAction() { PlayState(Window(), "set_start_view"); }
+void LoginWindow::SwitchToLoginView_GUIAction() { PlayWindowState(Window(), "set_login_view"); }
+void LoginWindow::SwitchToStartView_GUIAction() { PlayWindowState(Window(), "set_start_view"); }
 
 void LoginWindow::SignIn(SocialType socialType) {
     if (!_signInAction) return;
@@ -103,7 +103,7 @@ void LoginPopupMessage::Show(SignInAction signInAction) {
     InitLocalizations();
     BaseWindow::Show();
     _isWindowReady = false;
-    PlayState(Window(), "appear");
+    PlayWindowState(Window(), "appear");
 }
 
 void LoginPopupMessage::SetReward(int amount) {
@@ -112,7 +112,7 @@ void LoginPopupMessage::SetReward(int amount) {
 }
 
 void LoginPopupMessage::Hide() {
-    if (!PlayState(Window(), "hide")) OnHideAnimationEnd();
+    if (!PlayWindowState(Window(), "hide")) OnHideAnimationEnd();
 }
 
 void LoginPopupMessage::OnHideAnimationEnd() {

@@ -25,23 +25,23 @@ void SignInView::Ask(SocialType network, ISignInPrompt::Answer answer) {
         Answer(std::nullopt);
         return;
     }
-    const std::string name = UiText(ToString(network));
+    const std::string name = UiTextOrKey(ToString(network));
     if (auto* title = window->FindAs<TextView>("panel/title")) title->SetText(UiFormat("sign_in_view_title", name));
     if (auto* text = window->FindAs<TextView>("panel/text")) text->SetText(UiFormat("sign_in_view_text", name));
-    if (auto* label = window->FindAs<TextView>("panel/sign_in/label")) label->SetText(UiText("sign_in_view_sign_in"));
-    if (auto* label = window->FindAs<TextView>("panel/cancel/label")) label->SetText(UiText("sign_in_view_cancel"));
+    if (auto* label = window->FindAs<TextView>("panel/sign_in/label")) label->SetText(UiTextOrKey("sign_in_view_sign_in"));
+    if (auto* label = window->FindAs<TextView>("panel/cancel/label")) label->SetText(UiTextOrKey("sign_in_view_cancel"));
     if (auto* id = window->FindAs<InputFieldView>("panel/account_id")) {
         id->SetText("");
-        id->SetPlaceholder(UiText("sign_in_view_account_id"));
+        id->SetPlaceholder(UiTextOrKey("sign_in_view_account_id"));
         id->Focus();
     }
     if (auto* email = window->FindAs<InputFieldView>("panel/email")) {
         email->SetText("");
-        email->SetPlaceholder(UiText("sign_in_view_email"));
+        email->SetPlaceholder(UiTextOrKey("sign_in_view_email"));
     }
     ShowError("");
     Show();
-    PlayState(window, "appear");
+    PlayWindowState(window, "appear");
 }
 
 void SignInView::ShowError(const std::string& text) {
@@ -57,7 +57,7 @@ void SignInView::SignIn_GUIAction() {
     std::string why;
     const auto parsed = ParseIdentityArgument(text, &why);
     if (!parsed) {
-        ShowError(UiText("sign_in_view_invalid"));
+        ShowError(UiTextOrKey("sign_in_view_invalid"));
         return;
     }
     Answer(parsed->second);
@@ -69,7 +69,7 @@ void SignInView::Answer(std::optional<DesktopIdentity> identity) {
     ISignInPrompt::Answer answer = std::move(_answer);
     _answer = nullptr;
     // The container's states keep it shown while they play: it goes away through "hide".
-    if (!PlayState(Window(), "hide")) Hide();
+    if (!PlayWindowState(Window(), "hide")) Hide();
     if (answer) answer(std::move(identity));
 }
 

@@ -27,24 +27,24 @@ void SocialUsedMessage::Show(SocialType socialType, std::function<void()> accept
     _accept = std::move(accept);
     Platform::View* window = Window();
     if (window == nullptr) return;
-    const std::string service = UiText(ToString(socialType));
+    const std::string service = UiTextOrKey(ToString(socialType));
     auto set = [window](std::string_view path, std::string text) {
         if (auto* label = window->FindAs<TextView>(path)) label->SetText(std::move(text));
     };
-    set("inner/panel/title", UiText("social_data_used_title"));
+    set("inner/panel/title", UiTextOrKey("social_data_used_title"));
     set("inner/panel/text", UiFormat("social_data_used_desc", service));
     set("inner/panel/load/label", UiFormat("social_data_used_load_button", service));
-    set("inner/panel/continue/label", UiText("social_data_used_continue_button"));
-    set("inner/confirm/title", UiText("social_data_used_confirm_title"));
+    set("inner/panel/continue/label", UiTextOrKey("social_data_used_continue_button"));
+    set("inner/confirm/title", UiTextOrKey("social_data_used_confirm_title"));
     set("inner/confirm/text", UiFormat("social_data_used_confirm_desc", service));
-    set("inner/confirm/accept/label", UiText("social_data_used_confirm_accept"));
-    set("inner/confirm/back/label", UiText("login_back"));
+    set("inner/confirm/accept/label", UiTextOrKey("social_data_used_confirm_accept"));
+    set("inner/confirm/back/label", UiTextOrKey("login_back"));
     BaseWindow::Show();
     if (Platform::View* inner = window->Find("inner")) inner->Show();
-    PlayState(window, "appear");
+    PlayWindowState(window, "appear");
 }
 
-void SocialUsedMessage::LoadData_GUIAction() { PlayState(Window(), "confirm_appear"); }
+void SocialUsedMessage::LoadData_GUIAction() { PlayWindowState(Window(), "confirm_appear"); }
 
 void SocialUsedMessage::Accept_GUIAction() {
     if (!_accept) return;
@@ -53,7 +53,7 @@ void SocialUsedMessage::Accept_GUIAction() {
 }
 
 void SocialUsedMessage::Hide() {
-    if (!IsEnabled() || !PlayState(Window(), "hide")) OnHideAnimationEnd();
+    if (!IsEnabled() || !PlayWindowState(Window(), "hide")) OnHideAnimationEnd();
 }
 
 void SocialUsedMessage::OnHideAnimationEnd() {
