@@ -75,7 +75,17 @@ std::unique_ptr<GameStartup> GameStartup::Create(GameStartupOptions options, std
     return startup;
 }
 
+void GameStartup::RecordFrames() {
+    const auto now = std::chrono::steady_clock::now();
+    if (_lastFrame) EngineAnalyticsSwitch::RecordFrame(std::chrono::duration<double>(now - *_lastFrame).count());
+    _lastFrame = now;
+    _frameRoutine = _options.scheduler->NextFrame([this] { RecordFrames(); });
+}
+
 GameStartup::~GameStartup() {
+    _frameRoutine.Stop();
+    EngineAnalyticsSwitch::Flush();
+    EngineAnalyticsSwitch::SetReportFile({});
     if (_identities) _identities->SetPrompt(nullptr);
     if (_pauseSubscription != 0 && _options.applicationEvents != nullptr)
         _options.applicationEvents->Unsubscribe(_pauseSubscription);
@@ -186,6 +196,11 @@ bool GameStartup::Build(GameStartupOptions options, std::string* error) {
         _identities, _options.configuration.GoogleWebClientId, [] { return PlayerManager::Instance().LastSocialId(); }});
 
     // ---- the outside services
+    // The engine's own analytics stay off until the player agreed (start-up turns the performance
+    // reporting on); while on, every frame's real duration goes into its report.
+    EngineAnalyticsSwitch::DisableEngineAnalytics();
+    if (!_options.dataFolder.empty()) EngineAnalyticsSwitch::SetReportFile(_options.dataFolder / "performance.jsonl");
+    RecordFrames();
     const std::string userId = DeviceIdHelper::GetDeviceIdMd5();
     const fs::path data = _options.dataFolder;
     _socialSdk = std::make_unique<SocialSdkManager>(

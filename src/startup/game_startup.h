@@ -13,6 +13,7 @@
 // message, deletion popup, link popup, web-request loader, sign-in view, messages window (with the
 // consent message in its slot).
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 
 #include "accounts/desktop_identity_service.h"
 #include "app/game_configuration.h"
+#include "platform/routine_handle.h"
 #include "startup/startup_interfaces.h"
 
 namespace Quillon::Platform {
@@ -113,6 +115,8 @@ public:
 private:
     GameStartup() = default;
     bool Build(GameStartupOptions options, std::string* error);
+    // Hands each frame's real duration to the engine's performance report.
+    void RecordFrames();
 
     GameStartupOptions _options;
     std::shared_ptr<DesktopIdentityService> _identities;
@@ -132,6 +136,8 @@ private:
     MessagesWindow* _messages = nullptr;
     UserConsentMessage* _consent = nullptr;
     std::uint64_t _pauseSubscription = 0;
+    Platform::RoutineHandle _frameRoutine;
+    std::optional<std::chrono::steady_clock::time_point> _lastFrame;
 };
 
 }  // namespace Quillon::Game
