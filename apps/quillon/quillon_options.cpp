@@ -13,9 +13,15 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     QuillonOptions& o = parsed.options;
     CLI::App app{
         "quillon: the Quillon interactive-story game client.\n"
-        "Opens a phone-shaped window (540x960, resizable; the 1080x1920 canvas is scaled to fit). Until the game's own\n"
-        "screens exist it shows the showcase screen: the message boxes, the sound switch, typing, wrapped English and\n"
-        "Russian text, an animated panel and a button that opens the project's address.\n"
+        "Opens a phone-shaped window (540x960, resizable; the 1080x1920 canvas is scaled to fit) and starts the game:\n"
+        "the loading screen downloads the start-up content and the interface texts, the user agreement is asked for\n"
+        "(once per version), the player signs in silently the way they did last time or chooses in the login window\n"
+        "(as a guest, or with Facebook, Google or Apple: --identity NETWORK:ID[:EMAIL] names the account this machine\n"
+        "holds there, else the network's small sign-in view asks for it), and the game opens the starter book on a\n"
+        "first launch, the current book's library panel after it. The game server and content server are those of\n"
+        "the settings file installed with the resources (resources/game_configuration.json), or --server/--cdn;\n"
+        "without --server the program packs the content folder beside the resources and serves it itself on\n"
+        "127.0.0.1.\n"
         "\n"
         "Reading a chapter: --chapter DIR plays one chapter from its source files, from its first part, on the reading\n"
         "screen. DIR is a chapter folder of a content source folder, CONTENT/books/<book>/<chapter> (for example\n"
@@ -30,18 +36,19 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "A script can name its chapter itself: a comment line \"# chapter: PATH\" before its first command reads PATH\n"
         "(relative to the script's folder) as --chapter does; --chapter on the command line wins.\n"
         "\n"
-        "Reading a book: --book ID [--chapter ID] --server URL --cdn URL opens the window straight into a book of the\n"
-        "content server, the way the game reaches it after start-up: the start-up bundles and the interface texts are\n"
-        "downloaded from --cdn (a quillon-server with --content serves them; default: the --server address), the player\n"
-        "signs in as a guest on --server, and the book starts where the guest left it (or at --chapter ID) with its\n"
-        "chapter's bundles downloaded. Leaving the book (the back key or button) opens the library with the book's\n"
-        "chapters; the end of a chapter shows the chapter-complete or book-complete screen; the settings switch the\n"
-        "interface language. Without\n"
+        "Reading a book: --book ID [--chapter ID] --server URL --cdn URL runs the same start-up and then opens that\n"
+        "book of the content server instead of the library: the start-up bundles and the interface texts come from\n"
+        "--cdn (a quillon-server with --content serves them; default: the --server address), the player signs in on\n"
+        "--server, and the book starts where the player left it (or at --chapter ID) with its chapter's bundles\n"
+        "downloaded. Leaving the book (the back key or button) opens the library with the book's chapters; the end of\n"
+        "a chapter shows the chapter-complete or book-complete screen; the settings switch the interface language.\n"
+        "Without\n"
         "--server the program packs --content DIR (default: the content folder beside the resources folder) and serves\n"
         "it itself on 127.0.0.1. Everything the game keeps (stored settings, the bundle cache, crash.log, the device\n"
         "id, so the same guest) lives in --data-dir DIR; without it a script run uses a fresh temporary folder (a new\n"
         "guest every run) and a window run the platform's data folder. --language CODE starts in that interface\n"
-        "language. A script names its book with a comment line \"# book: ID [CHAPTER]\" before its first command.\n"
+        "language. A script names its book with a comment line \"# book: ID [CHAPTER]\" before its first command, or\n"
+        "runs the game's start-up with a comment line \"# game\".\n"
         "\n"
         "Automation: with --script FILE the screen is driven offscreen by the real SDL renderer (SDL's dummy video and\n"
         "audio drivers, no display needed) from a line-based script, and its `screenshot NAME` lines write\n"
@@ -90,7 +97,14 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                    "the content source folder served for --book without --server (default: the content folder beside "
                    "the resources folder)")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--language", language, "the interface language to start --book in (two letters: en, ru, ...)");
+    app.add_option("--language", language,
+                   "the interface language to start in (two letters: en, ru, ...); kept once its texts loaded, "
+                   "ignored when the game does not offer it");
+    app.add_option("--identity", o.identities,
+                   "an account this machine holds at a sign-in network, NETWORK:ID[:EMAIL] (facebook, google or apple); "
+                   "signing in with that network answers it without asking (may be given once per network)");
+    std::string deepLink;
+    app.add_option("--deep-link", deepLink, "the ad link this installation came from (the social SDK's deferred link)");
     app.add_option("--server", server,
                    "the game server to sign in on, http://HOST:PORT (default with --chapter: one served by this program)");
     auto* autoplayOption = app.add_flag("--autoplay", o.autoplay, "read on by itself offscreen (with --book or --chapter)")
@@ -162,6 +176,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         parsed.exitCode = 2;
         return parsed;
     }
+    if (!deepLink.empty()) o.deepLink = deepLink;
     if (!language.empty()) {
         static const std::regex kLanguage(R"([a-z]{2})");
         if (!std::regex_match(language, kLanguage)) {

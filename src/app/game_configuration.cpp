@@ -154,6 +154,22 @@ std::optional<GameConfiguration> GameConfigurationReader::FromJson(const Core::J
     }
     GameConfiguration configuration;
     for (const auto& [key, value] : json.Members()) {
+        if (key == "game_analytics_credentials") {
+            // [{"platform": text, "key": text}, ...]
+            bool ok = value.IsArray();
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (const Core::JsonNode& element : value.Elements()) {
+                if (!element.IsObject() || !element["platform"].IsString() || !element["key"].IsString() ||
+                    element.Count() != 2) {
+                    ok = false;
+                    break;
+                }
+                entries.emplace_back(element["platform"].AsString(), element["key"].AsString());
+            }
+            if (!ok) found.push_back("setting \"game_analytics_credentials\" needs an array of {\"platform\", \"key\"}");
+            else configuration.GameAnalyticsCredentials = std::move(entries);
+            continue;
+        }
         const FieldEntry* entry = FindField(key);
         if (entry == nullptr) {
             found.push_back(fmt::format("unknown setting \"{}\"", key));

@@ -9,7 +9,9 @@
 // "terms_of_service_url", "google_play_url", "android_default_book_id", "return_from_pause",
 // "free_daily_gems", "daily_reward_count", "ads_reward_count", "task_min_reward_count",
 // "task_max_reward_count", "days_count_for_rate_later", "enabled_keys",
-// "local_push_notification_time" (an array of day counts), "is_new_library_view".
+// "local_push_notification_time" (an array of day counts), "is_new_library_view",
+// "game_analytics_credentials" (an array of {"platform", "key"}: the game-analytics service's
+// key for each platform).
 // An absent key keeps the field's empty value; an unknown key or a value of the wrong kind is an
 // error (a misspelt key would otherwise silently leave a setting empty).
 
@@ -44,6 +46,7 @@ struct GameConfiguration {
     bool EnabledKeys = false;
     std::vector<std::int32_t> LocalPushNotificationTime;  // days
     bool IsNewLibraryView = false;
+    std::vector<std::pair<std::string, std::string>> GameAnalyticsCredentials;  // platform, key
 
     // Sets one field from its settings-file key and a text ("true"/"false" or "1"/"0" for
     // switches, a decimal number for numbers, comma-separated numbers for the list). False with

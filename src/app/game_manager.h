@@ -4,9 +4,13 @@
 // asks of them, and it starts the sign-in over again when the game server asks for it.
 //
 // A screen-bound singleton: start-up creates it in the scene (CreateInstance) and installs the
-// settings; Instance() is nullptr before that. This is the part of the game manager the server
-// client and the player manager use; the pause handling, account linking and language switch
-// join it with start-up.
+// settings; Instance() is nullptr before that.
+//
+// It also keeps the first-launch flag ("is_fisrt_launch"), fetches the player record again after
+// a long pause, applies the remote-config starter-book experiment, and offers the account and
+// language operations (linking a social account, deleting the account, the language switch).
+// Those reach the server, the player record and the windows, which sit above this library: the
+// game's start-up installs them (IGameManagerFlows) and GameManager hands each call on.
 
 #include <functional>
 #include <memory>
@@ -16,10 +20,28 @@
 
 #include "app/game_configuration.h"
 #include "app/i_book_list_sources.h"
+#include "app/social_type.h"
 #include "core/game_config.h"
 #include "platform/singleton.h"
 
+namespace Quillon::Platform {
+class Scheduler;
+}
+
 namespace Quillon::Game {
+
+// The account and language operations of the game manager, as the game's start-up carries them
+// out (server, player record, windows).
+class IGameManagerFlows {
+public:
+    using Callback = std::function<void()>;
+    virtual ~IGameManagerFlows() = default;
+    virtual void PlayerUpdateData(Callback callback) = 0;
+    virtual void AddSocial(SocialType socialType, AuthorizationScreenType authorizationScreen, Callback callback) = 0;
+    virtual void DeleteAccount() = 0;
+    virtual void EraseAccount() = 0;
+    virtual void LoadLocalization(const std::string& language) = 0;
+};
 
 class GameManager : public Platform::GenericMBSingletone<GameManager> {
 public:
@@ -32,6 +54,26 @@ public:
     const std::string& GetCdnBundlesUrl() const noexcept { return _gameConfiguration.LiveCdnBundlesUrl; }
     bool EnabledKeys() const noexcept { return _gameConfiguration.EnabledKeys; }
     const std::string& DefaultStarterBook() const noexcept { return _gameConfiguration.AndroidDefaultBookId; }
+    const std::string& GoogleWebClientId() const noexcept { return _gameConfiguration.GoogleWebClientId; }
+    const std::string& AdServiceAppKey() const noexcept { return _gameConfiguration.AdServiceAppKey; }
+    const std::string& HelpUrl() const noexcept { return _gameConfiguration.HelpUrl; }
+    const std::string& PrivacyUrl() const noexcept { return _gameConfiguration.PrivacyUrl; }
+    const std::string& TermsOfServiceUrl() const noexcept { return _gameConfiguration.TermsOfServiceUrl; }
+    const std::string& GetGooglePlayUrl() const noexcept { return _gameConfiguration.GooglePlayUrl; }
+    std::int32_t ReturnFromPause() const noexcept { return _gameConfiguration.ReturnFromPause; }
+    std::int32_t FreeDailyGems() const noexcept { return _gameConfiguration.FreeDailyGems; }
+    std::int32_t DailyRewardCount() const noexcept { return _gameConfiguration.DailyRewardCount; }
+    std::int32_t AdsRewardCount() const noexcept { return _gameConfiguration.AdsRewardCount; }
+    std::int32_t TaskMinRewardCount() const noexcept { return _gameConfiguration.TaskMinRewardCount; }
+    std::int32_t TaskMaxRewardCount() const noexcept { return _gameConfiguration.TaskMaxRewardCount; }
+    std::int32_t DaysCountForRateLater() const noexcept { return _gameConfiguration.DaysCountForRateLater; }
+    const std::vector<std::int32_t>& LocalPushNotificationTime() const noexcept {
+        return _gameConfiguration.LocalPushNotificationTime;
+    }
+    bool IsNewLibraryView() const noexcept { return _gameConfiguration.IsNewLibraryView; }
+    // Constant in this game.
+    static bool IsNeedAskIDFA() noexcept { return false; }
+    static bool IsTrackingAllowed() noexcept { return true; }
 
     // ---- the downloaded game configuration (set by start-up once it is read)
     void SetConfig(Core::GameConfig config) { _gameConfig = std::move(config); }
@@ -66,6 +108,40 @@ public:
     void SetBookListCatalog(std::shared_ptr<const IBookListCatalog> catalog) { _bookListCatalog = std::move(catalog); }
     void SetBookListPlayer(std::shared_ptr<const IBookListPlayer> player) { _bookListPlayer = std::move(player); }
 
+    // ---- the first-launch flag: the stored "is_fisrt_launch" above 0 (written as 1 or 0)
+    static constexpr const char* kFirstLaunchKey = "is_fisrt_launch";
+    bool IsFirstLaunch() const;
+    void SetIsFirstLaunch(bool value);
+
+    // ---- the starter-book experiment: StarterBook <- the remote-config "ab_new_starter_book";
+    // a new user's cohort is reported once per installation.
+    void ApplyABCohort(bool isNewUser);
+    const std::string& StarterBook() const noexcept { return _starterBook; }
+
+    // ---- pause and resume (the frame loop's pause events)
+    struct PauseHooks {
+        std::function<bool()> isLoadActive;          // a bundle batch is downloading
+        std::function<void(bool)> adsOnPause;        // the ad manager, when there is one
+        std::function<std::int64_t()> nowSeconds;    // whole seconds (the game clock)
+        std::function<bool()> hasPlayerRecord;       // a player record exists
+    };
+    void SetPauseHooks(PauseHooks hooks) { _pauseHooks = std::move(hooks); }
+    void OnApplicationPause(bool pauseStatus);
+
+    // ---- the account and language operations (handed on to the installed flows; without
+    // flows each logs an error and does nothing)
+    void SetFlows(std::shared_ptr<IGameManagerFlows> flows) { _flows = std::move(flows); }
+    void PlayerUpdateData(std::function<void()> callback);
+    void AddSocial(SocialType socialType, AuthorizationScreenType authorizationScreen);
+    void AddSocial(SocialType socialType, AuthorizationScreenType authorizationScreen, std::function<void()> callback);
+    void DeleteAccount();
+    void EraseAccount();
+    void LoadLocalization(const std::string& language);
+
+    // Runs `action` after `delay` seconds of game time (on the scheduler start-up installs).
+    void SetScheduler(Platform::Scheduler* scheduler) noexcept { _scheduler = scheduler; }
+    void DelayedAction(std::function<void()> action, double delay);
+
     // ---- signing in again
     // Runs the start-up sequence again from its configuration step (start-up installs the action).
     // Called when a server status requires a fresh sign-in. Without an action it logs an error.
@@ -81,6 +157,12 @@ private:
     GameConfiguration _gameConfiguration;
     Core::GameConfig _gameConfig;
     std::function<void()> _retryAuthAction;
+    std::shared_ptr<IGameManagerFlows> _flows;
+    PauseHooks _pauseHooks;
+    Platform::Scheduler* _scheduler = nullptr;
+    std::string _starterBook;
+    bool _returnFromPause = false;
+    std::int64_t _timeStampGoToPause = 0;
     std::shared_ptr<const IBookListCatalog> _bookListCatalog;
     std::shared_ptr<const IBookListPlayer> _bookListPlayer;
 };

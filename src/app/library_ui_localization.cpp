@@ -2,23 +2,48 @@
 
 #include <exception>
 
+#include "core/assets.h"
 #include "core/game_logger.h"
+#include "core/json.h"
+#include "core/language_helper.h"
+#include "core/object_loader.h"
 
 namespace Quillon::Game {
 
 void LibraryUILocalization::Initialize() {
+    if (!_startupTexts) {
+        // Only where the resources bring them (a tool or a test may have none): nothing is said
+        // when they are absent.
+        const std::string base(STARTUP_TEXTS);
+        auto asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_" + Core::LanguageHelper::CurrentLanguage());
+        if (!asset) asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_en");
+        if (asset) {
+            auto startup = std::make_unique<Core::LocalizationManager>();
+            try {
+                startup->InitData(Core::ParseJsonOrThrow(asset->text));
+                _startupTexts = std::move(startup);
+            } catch (const std::exception& e) {
+                Core::GameLogger::LogError("LibraryUILocalization: the built-in start-up texts cannot be read", e);
+            }
+        }
+    }
     auto table = std::make_unique<Core::LocalizationManager>();
     try {
         table->Init(UI_LOCALIZATION, false);
     } catch (const std::exception& e) {
-        Core::GameLogger::LogError("LibraryUILocalization.Initialize: no interface texts", e);
+        // Before the first download only the built-in start-up texts exist: that is no fault.
+        if (_startupTexts) Core::GameLogger::Log(std::string("LibraryUILocalization.Initialize: no interface texts yet: ") + e.what());
+        else Core::GameLogger::LogError("LibraryUILocalization.Initialize: no interface texts", e);
     }
     _uiLocalizationManager = std::move(table);
 }
 
 std::optional<std::string> LibraryUILocalization::GetUiLocaledText(std::string_view key) const {
-    if (!_uiLocalizationManager) return std::nullopt;
-    return _uiLocalizationManager->GetLocaledText(key);
+    if (_uiLocalizationManager) {
+        if (auto text = _uiLocalizationManager->GetLocaledText(key)) return text;
+    }
+    if (_startupTexts) return _startupTexts->GetLocaledText(key);
+    return std::nullopt;
 }
 
 }  // namespace Quillon::Game

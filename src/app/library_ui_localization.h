@@ -2,6 +2,11 @@
 // The interface text table: titles, buttons and messages of the game's windows, in the current
 // interface language ("localization/ui_localization_<language>", English when that language has
 // no table). A process-wide singleton made on first use.
+//
+// Before the texts are downloaded (a first launch, the content server out of reach) the loading
+// screen and its failure messages still need words: the built-in start-up texts
+// ("localization/startup_texts_<language>" of the resources, English when that language has none)
+// answer the keys the table lacks.
 
 #include <memory>
 #include <optional>
@@ -16,13 +21,14 @@ namespace Quillon::Game {
 class LibraryUILocalization : public Platform::SimpleSingletone<LibraryUILocalization> {
 public:
     static constexpr std::string_view UI_LOCALIZATION = "localization/ui_localization";
+    static constexpr std::string_view STARTUP_TEXTS = "localization/startup_texts";
 
     // Makes a new table and loads it for the current language, without English fallback (the
     // table of that language, or the English table when it is missing). A failure to load even
     // the English table is logged and leaves an empty table, so every text reads as absent.
     void Initialize();
 
-    // The interface text of `key`; nothing when the table lacks it or was never loaded.
+    // The interface text of `key` (else the built-in start-up text of it); nothing when neither has it.
     std::optional<std::string> GetUiLocaledText(std::string_view key) const;
 
     bool IsInitialized() const noexcept { return _uiLocalizationManager != nullptr; }
@@ -32,6 +38,7 @@ private:
     LibraryUILocalization() = default;
 
     std::unique_ptr<Core::LocalizationManager> _uiLocalizationManager;
+    std::unique_ptr<Core::LocalizationManager> _startupTexts;
 };
 
 }  // namespace Quillon::Game

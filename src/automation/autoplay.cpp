@@ -125,6 +125,35 @@ bool Autoplay::Tap(View* view) {
 
 // ---------------------------------------------------------------- what the screen shows
 
+std::optional<Autoplay::Target> Autoplay::LookAtConsent(View& consent) {
+    View* box = consent.Find("panel/consent_box");
+    View* ticked = consent.Find("panel/consent_box/accepted");
+    View* send = consent.Find("panel/send");
+    std::vector<std::function<bool()>> steps;
+    if (!IsOnScreen(ticked)) steps.push_back([this, box] { return Tap(box); });
+    steps.push_back([this, send] { return Tap(send); });
+    return Target{"consent", TextOf(&consent, "panel/title"), "agreement: accept", std::move(steps),
+                  IsOnScreen(ticked) ? send : box};
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtLogin(View& login) {
+    View* start = login.Find("start_view");
+    View* networks = login.Find("login_view");
+    if (_options.signIn == "guest") {
+        if (!IsOnScreen(start)) return std::nullopt;
+        View* guest = start->Find("guest");
+        return Target{"login", "guest", "sign in: guest", {[this, guest] { return Tap(guest); }}, guest};
+    }
+    if (IsOnScreen(networks)) {
+        View* network = networks->Find(_options.signIn);
+        return Target{"login", _options.signIn, "sign in: " + _options.signIn, {[this, network] { return Tap(network); }},
+                      network};
+    }
+    if (!IsOnScreen(start)) return std::nullopt;
+    View* signIn = start->Find("sign_in");
+    return Target{"login", "accounts", "sign in: the networks", {[this, signIn] { return Tap(signIn); }}, signIn};
+}
+
 std::optional<Autoplay::Target> Autoplay::Look() {
     // Topmost first: a message box lies over everything, the end panel over the story.
     if (View* message = Shown(_views.message)) {
@@ -132,6 +161,10 @@ std::optional<Autoplay::Target> Autoplay::Look() {
         const std::string title = TextOf(message, "panel/title");
         return Target{"message", title + "|" + TextOf(message, "panel/text"), "message: " + Short(title),
                       {[this, button] { return Tap(button); }}, button};
+    }
+    if (View* consent = Shown(_views.consent)) return LookAtConsent(*consent);
+    if (View* login = Shown(_views.login)) {
+        if (auto target = LookAtLogin(*login)) return target;
     }
     if (auto rewards = LookAtRewards()) return rewards;
     if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
@@ -611,7 +644,8 @@ void Autoplay::Act(Target target) {
     if (!target.steps.front()()) return;  // not tappable yet: look again next frame
     _plan.assign(target.steps.begin() + 1, target.steps.end());
     ++_actions;
-    ++_chapterActions;
+    // The start-up's screens come before the book: they are no action of its chapter.
+    if (target.kind != "consent" && target.kind != "login") ++_chapterActions;
     ++_actedOnSeen;
     Say(_actedOnSeen > 1 ? target.describe + " (again)" : target.describe);
 }

@@ -12,6 +12,9 @@
 //                     else buys it (when buying is on);
 //   an item, a photo  closes it (a photo is not bought);
 //   a message box     presses its button;
+//   the agreement     ticks the consent box and sends it;
+//   the login window  signs in the way it was told (`signIn`: a guest, or a network, whose
+//                     account the program's --identity gives);
 //   the chapter's end stops (exit 0), or presses the end panel's button to go on to the next
 //                     chapter until the wanted number of chapters is read;
 // and in a book run, the library's screens:
@@ -49,6 +52,7 @@ struct AutoplayOptions {
     std::optional<int> leaveAfter;      // --autoplay-leave-after N: leave the book after N actions of
                                         // the last chapter it reads (the first, unless `chapters` > 1)
     std::string heroName = "Ada";       // --autoplay-name: typed into the name prompt
+    std::string signIn = "guest";       // the login window's choice: "guest", "facebook", "google", "apple"
     double settleSeconds = 0.4;         // what the screen shows must hold this long before a tap
     double retrySeconds = 1.0;          // the same line is tapped again after this long (a first tap may
                                         // only finish its typing)
@@ -67,6 +71,9 @@ struct AutoplayViews {
     std::string photo = "reading_screen/elements/reading_photo_dialog/inner";
     std::string wardrobe = "reading_screen/wardrobe_step";
     std::string message = "messages_window/info_message/inner";
+    // The start-up's agreement and login window.
+    std::string consent = "messages_window/user_consent_message/user_consent_message/inner";
+    std::string login = "login_window";
     // The end of a chapter: a panel, the text view naming it, and the button that goes on.
     std::string endPanel = "reading_screen/chapter_end";
     std::string endTitle = "reading_screen/chapter_end/box/title";
@@ -143,6 +150,8 @@ private:
     std::optional<Target> LookAtEnd(Platform::View& panel);
     // The rewards' screens, topmost first; nothing when none is up.
     std::optional<Target> LookAtRewards();
+    std::optional<Target> LookAtConsent(Platform::View& consent);
+    std::optional<Target> LookAtLogin(Platform::View& login);
     std::optional<Target> LookAtLibrary();
     std::optional<Target> LookAtChapters(Platform::View& catalog);
     bool LeftTheBook() const;

@@ -170,7 +170,7 @@ int RunOffscreenScript(const App::QuillonOptions& options) {
 int RunOffscreenAutoplay(const App::QuillonOptions& options) {
     int exitCode = 0;
     std::optional<OffscreenRun> run =
-        PrepareOffscreenRun(options, nullptr, "--autoplay reads a book or a chapter: give --book ID or --chapter DIR", &exitCode);
+        PrepareOffscreenRun(options, nullptr, nullptr, &exitCode);
     if (!run) return exitCode;
     auto& [chapter, bookOptions, resourceLocator, platform] = *run;
     const Platform::ResourceLocator* resources = &resourceLocator;
@@ -180,6 +180,8 @@ int RunOffscreenAutoplay(const App::QuillonOptions& options) {
     autoplay.chapters = options.autoplayChapters;
     autoplay.leaveAfter = options.autoplayLeaveAfter;
     autoplay.heroName = options.autoplayName;
+    // At the login window: the account of the first --identity, else a guest.
+    if (!options.identities.empty()) autoplay.signIn = options.identities.front().substr(0, options.identities.front().find(':'));
     AutoplayViews views;
     std::unique_ptr<App::BookLaunch> bookLaunch;
     std::unique_ptr<App::ChapterLaunch> launch;

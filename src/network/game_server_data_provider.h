@@ -28,7 +28,7 @@
 #include "core/json.h"
 #include "network/client_result.h"
 #include "network/game_server_status.h"
-#include "network/social_type.h"
+#include "app/social_type.h"
 #include "platform/singleton.h"
 
 namespace Quillon::Game {

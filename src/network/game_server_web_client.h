@@ -28,7 +28,7 @@
 #include "core/json.h"
 #include "network/game_server_status.h"
 #include "network/player_session.h"
-#include "network/social_type.h"
+#include "app/social_type.h"
 #include "network/web_request.h"
 #include "platform/net/http_request.h"
 #include "platform/net/url_encoding.h"

@@ -39,7 +39,7 @@
 #include "core/story_save_data_entity.h"
 #include "network/client_result.h"
 #include "network/player_session.h"
-#include "network/social_type.h"
+#include "app/social_type.h"
 #include "platform/singleton.h"
 #include "player/book_state.h"
 #include "player/currency_types.h"

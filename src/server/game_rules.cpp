@@ -292,7 +292,9 @@ ApiAnswer GameRules::CheckConsent(const ApiCaller& caller) {
         JsonNode extra = JsonNode::Object();
         extra.Set("actual_version", actual);
         extra.Set("accepted_version", accepted);
-        return ApiAnswer::Ok(accepted >= actual ? 1 : 2, extra);
+        // 1: the current version is accepted; 2: an older one was (a player who must accept the
+        // newer text); 0: none ever was on this device (a first start).
+        return ApiAnswer::Ok(accepted >= actual ? 1 : (accepted > 0 ? 2 : 0), extra);
     };
     // Asked before sign-in, usually without a user-id; one that is sent must still be this device's.
     return WithDevice(caller, false, answerFor);

@@ -273,8 +273,11 @@ public:
     }
 
     bool DeleteAccount(const std::string& userId) override {
-        // Children first, so the answer does not depend on foreign-key enforcement.
-        for (const char* sql : {"DELETE FROM devices WHERE user_id = ?1", "DELETE FROM account_devices WHERE user_id = ?1",
+        // Children first, so the answer does not depend on foreign-key enforcement. The agreement
+        // accepted on the account's devices goes with it: nothing kept about the player remains.
+        for (const char* sql : {"DELETE FROM consents WHERE device_id IN (SELECT device_id FROM devices WHERE user_id = ?1 "
+                                "UNION SELECT device_id FROM account_devices WHERE user_id = ?1)",
+                                "DELETE FROM devices WHERE user_id = ?1", "DELETE FROM account_devices WHERE user_id = ?1",
                                 "DELETE FROM socials WHERE user_id = ?1", "DELETE FROM items WHERE user_id = ?1",
                                 "DELETE FROM histories WHERE user_id = ?1"}) {
             auto st = _c.Prepare(sql);

@@ -1,5 +1,7 @@
 #include "services/analytics_helper.h"
 
+#include "platform/services/settings_store.h"
+
 #include <exception>
 
 #include "core/game_logger.h"
@@ -107,6 +109,52 @@ void AnalyticsHelper::AssetsLoadingError(std::string_view assetName) {
     AnalyticsParameters parameters;
     parameters.Add("assetName", std::string(assetName));
     SendCustomEvent("assetsLoadingError", &parameters, &parameters);
+}
+
+void AnalyticsHelper::AuthorizationComplete(std::string_view socialType, std::string_view screen) {
+    if (!IsEnabled) return;
+    AnalyticsParameters parameters;
+    parameters.Add("social_type", std::string(socialType));
+    parameters.Add("screen", std::string(screen));
+    SendCustomEvent("authorization", &parameters, &parameters);
+}
+
+void AnalyticsHelper::AccrualCrystals(std::int64_t amount, std::string_view accrualType, std::string_view currentBook,
+                                      std::string_view language) {
+    if (!IsEnabled) return;
+    AnalyticsParameters app;
+    app.Add("amount", amount);
+    app.Add("accrual_type", std::string(accrualType));
+    app.Add("value", amount);
+    AnalyticsParameters game;
+    game.Add("amount", amount);
+    game.Add("accrual_type", std::string(accrualType));
+    for (AnalyticsParameters* parameters : {&game, &app}) {
+        parameters->Add("current_book", std::string(currentBook));
+        parameters->Add("language", std::string(language));
+    }
+    SendCustomEvent("accrual_crystals", &game, &app);
+}
+
+void AnalyticsHelper::SetInstallApp(std::string_view installerPackage) {
+    if (!IsEnabled) return;
+    const auto game = State().gameAnalytics;
+    if (!game) return;
+    AnalyticsParameters parameters;
+    parameters.Add("install_app", std::string(installerPackage));
+    Guarded("install_app", [&] { game->SendCustomEvent("install_app", parameters); });
+}
+
+void AnalyticsHelper::SendAbStarterBookCohort(std::string_view cohort, Platform::ISettingsStore& settings) {
+    if (!IsEnabled) return;
+    if (settings.GetInt("ab_starterbook", 0) != 0) return;
+    const auto game = State().gameAnalytics;
+    if (game) {
+        AnalyticsParameters parameters;
+        parameters.Add("cohort", std::string(cohort));
+        Guarded("ab_cohort", [&] { game->SendCustomEvent("ab_cohort", parameters); });
+    }
+    settings.SetInt("ab_starterbook", 1);
 }
 
 void AnalyticsHelper::Reset() {

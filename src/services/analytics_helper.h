@@ -16,6 +16,7 @@
 //                        without a connection)
 //   AssetsLoadingError   "assetsLoadingError"      "assetName"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@
 #include "services/analytics_parameters.h"
 #include "services/analytics_services.h"
 #include "services/network_reachability.h"
+
+namespace Quillon::Platform {
+class ISettingsStore;
+}
 
 namespace Quillon::Game {
 
@@ -54,6 +59,20 @@ public:
     static void AssetsStartLoading(std::string_view bookId, std::string_view chapterId);
     static void AssetsEndLoading(std::string_view bundle, double downloadingTime);
     static void AssetsLoadingError(std::string_view assetName);
+
+    // The sign-in events (reported by start-up and the account flows):
+    //   AuthorizationComplete    "authorization"     "social_type", "screen" (member names)
+    //   AccrualCrystals          "accrual_crystals"  "amount", "accrual_type", then (game and app)
+    //                            "current_book", "language"; the app event also carries "value"
+    //   SetInstallApp            the game-analytics user property "install_app" (an event of
+    //                            that name with the installer's package name)
+    //   SendAbStarterBookCohort  "ab_cohort" "cohort", game-analytics only, once per
+    //                            installation (the stored setting "ab_starterbook")
+    static void AuthorizationComplete(std::string_view socialType, std::string_view screen);
+    static void AccrualCrystals(std::int64_t amount, std::string_view accrualType, std::string_view currentBook,
+                                std::string_view language);
+    static void SetInstallApp(std::string_view installerPackage);
+    static void SendAbStarterBookCohort(std::string_view cohort, Platform::ISettingsStore& settings);
 
     // Back to the state of a fresh process: disabled, no services, no address, own detection.
     static void Reset();

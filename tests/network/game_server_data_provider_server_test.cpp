@@ -113,8 +113,9 @@ protected:
 };
 
 TEST_F(ProviderServerTest, ConsentIsAskedAndAcceptedBeforeSignIn) {
+    // A device that never accepted any version: result 0, a first start.
     Answer check = Json([&](auto cb) { P().CheckUserConsent(cb); });
-    EXPECT_EQ(check.result, ClientResult::Error_ActualConsentNotAccepted);
+    EXPECT_EQ(check.result, ClientResult::Failed);
     const int version = check.node["actual_version"].AsInt();
     EXPECT_EQ(version, 2);
     EXPECT_EQ(Result([&](auto cb) { P().AcceptUserConsent(cb, version - 1); }).result, ClientResult::Failed)

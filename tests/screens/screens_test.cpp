@@ -86,6 +86,33 @@ TEST(ScreensTest, TheShowcaseScriptDrawsWhatItSays) {
     }
 }
 
+TEST(ScreensTest, TheStartupScriptsWalkTheAgreementTheLoginWindowAndTheAccountInBothLanguages) {
+    Scratch scratch("quillon_screens");
+    for (const char* name : {"startup_first_launch.txt", "startup_russian.txt"}) {
+        const fs::path script = fs::path(QUILLON_SCREENS_DIR) / name;
+        const fs::path shots = scratch.Path() / name;
+        const ProgramRun run = RunQuillon({"--script", script.string(), "--screenshots", shots.string()}, scratch.Path());
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+        std::map<std::string, Picture> pictures;
+        for (const std::string& shot : ScreenshotNames(script)) {
+            const fs::path file = shots / (shot + ".png");
+            ASSERT_TRUE(fs::exists(file)) << file;
+            pictures.emplace(shot, Load(file));
+        }
+        const std::string ru = std::string(name).find("russian") != std::string::npos ? "_ru" : "";
+        // Ticking the box changes the box and lights the send button; nothing else moves.
+        const Picture& unticked = pictures.at("consent" + ru + "_01_unticked");
+        const Picture& ticked = pictures.at("consent" + ru + "_02_ticked");
+        EXPECT_GT(ChangedShare(unticked, ticked, 220, 1500, 860, 1720), 0.2) << name << ": the send button";
+        EXPECT_LT(ChangedShare(unticked, ticked, 0, 0, 1080, 400), 0.01) << name;
+        // The login window's networks replace its start view.
+        EXPECT_GT(ChangedShare(pictures.at("login" + ru + "_01_start_view"), pictures.at("login" + ru + "_02_networks"),
+                               140, 900, 940, 1600),
+                  0.2)
+            << name;
+    }
+}
+
 TEST(ScreensTest, FailingScriptsNameTheirLine) {
     Scratch scratch("quillon_screens");
     const fs::path failing = scratch.Path() / "failing.txt";

@@ -238,11 +238,15 @@ TEST_F(SignInTest, AccountBornWithASocialIdentityGetsNoLinkReward) {
 }
 
 TEST_F(SignInTest, DeletedAccountIsGoneAndTheDeviceRegistersAfresh) {
+    PostJson("/api/user/accept-consent", R"({"consent_version":2})", {{"device-id", "ann"}});
     Account ann = SignIn("ann");
     PostForm("/api/user/add-social", {{"social_type", "apple"}, {"social_id", "apple-ann"}}, As(ann));
+    EXPECT_EQ(Get("/api/user/check-consent", As(ann)).Result(), 1);
     Reply del = PostForm("/api/user/delete", {}, As(ann));
     EXPECT_EQ(del.Status(), 1);
     EXPECT_EQ(Get("/api/user/get-user", As(ann)).Status(), 0);
+    // The agreement accepted on its device went with it: the next start asks again.
+    EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "ann"}}).Result(), 0);
 
     Reply again = PostJson("/api/user/social-auth", SocialBody("ann", "guest", "", ""));
     EXPECT_EQ(again.Result(), 2);
@@ -255,14 +259,14 @@ TEST_F(SignInTest, ConsentVersionIsAskedAndAcceptedBeforeSignIn) {
     const httplib::Headers device = {{"device-id", "fresh-device"}, {"game-id", "quillon"}};
     Reply check = Get("/api/user/check-consent", device);
     ASSERT_EQ(check.Status(), 1) << check.Text;
-    EXPECT_EQ(check.Result(), 2);
+    EXPECT_EQ(check.Result(), 0) << "a device that never accepted is a first start";
     EXPECT_EQ(check.Entity()["actual_version"].AsInt(), 2);
 
     // An older version, a text, or no body at all are not an acceptance.
     EXPECT_EQ(PostJson("/api/user/accept-consent", R"({"consent_version":1})", device).Result(), 0);
     EXPECT_EQ(PostJson("/api/user/accept-consent", R"({"consent_version":"2"})", device).Status(), 0);
     EXPECT_EQ(PostJson("/api/user/accept-consent", "", device).Status(), 0);
-    EXPECT_EQ(Get("/api/user/check-consent", device).Result(), 2);
+    EXPECT_EQ(Get("/api/user/check-consent", device).Result(), 0);
 
     Reply accept = PostJson("/api/user/accept-consent", R"({"consent_version":2})", device);
     EXPECT_EQ(accept.Status(), 1);
@@ -270,7 +274,7 @@ TEST_F(SignInTest, ConsentVersionIsAskedAndAcceptedBeforeSignIn) {
     EXPECT_EQ(Get("/api/user/check-consent", device).Result(), 1);
 
     // Another device has not accepted; a request without a device id is refused.
-    EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "other"}}).Result(), 2);
+    EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "other"}}).Result(), 0);
     EXPECT_EQ(Get("/api/user/check-consent", {}).Status(), 0);
 
     // With a user-id, it must be the device's account.

@@ -126,7 +126,7 @@ TEST_F(TransportTest, ARequestThatTakesTooLongIsCutOffWhileOthersAreAnswered) {
         cut = !trickle.Send(fmt::format("x-line-{}: {}\r\n", line, line)) || trickle.Readable();
         // Meanwhile an ordinary request is answered at once.
         if (line == 1) {
-            EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "d"}}).Result(), 2);
+            EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "d"}}).Result(), 0) << "a device that never accepted";
         }
     }
     EXPECT_TRUE(trickle.ClosedWithin(Millis(5000)));

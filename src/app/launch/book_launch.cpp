@@ -7,11 +7,13 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <sstream>
 
 #include "app/device_id_helper.h"
+#include "app/game_configuration.h"
 #include "app/game_manager.h"
 #include "app/interface_language.h"
 #include "app/launch/book_stand_ins.h"
@@ -39,9 +41,15 @@
 #include "platform/services/device_id.h"
 #include "platform/services/device_locale.h"
 #include "platform/services/sqlite_settings_store.h"
+#include "platform/services/url_opener.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
 #include "app/launch/library_rewards.h"
+#include "platform/button_view.h"
+#include "platform/text_view.h"
+#include "startup/game_startup.h"
+#include "ui/accounts/delete_account_popup.h"
+#include "startup/loading_controller.h"
 #include "ui/library/book_window.h"
 #include "ui/library/library_screens.h"
 #include "ui/windows/messages_window.h"
@@ -146,15 +154,17 @@ constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
 
 }  // namespace
 
-class BookLaunch::Impl {
+class BookLaunch::Impl final : public IStoreOpener {
 public:
-    Impl(Platform::SdlPlatform& platform, BookLaunchOptions options) : _platform(platform), _options(std::move(options)) {}
+    Impl(Platform::SdlPlatform& platform, BookLaunchOptions options)
+        : _platform(platform), _options(std::move(options)), _bookId(_options.bookId) {}
 
-    ~Impl() {
+    ~Impl() override {
         if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
         if (GUIController* gui = GUIController::Instance()) gui->SetWindows({});
         _languages.reset();
+        _startup.reset();
         // The stage (screens, managers, views), then the services, the server and the data.
         _stage.reset();
         BundlesListManager::Configure({});
@@ -178,29 +188,26 @@ public:
         _http = std::make_shared<Platform::HttpClient>();
         PlatformServices::SetHttp(_http);
         // A script run reads the same screens on every machine: the device language is not asked.
+        // A language asked for on the command line is tried by the start-up, and kept only once its
+        // texts came in.
         InstallInterfaceLanguage(_options.scripted ? nullptr : std::make_shared<Platform::EnvironmentDeviceLocale>());
-        if (_options.language) Core::LanguageHelper::SetCurrentLanguage(*_options.language);
 
-        BooksBundlesSystem::BundlesListManagerContext context;
-        context.bundlesBaseUrl = _cdnUrl;
-        context.dataFolder = _dataFolder;
-        context.settings = _settings;
-        context.http = _http;
-        context.scheduler = &_platform.GetScheduler();
-        context.clock = _platform.OffscreenClock();
-        BundlesListManager::Configure(std::move(context));
+        std::vector<std::string> problems;
+        const fs::path settingsFile = _options.resources / "game_configuration.json";
+        std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
+        if (!configuration) {
+            std::string why;
+            for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
+            *error = "the game's settings cannot be read: " + why;
+            return false;
+        }
+        configuration->LiveServerUrl = _serverUrl;
+        configuration->LiveCdnBundlesUrl = _cdnUrl;
+        _configuration = *configuration;
 
         Platform::Scene& scene = Platform::Scene::Current();
         _manager = scene.Create<GameManager>("GameManager");
-        GameConfiguration configuration;
-        configuration.GameId = "quillon";
-        configuration.LiveServerUrl = _serverUrl;
-        configuration.LiveCdnBundlesUrl = _cdnUrl;
-        configuration.AndroidDefaultBookId = _options.bookId;
-        // The demo prices its third chapter in keys.
-        configuration.EnabledKeys = true;
-        _manager->SetGameConfiguration(configuration);
-        _manager->SetRetryAuthAction([this] { LoadConfig(); });
+        _manager->SetGameConfiguration(_configuration);
 
         ReadingStageOptions stage;
         stage.resources = _options.resources;
@@ -234,15 +241,69 @@ public:
         start.bookWindow = _bookWindow;
         BookManager::Instance().SetBookStartServices(start);
         InstallBookRunner();
+        return StartGame(error);
+    }
 
-        LoadConfig();
-        return true;
+    // ---- what follows the start-up (IStoreOpener)
+
+    void ShowStore() override {
+        LibraryManager& library = LibraryManager::Instance();
+        MakeLanguageSwitch();
+        if (!_options.bookId.empty()) {
+            if (library.FindBook(_bookId) == nullptr) {
+                BadBook(fmt::format("the book list of {} has no book \"{}\"", _cdnUrl, _bookId));
+                return;
+            }
+            if (!_options.chapterId.empty() && library.GetInfoChapter(_bookId, _options.chapterId) == nullptr) {
+                BadBook(fmt::format("the book \"{}\" has no chapter \"{}\"", _bookId, _options.chapterId));
+                return;
+            }
+            _bookOpened = true;
+            MarkLaunched();
+            RunBook(_options.chapterId);
+            return;
+        }
+        // The library, or on a first launch the starter book.
+        GUIController* gui = GUIController::Instance();
+        if (gui == nullptr) {
+            BadBook("the library screens are missing");
+            return;
+        }
+        _bookOpened = true;
+        GameLogger::Log(fmt::format("[Quillon] start-up done: the store ({})",
+                                    _manager->IsFirstLaunch() ? "a first launch: the starter book" : "the library"));
+        gui->ShowStore();
+    }
+
+    // A book opened straight from the command line counts as the device having run the game (the
+    // library's first display does it in the game): a guest signs in silently from now on.
+    void MarkLaunched() {
+        if (_settings->HasKey("launch_date")) return;
+        if (GUIController* gui = GUIController::Instance()) gui->StoreLaunchDate();
+    }
+
+    void RefreshAccountRow() {
+        if (auto* label = _accountLabel.GetAs<Platform::TextView>())
+            label->SetText(UiText("settings_delete_account", "Delete account"));
+    }
+
+    void CloseAllWindows() override {
+        if (GUIController* gui = GUIController::Instance()) gui->CloseAllWindows();
     }
 
     const std::string& ServerUrl() const { return _serverUrl; }
     const std::string& CdnUrl() const { return _cdnUrl; }
     const fs::path& DataFolder() const { return _dataFolder; }
-    const std::string& Failure() const { return _failure; }
+    std::string Failure() const {
+        if (!_failure.empty()) return _failure;
+        if (!_options.bookId.empty() && !_bookOpened && _startup) {
+            const std::string& problem = _startup->Controller().LastProblem();
+            return fmt::format("the start-up stopped at its \"{}\" step{}",
+                               LoadingController::StepName(_startup->Controller().CurrentStep()),
+                               problem.empty() ? std::string() : ": " + problem);
+        }
+        return {};
+    }
 
 private:
     // ---- servers and data
@@ -359,12 +420,29 @@ private:
         return true;
     }
 
-    // The settings panel's language buttons, once the game configuration names the languages.
+    // The settings panel's language buttons, once the game configuration names the languages,
+    // and its account row (deleting the account), until the settings window exists.
     void MakeLanguageSwitch() {
         if (_languages) return;
         Platform::View* panel = _stage->Shell().SettingsPanel();
         Platform::View* box = panel != nullptr ? panel->Find("box") : nullptr;
         if (box == nullptr) return;
+        Platform::ViewLoadResult account = Platform::LoadScreen(_options.resources, "account_row");
+        if (account.Ok()) {
+            Platform::View* accountRow = box->AddChild(std::move(account.root));
+            _accountLabel = Platform::ViewRef(accountRow->Find("delete_account/label"));
+            RefreshAccountRow();
+            if (auto* button = accountRow->FindAs<Platform::ButtonView>("delete_account")) {
+                button->SetOnClick([this] {
+                    if (Platform::View* settings = _stage->Views().screen->Find("settings")) {
+                        if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
+                    }
+                    if (_startup) _startup->DeletePopup().Show();
+                });
+            }
+        } else {
+            GameLogger::LogError("quillon: " + account.error);
+        }
         Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
         if (!row.Ok()) {
             GameLogger::LogError("quillon --book: " + row.error);
@@ -385,139 +463,51 @@ private:
             _manager->AvailableLanguages(), [this](const std::string& language) { SwitchLanguage(language); });
     }
 
-    static void ShowProgress() {
-        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Show();
+    // ---- the start-up
+
+    bool StartGame(std::string* error) {
+        GameStartupOptions startup;
+        startup.resources = _options.resources;
+        startup.dataFolder = _dataFolder;
+        startup.configuration = _configuration;
+        startup.settings = _settings;
+        startup.http = _http;
+        startup.scheduler = &_platform.GetScheduler();
+        startup.clock = _platform.OffscreenClock();
+        startup.applicationEvents = &_platform.Loop().Events();
+        startup.root = &_platform.Tree().Root();
+        startup.language = _options.language;
+        startup.identities = _options.identities;
+        startup.deepLink = _options.deepLink;
+        // A script run records the addresses the consent message asks to open, and opens nothing.
+        if (_options.scripted) startup.urlOpener = std::make_shared<Platform::RecordingUrlOpener>();
+        else startup.urlOpener = std::make_shared<Platform::DesktopUrlOpener>();
+        startup.store = this;
+        startup.languageChanged = [this] {
+            LibraryManager::Instance().InitLocalization();
+            if (_languages) _languages->Refresh();
+            RefreshAccountRow();
+            BookManager::Instance().LoadLocalization();
+        };
+        Platform::Scene& scene = Platform::Scene::Current();
+        startup.messages = _stage->Messages();
+        startup.mainPreloader = scene.FindObjectOfType<PreloaderWindow>();
+        startup.spinner = scene.FindObjectOfType<WebRequestLoader>();
+        startup.progress = BooksBundlesSystem::DownloadProgressController::Instance();
+        _startup = GameStartup::Create(std::move(startup), error);
+        if (!_startup) return false;
+        // Over the start-up's screens: the progress bar, the loader and the message boxes.
+        if (Platform::View* progress = _stage->Window("download_progress")) progress->BringToFront();
+        if (auto* loader = scene.FindObjectOfType<WebRequestLoader>(); loader != nullptr && loader->Window() != nullptr)
+            loader->Window()->BringToFront();
+        if (Platform::View* signIn = _platform.Tree().Root().FindChild("sign_in_view")) signIn->BringToFront();
+        if (MessagesWindow* messages = _stage->Messages(); messages != nullptr && messages->Window() != nullptr)
+            messages->Window()->BringToFront();
+        return true;
     }
+
     static void HideProgress() {
         if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Hide();
-    }
-    static void UpdateProgress(float) {
-        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->SetCurrentProgress();
-    }
-    static void MainPreloader(bool show) {
-        if (auto* preloader = Platform::Scene::Current().FindObjectOfType<PreloaderWindow>()) {
-            if (show) preloader->Show();
-            else preloader->Hide();
-        }
-    }
-
-    // ---- the start-up steps
-
-    // The start-up batch: the book list, the game configuration and the icons.
-    void LoadConfig() {
-        GameLogger::Log("[Quillon] LoadConfig");
-        ShowProgress();
-        BundlesListManager::Instance().ConfigRequest(
-            [this] {
-                HideProgress();
-                try {
-                    Core::GameConfig config;
-                    Core::ConfigParser::Parse(config, Core::JsonProcessor::LoadFromTextAsset("config"));
-                    _manager->SetConfig(std::move(config));
-                } catch (const std::exception& e) {
-                    StartFailed(fmt::format("the game configuration from {} cannot be read: {}", _cdnUrl, e.what()),
-                                [this] { LoadConfig(); });
-                    return;
-                }
-                LoadTexts();
-            },
-            [this](BundlesError error) {
-                HideProgress();
-                BundlesFailed(fmt::format("the start-up bundles from {} did not load ({})", _cdnUrl, BooksBundlesSystem::BundlesErrorName(error)),
-                              [this] { LoadConfig(); });
-            },
-            UpdateProgress);
-    }
-
-    // The interface and library texts of the interface language, then the book list.
-    void LoadTexts() {
-        const std::string language = Core::LanguageHelper::CurrentLanguage();
-        GameLogger::Log("[Quillon] LoadLocalization " + language);
-        ShowProgress();
-        BundlesListManager::Instance().LocalizationRequest(
-            language,
-            [this] {
-                HideProgress();
-                LibraryUILocalization::Instance().Initialize();
-                LibraryManager& library = LibraryManager::Instance();
-                try {
-                    library.Initialize("stories_list");
-                } catch (const std::exception& e) {
-                    StartFailed(fmt::format("the book list from {} cannot be read: {}", _cdnUrl, e.what()),
-                                [this] { LoadConfig(); });
-                    return;
-                }
-                if (library.FindBook(_options.bookId) == nullptr) {
-                    BadBook(fmt::format("the book list of {} has no book \"{}\"", _cdnUrl, _options.bookId));
-                    return;
-                }
-                if (!_options.chapterId.empty() &&
-                    library.GetInfoChapter(_options.bookId, _options.chapterId) == nullptr) {
-                    BadBook(fmt::format("the book \"{}\" has no chapter \"{}\"", _options.bookId, _options.chapterId));
-                    return;
-                }
-                MakeLanguageSwitch();
-                SignIn();
-            },
-            [this](BundlesError error) {
-                HideProgress();
-                BundlesFailed(fmt::format("the interface texts from {} did not load ({})", _cdnUrl, BooksBundlesSystem::BundlesErrorName(error)),
-                              [this] { LoadTexts(); });
-            },
-            UpdateProgress);
-    }
-
-    void SignIn() {
-        PlayerManager::Instance().Instantiate();
-        GameServerDataProvider::Instance().UserSocialAuth(
-            SocialType::guest, "", "", [this](ClientResult result, const Core::JsonNode& node) {
-                if (result != ClientResult::Success && result != ClientResult::Success_RegistrationComplete) {
-                    const std::string why =
-                        fmt::format("signing in as a guest on {} failed ({})", _serverUrl, ToString(result));
-                    Failed(why);
-                    ErrorBox(UiText("network_error", "Network error"),
-                             UiText("network_error_text", "The game server cannot be reached."), [this] { SignIn(); });
-                    return;
-                }
-                _failure.clear();
-                PlayerManager::Instance().Initialize(node);
-                GameLogger::Log(fmt::format("[Quillon] signed in as a guest on {} ({})", _serverUrl,
-                                            result == ClientResult::Success_RegistrationComplete ? "a new player"
-                                                                                                  : "a returning player"));
-                LoadExtraAssets();
-            });
-    }
-
-    // The photo bundles of the photos the player has found or bought, before the book opens.
-    void LoadExtraAssets() {
-        const std::vector<std::string> photos = PlayerManager::Instance().GetPhotoForDownloading();
-        std::string names;
-        for (const std::string& photo : photos) names += (names.empty() ? "" : ", ") + photo;
-        GameLogger::Log(fmt::format("[Quillon] LoadExtraAssets: {} photos ({})", photos.size(), names));
-        MainPreloader(true);
-        ShowProgress();
-        BundlesListManager::Instance().BookPhotosRequest(
-            photos,
-            [this] {
-                HideProgress();
-                MainPreloader(false);
-                std::string open;
-                for (const std::string& name : BundlesListManager::Instance().OpenBundleNames()) {
-                    if (name.find("/photos/") != std::string::npos) open += (open.empty() ? "" : ", ") + name;
-                }
-                GameLogger::Log(fmt::format("[Quillon] photo bundles open: {}", open.empty() ? "none" : open));
-                _failure.clear();
-                RunBook(_options.chapterId);
-            },
-            [this](BundlesError error) {
-                const std::string name(BooksBundlesSystem::BundlesErrorName(error));
-                Core::CrashReporter::Log("Ошибка загрузки фоток. LoadExtraAssets. Ошибка " + name);
-                HideProgress();
-                MainPreloader(false);
-                BundlesFailed(fmt::format("the photo bundles from {} did not load ({})", _cdnUrl, name),
-                              [this] { LoadExtraAssets(); });
-            },
-            UpdateProgress);
     }
 
     // ---- the book
@@ -526,7 +516,7 @@ private:
     void RunBook(const std::string& chapterId) {
         _settings->SetInt(kFirstLaunchKey, 0);
         LibraryManager::Instance().RunBook(
-            _options.bookId, [] { if (GUIController* gui = GUIController::Instance()) gui->LoadStory(); }, chapterId);
+            _bookId, [] { if (GUIController* gui = GUIController::Instance()) gui->LoadStory(); }, chapterId);
     }
 
     // ---- the language switch
@@ -534,37 +524,7 @@ private:
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
         if (_settingsWindow != nullptr) _settingsWindow->Hide();
-        MainPreloader(true);
-        ShowProgress();
-        BundlesListManager::Instance().LocalizationRequest(
-            language,
-            [this, language] {
-                Core::LanguageHelper::SetCurrentLanguage(language);
-                LibraryUILocalization::Instance().Initialize();
-                LibraryManager::Instance().InitLocalization();
-                if (_languages) _languages->Refresh();
-                BookManager::Instance().LoadLocalization();
-                MainPreloader(false);
-                HideProgress();
-            },
-            [this, language](BundlesError error) {
-                GameLogger::LogError(fmt::format(
-                    "Ошибка загрузки бандлов. Обработано. Ошибка {}. GameController -> LoadLocalization", BooksBundlesSystem::BundlesErrorName(error)));
-                HideProgress();
-                MainPreloader(false);
-                MessagesWindow* messages = _stage->Messages();
-                if (messages == nullptr) return;
-                messages->InfoMessage_Setup(
-                    UiText("bundles_error", "Loading error"), UiText("bundles_error_desc", "The content did not load."),
-                    UiText("retry", "Retry"),
-                    [this, messages, language] {
-                        messages->InfoMessage_Close();
-                        SwitchLanguage(language);
-                    },
-                    E_UiMessageType::BundleError, nullptr);
-                messages->InfoMessage_Open();
-            },
-            UpdateProgress);
+        _manager->LoadLocalization(language);
     }
 
     // ---- failures
@@ -572,26 +532,6 @@ private:
     void Failed(const std::string& why) {
         _failure = why;
         PrintError(why);
-    }
-
-    void BundlesFailed(const std::string& why, std::function<void()> retry) {
-        Failed(why);
-        MessagesWindow* messages = _stage->Messages();
-        if (messages == nullptr) return;
-        messages->InfoMessage_Setup(
-            UiText("bundles_error", "Loading error"), UiText("bundles_error_desc", "The content did not load."),
-            UiText("retry", "Retry"),
-            [messages, retry = std::move(retry)] {
-                messages->InfoMessage_Close();
-                retry();
-            },
-            E_UiMessageType::BundleError, nullptr);
-        messages->InfoMessage_Open();
-    }
-
-    void StartFailed(const std::string& why, std::function<void()> retry) {
-        Failed(why);
-        ErrorBox(UiText("network_error", "Cannot open the book"), why, std::move(retry));
     }
 
     // A book or chapter the list lacks: said, and nothing starts (retrying would change nothing).
@@ -604,20 +544,13 @@ private:
         messages->ErrorMessage_Open();
     }
 
-    void ErrorBox(const std::string& title, const std::string& text, std::function<void()> retry) {
-        MessagesWindow* messages = _stage->Messages();
-        if (messages == nullptr) return;
-        messages->ErrorMessage_Setup(title, text, UiText("retry", "Retry"),
-                                     [messages, retry = std::move(retry)] {
-                                         messages->ErrorMessage_Close();
-                                         retry();
-                                     },
-                                     nullptr);
-        messages->ErrorMessage_Open();
-    }
-
     Platform::SdlPlatform& _platform;
     BookLaunchOptions _options;
+    std::string _bookId;  // the book read: --book, else the one the store opened
+    bool _bookOpened = false;
+    GameConfiguration _configuration;
+    std::unique_ptr<GameStartup> _startup;
+    Platform::ViewRef _accountLabel;
     std::unique_ptr<EmbeddedServer> _server;
     std::string _serverUrl;
     std::string _cdnUrl;
@@ -660,7 +593,7 @@ std::unique_ptr<BookLaunch> BookLaunch::Start(Platform::SdlPlatform& platform, c
 const std::string& BookLaunch::ServerUrl() const { return _impl->ServerUrl(); }
 const std::string& BookLaunch::CdnUrl() const { return _impl->CdnUrl(); }
 const fs::path& BookLaunch::DataFolder() const { return _impl->DataFolder(); }
-const std::string& BookLaunch::Failure() const { return _impl->Failure(); }
+std::string BookLaunch::Failure() const { return _impl->Failure(); }
 
 // ---------------------------------------------------------------- the script's book comment
 
@@ -673,7 +606,13 @@ std::optional<ScriptBook> ScriptBookComment(const std::string& scriptText) {
         if (line[first] != '#') return std::nullopt;  // the first command: no book comment before it
         std::istringstream words(line.substr(first + 1));
         std::string key;
-        if (!(words >> key) || key != "book:") continue;
+        if (!(words >> key)) continue;
+        if (key == "game") {  // the game's start-up, then the store
+            ScriptBook game;
+            words >> game.language;
+            return game;
+        }
+        if (key != "book:") continue;
         ScriptBook book;
         if (!(words >> book.bookId)) continue;
         words >> book.chapterId;

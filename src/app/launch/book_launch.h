@@ -1,48 +1,52 @@
 #pragma once
-// `quillon --book ID [--chapter ID] --server URL --cdn URL`: the window opens straight into a book
-// of the content server, the way the game reaches it after start-up, in short:
-//   1. the start-up batch (book list, game configuration, icons; ConfigRequest) and the game
-//      configuration read into the game manager;
-//   2. the interface and library texts of the interface language (LocalizationRequest), then
-//      LibraryUILocalization::Initialize and LibraryManager::Initialize("stories_list") from the
-//      downloaded list;
-//   3. a guest sign-in on the game server (UserSocialAuth guest) and PlayerManager.Initialize;
-//   4. the photo bundles of the photos the player has (BookPhotosRequest of
-//      PlayerManager::GetPhotoForDownloading), so the book's gallery shows them at once;
-//   5. LibraryManager::RunBook(ID, preRun, chapter), which hands the book to the book runner's
-//      InitBook: save data, the chapter's bundles (progress bar and book preloader on screen),
-//      texts, configuration, scenario, the server's start, and the book window's routine.
-// Every failure of steps 1 to 4 shows a message box with a retry (and is printed on stderr);
-// a book or chapter the downloaded list lacks shows why and starts nothing.
+// `quillon` with no book flag, and `quillon --book ID [--chapter ID]`: the game's start-up in the
+// window (LoadingController: the start-up batch and the game configuration, the interface and
+// library texts, the user agreement, the outside services, sign-in by the remembered way or the
+// login window, the player record and photos), then
+//   - with --book: that book, at --chapter or where the reader left it (LibraryManager::RunBook,
+//     the book runner's InitBook with the chapter's bundles, progress bar and book preloader);
+//   - without: where the store opens. Until the library screens exist, a first launch goes
+//     straight into the starter book and a later one shows the current book's library panel
+//     with "Continue" (the player's last book, else the starter book).
+// A book or chapter the downloaded list lacks shows why and starts nothing.
 //
 // Leaving the book shows the library panel with "Continue" (RunBook(ID, {}, "")); the end of a
 // chapter offers the next chapter (RunBook for it). The settings panel switches the interface
-// language among those the game configuration offers, rebuilding the chapter at the saved place.
+// language among those the game configuration offers (GameManager::LoadLocalization), rebuilding
+// the chapter at the saved place.
 //
-// Persistence: the data folder holds the stored settings (SQLite), the bundle list and cache, the
-// crash reporter's crash.log and the device id (so the next run signs in as the same guest). It
-// is --data-dir when given; else a script run uses a fresh temporary folder removed at exit (a new guest every run), a window run
-// the platform's data folder. Without a server address the content source folder is packed into
-// a temporary folder and served on 127.0.0.1 by the game server library inside this program.
+// The build-time settings come from the settings file installed with the resources
+// (resources/game_configuration.json); --server and --cdn replace its addresses. Persistence: the
+// data folder holds the stored settings (SQLite), the bundle list and cache, the crash reporter's
+// crash.log, the analytics files and the device id (so the next run signs in as the same player).
+// It is --data-dir when given; else a script run uses a fresh temporary folder removed at exit (a
+// first launch every run), a window run the platform's data folder. Without a server address the
+// content source folder is packed into a temporary folder and served on 127.0.0.1 by the game
+// server library inside this program.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include "accounts/desktop_identity_service.h"
 #include "platform/sdl/sdl_platform.h"
 #include "services/ads/simulated_ads_service.h"
 
 namespace Quillon::App {
 
 struct BookLaunchOptions {
-    std::string bookId;
+    std::string bookId;                 // "" : the game (the store after start-up)
     std::string chapterId;              // "" lets the book runner choose (where the reader left)
     std::optional<std::string> server;  // the game server; none: serve `content` from this program
     std::optional<std::string> cdn;     // the content server; none: the game server's address
     std::filesystem::path content;      // the content source folder served when there is no server
     std::optional<std::filesystem::path> dataDir;
-    std::optional<std::string> language;  // the interface language to start in
+    std::optional<std::string> language;  // the interface language asked for (kept once its texts load)
+    std::vector<std::pair<Game::SocialType, Game::DesktopIdentity>> identities;  // --identity
+    std::optional<std::string> deepLink;  // --deep-link: the ad's deferred link
     std::filesystem::path resources;      // the built-in resources folder
     bool scripted = false;                // an offscreen script run (see ReadingStageOptions)
     bool logs = false;
@@ -64,9 +68,9 @@ public:
     const std::string& ServerUrl() const;
     const std::string& CdnUrl() const;
     const std::filesystem::path& DataFolder() const;
-    // The last failure of the start-up steps (the message box says it too); "" when none, or
-    // once a retry got past it.
-    const std::string& Failure() const;
+    // Why the book did not open: a book or chapter the list lacks, or (for --book) a start-up that
+    // had not reached the book when the run ended; "" when none.
+    std::string Failure() const;
 
     class Impl;
 
@@ -75,10 +79,12 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
-// A script's "# book: ID [CHAPTER]" comment (before its first command); nothing when it names none.
+// A script's "# book: ID [CHAPTER]" comment (before its first command), or its "# game [LANGUAGE]"
+// comment (the game's start-up, an empty book id); nothing when it names neither.
 struct ScriptBook {
     std::string bookId;
     std::string chapterId;
+    std::string language;  // "# game ru": the interface language asked for (as --language)
 };
 std::optional<ScriptBook> ScriptBookComment(const std::string& scriptText);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Quillon::App {
 
@@ -20,6 +21,8 @@ struct QuillonOptions {
     std::optional<std::string> content;      // --content DIR: the content source folder served for --book
     std::optional<std::string> language;     // --language CODE: the interface language to start in
     std::optional<std::string> ads;          // --ads ok|skip|fail: how the simulated ad network's videos end
+    std::vector<std::string> identities;     // --identity NETWORK:ID[:EMAIL]: the accounts this machine holds
+    std::optional<std::string> deepLink;     // --deep-link URL: the ad link this install came from
     bool logs = false;                       // --logs
     bool dev = false;                        // --dev: the developer panel over the reading screen
     bool autoplay = false;                   // --autoplay: read on by itself offscreen (automation/autoplay.h)

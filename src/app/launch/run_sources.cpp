@@ -65,11 +65,14 @@ std::optional<App::ScriptBook> FindBook(const App::QuillonOptions& options, cons
                                         bool* failed) {
     *failed = false;
     std::optional<App::ScriptBook> book;
-    if (options.book) book = App::ScriptBook{*options.book, options.chapter.value_or("")};
+    if (options.book) book = App::ScriptBook{*options.book, options.chapter.value_or(""), ""};
     else if (scriptText != nullptr && !options.chapter) book = App::ScriptBookComment(*scriptText);
-    if (!book && (options.cdn || options.content || options.language)) {
-        PrintError("--cdn, --content and --language go with a book: give --book ID (or a script with a \"# book: ID\" "
-                   "comment)");
+    // A window run with neither a book nor a chapter is the game itself.
+    else if (scriptText == nullptr && !options.chapter) book = App::ScriptBook{};
+    if (!book && (options.cdn || options.content || options.language || !options.identities.empty() ||
+                  options.deepLink)) {
+        PrintError("--cdn, --content, --language, --identity and --deep-link go with the game or a book: leave out "
+                   "--chapter (or give a script a \"# game\" or \"# book: ID\" comment)");
         *failed = true;
     }
     return book;
@@ -84,6 +87,17 @@ std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& opt
     launch.cdn = options.cdn;
     if (options.dataDir) launch.dataDir = std::filesystem::path(*options.dataDir);
     launch.language = options.language;
+    if (!launch.language && !book.language.empty()) launch.language = book.language;
+    launch.deepLink = options.deepLink;
+    for (const std::string& text : options.identities) {
+        std::string why;
+        auto identity = Game::ParseIdentityArgument(text, &why);
+        if (!identity) {
+            PrintError(fmt::format("--identity {}: {}", text, why));
+            return std::nullopt;
+        }
+        launch.identities.push_back(std::move(*identity));
+    }
     launch.resources = resources.Root();
     launch.scripted = scripted;
     launch.logs = options.logs;

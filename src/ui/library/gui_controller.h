@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/date_time.h"
-#include "network/social_type.h"
+#include "app/social_type.h"
 #include "platform/singleton.h"
 #include "ui/library/library_services.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "network/social_type.h"
+#include "app/social_type.h"
 
 namespace Quillon::Game {
 

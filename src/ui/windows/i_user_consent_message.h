@@ -17,6 +17,8 @@ public:
     // Shows the short form.
     virtual void OpenSmall(Action onAccept) = 0;
     virtual void Close() = 0;
+    // The message is up (opened and not closed since).
+    virtual bool IsOpen() const = 0;
 };
 
 }  // namespace Quillon::Game

@@ -33,6 +33,8 @@ void MessagesWindow::InfoMessage_Open() {
 
 void MessagesWindow::InfoMessage_Close() {
     if (_infoMessage) _infoMessage->Close();
+    // The consent message shares the window: a message closed over it leaves it up.
+    if (_userConsentMessage && _userConsentMessage->IsOpen()) return;
     Hide();
 }
 
@@ -91,6 +93,8 @@ void MessagesWindow::UserConsentMessage_OpenSmall(Action onAccept) {
 void MessagesWindow::UserConsentMessage_Close() {
     if (!ConsentMessageReady("UserConsentMessage_Close")) return;
     _userConsentMessage->Close();
+    // Likewise a message box still open over the consent message keeps the window.
+    if (_infoMessage && _infoMessage->IsOpen()) return;
     Hide();
 }
 

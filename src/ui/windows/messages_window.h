@@ -4,12 +4,15 @@
 //   raycast_locker         a transparent full-screen picture that swallows every press; it lies
 //                          under the message box, so a message shown while input is blocked
 //                          can still be answered
-//   info_message           the SimpleMessage (simple_message.h)
 //   user_consent_message   the slot the consent message's view goes in
+//   info_message           the SimpleMessage (simple_message.h), over the consent message: a
+//                          failure told while the consent message is up stays answerable
 //
 // Rules:
 // - …_Setup fills the box (InfoMessage_Setup with the given type, ErrorMessage_Setup as Error);
-//   …_Open shows the window and then the box; …_Close hides the box and then the window.
+//   …_Open shows the window and then the box; …_Close hides the box and then the window, unless
+//   the consent message is still up in it (and closing the consent message keeps the window for a
+//   message box still open).
 // - RaycastLock shows the window and turns the blocker on, unless it is on already;
 //   RaycastUnlock hides the window and turns the blocker off, unless it is off already. Locks do
 //   not nest: one unlock ends any number of locks.

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <map>
 #include <string>
 #include <utility>
@@ -67,8 +68,9 @@ TEST(BookScreensTest, TheFirstChapterOpensFromTheContentServerAndSwitchesToRussi
     ASSERT_EQ(pictures.size(), ScreenshotNames(script).size());
     const auto& at = [&](const std::string& name) -> const Picture& { return pictures.at(name); };
 
-    // The start-up batch: a dark screen with the progress bar's yellow fill at its left end.
-    EXPECT_LT(Brightness(at("01_startup_progress"), 0, 0, 1080, 1400), 40);
+    // The start-up batch: the loading screen's night art with the progress bar's yellow fill at
+    // its left end.
+    EXPECT_LT(Brightness(at("01_startup_progress"), 0, 0, 1080, 400), 90);
     const std::uint32_t fill = at("01_startup_progress").At(150, 1719);
     EXPECT_GT(Channel(fill, 16), 200) << std::hex << fill;
     EXPECT_LT(Channel(fill, 0), 120) << std::hex << fill;
@@ -118,14 +120,19 @@ TEST(BookScreensTest, TheSecondChapterLeftAndContinuedShowsTheSameLineAndTheGues
     EXPECT_TRUE(fs::is_directory(data / "bundles"));
     EXPECT_TRUE(fs::exists(data / "device_id"));
 
-    // The next run on the same folder signs in as the same guest, a run on a fresh folder as a new
-    // one; both open the book.
-    const fs::path next = scratch.Path() / "next.txt";
-    std::ofstream(next) << "# book: demo\nstep 0.04\nwait 8\n"
-                           "expect-text reading_screen/dialogs/reading_narrator_dialog/message/name_plate/actor_name "
-                           "\"Narrator\"\n";
-    for (const auto& [folder, says] : {std::pair{data, "(a returning player)"},
-                                       std::pair{scratch.Path() / "fresh", "(a new player)"}}) {
+    // The next run on the same folder signs in silently as the same guest, a run on a fresh folder
+    // as a new
+    // one, through the agreement and the login window first.
+    const std::string reads = "wait 8\nexpect-text reading_screen/dialogs/reading_narrator_dialog/message/name_plate/"
+                              "actor_name \"Narrator\"\n";
+    const std::string firstLaunch =
+        "wait 3\ntap messages_window/user_consent_message/user_consent_message/inner/panel/consent_box\n"
+        "tap messages_window/user_consent_message/user_consent_message/inner/panel/send\nwait 1.0\n"
+        "tap login_window/start_view/guest\n";
+    for (const auto& [folder, says, start] : {std::tuple{data, "(a returning player)", std::string()},
+                                              std::tuple{scratch.Path() / "fresh", "(a new player)", firstLaunch}}) {
+        const fs::path next = scratch.Path() / "next.txt";
+        std::ofstream(next, std::ios::trunc) << "# book: demo\nstep 0.04\n" << start << reads;
         const ProgramRun run = RunProgram(QUILLON_PROGRAM,
                                           {"--script", next.string(), "--server", server.Url(), "--cdn", server.Url(),
                                            "--data-dir", folder.string(), "--logs"},
@@ -144,29 +151,36 @@ TEST(BookScreensTest, BadBooksChaptersAndServersAreRefusedWithTheirReason) {
     const std::string program = QUILLON_PROGRAM;
     const fs::path script = scratch.Path() / "wait.txt";
     std::ofstream(script) << "step 0.04\nwait 6\n";
+    // Past the agreement and the login window, to where the book would open.
+    const fs::path signIn = scratch.Path() / "sign_in.txt";
+    std::ofstream(signIn) << "step 0.04\nwait 3\n"
+                             "tap messages_window/user_consent_message/user_consent_message/inner/panel/consent_box\n"
+                             "tap messages_window/user_consent_message/user_consent_message/inner/panel/send\n"
+                             "wait 1\ntap login_window/start_view/guest\nwait 4\n";
 
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
         std::string says;
+        bool signsIn = false;
     };
     const std::vector<Case> cases = {
-        {{"--book", "no_such_book", "--server", server.Url()}, 1, "has no book \"no_such_book\""},
+        {{"--book", "no_such_book", "--server", server.Url()}, 1, "has no book \"no_such_book\"", true},
         {{"--book", "demo", "--chapter", "chapter_9", "--server", server.Url()}, 1,
-         "the book \"demo\" has no chapter \"chapter_9\""},
+         "the book \"demo\" has no chapter \"chapter_9\"", true},
         {{"--book", "demo", "--server", "http://127.0.0.1:1", "--cdn", "http://127.0.0.1:1"}, 1,
          "the start-up bundles from http://127.0.0.1:1 did not load"},
         {{"--book", "demo", "--server", "http://127.0.0.1:1", "--cdn", server.Url()}, 1,
-         "signing in as a guest on http://127.0.0.1:1 failed"},
+         "the agreement check on http://127.0.0.1:1 failed"},
         {{"--book", "../demo"}, 2, "--book: a book id"},
         {{"--book", "demo", "--chapter", "a b"}, 2, "--chapter: with --book"},
         {{"--book", "demo", "--cdn", server.Url()}, 2, "give --server URL too"},
         {{"--book", "demo", "--server", "ftp://nowhere"}, 2, "--server"},
         {{"--book", "demo", "--language", "russian"}, 2, "--language"},
-        {{"--cdn", server.Url()}, 2, "give --book ID"},
+        {{"--cdn", server.Url()}, 2, "go with the game or a book"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = {"--script", script.string()};
+        std::vector<std::string> arguments = {"--script", (c.signsIn ? signIn : script).string()};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ProgramRun run = RunProgram(program, arguments, log);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.front() << " " << c.arguments.back() << ": " << run.output;

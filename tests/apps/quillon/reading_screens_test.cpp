@@ -124,9 +124,6 @@ TEST(ReadingScreensTest, BadChaptersAndServersAreRefusedWithTheirReason) {
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("--server"), std::string::npos) << run.output;
 
-    run = RunProgram(program, {"--server", "http://127.0.0.1:1"}, log);
-    EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_NE(run.output.find("--chapter"), std::string::npos) << run.output;
 
     // A server that is not there: the sign-in fails, the script's first check fails, and the
     // program says why.

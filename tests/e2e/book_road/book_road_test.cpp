@@ -277,7 +277,6 @@ TEST(BookRoadTest, BadAutoplayCommandLinesAreRefused) {
         std::string says;
     };
     const Case cases[] = {
-        {{"--autoplay"}, "--autoplay"},
         {{"--autoplay-buy"}, "--autoplay"},
         {{"--screenshots", "shots"}, "--screenshots goes with --script or --autoplay"},
         {{"--book", "demo", "--autoplay", "--autoplay-chapters", "0"}, "--autoplay-chapters"},

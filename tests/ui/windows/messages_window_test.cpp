@@ -233,13 +233,20 @@ public:
     void OpenFull(Action onAccept) override {
         _calls.push_back("full");
         accept = std::move(onAccept);
+        open = true;
     }
     void OpenSmall(Action onAccept) override {
         _calls.push_back("small");
         accept = std::move(onAccept);
+        open = true;
     }
-    void Close() override { _calls.push_back("close"); }
+    void Close() override {
+        _calls.push_back("close");
+        open = false;
+    }
+    bool IsOpen() const override { return open; }
     Action accept;
+    bool open = false;
 
 private:
     std::vector<std::string>& _calls;
@@ -263,6 +270,19 @@ TEST_F(MessagesWindowTest, ConsentHostShowsTheWindowAroundTheMessage) {
     window->UserConsentMessage_OpenSmall({});
     EXPECT_TRUE(window->IsEnabled());
     EXPECT_EQ(calls, (std::vector<std::string>{"full", "close", "small"}));
+
+    // A message box over the consent message: closing the box leaves the window and the consent
+    // message up; closing the consent message while a box is still open keeps the window for it.
+    window->ErrorMessage_Setup("No connection", "x", "OK", [] {}, nullptr);
+    window->ErrorMessage_Open();
+    window->ErrorMessage_Close();
+    EXPECT_TRUE(window->IsEnabled());
+    EXPECT_TRUE(raw->open);
+    window->ErrorMessage_Open();
+    window->UserConsentMessage_Close();
+    EXPECT_TRUE(window->IsEnabled());
+    window->ErrorMessage_Close();
+    EXPECT_FALSE(window->IsEnabled());
 }
 
 TEST_F(MessagesWindowTest, ConsentHostWithoutAMessageSaysSoAndShowsNothing) {

@@ -1,4 +1,4 @@
-#include "network/social_type.h"
+#include "app/social_type.h"
 
 namespace Quillon::Game {
 
@@ -8,6 +8,15 @@ std::string ToString(SocialType type) {
         case SocialType::facebook: return "facebook";
         case SocialType::google: return "google";
         case SocialType::apple: return "apple";
+    }
+    return std::to_string(static_cast<std::int32_t>(type));
+}
+
+std::string ToString(AuthorizationScreenType type) {
+    switch (type) {
+        case AuthorizationScreenType::startup_login: return "startup_login";
+        case AuthorizationScreenType::login_popup: return "login_popup";
+        case AuthorizationScreenType::settings: return "settings";
     }
     return std::to_string(static_cast<std::int32_t>(type));
 }

@@ -1,0 +1,45 @@
+#include "ui/accounts/account_window_support.h"
+
+#include <set>
+
+#include "app/library_ui_localization.h"
+#include "core/game_logger.h"
+#include "platform/animator.h"
+#include "platform/text_view.h"
+
+namespace Quillon::Game {
+
+std::string UiTextOrKey(std::string_view key) {
+    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(key)).second)
+        Core::GameLogger::LogWarning("No interface text for the key \"" + std::string(key) + "\"");
+    return std::string(key);
+}
+
+std::string UiFormat(std::string_view key, std::string_view argument) {
+    std::string text = UiTextOrKey(key);
+    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + argument.size()))
+        text.replace(at, 3, argument);
+    return text;
+}
+
+void LocalizationUIController::Add(Platform::View& root, std::string_view path, std::string key) {
+    _entities.push_back(LocalizationUIEntity{std::move(key), Platform::ViewRef(root.Find(path))});
+}
+
+void LocalizationUIController::SetLocalizationTexts() {
+    for (const LocalizationUIEntity& entity : _entities) {
+        auto* label = entity.TextBox.GetAs<Platform::TextView>();
+        if (label == nullptr) continue;
+        label->SetText(UiTextOrKey(entity.LocalizationKey));
+    }
+}
+
+bool PlayWindowState(Platform::View* view, std::string_view state) {
+    if (view == nullptr) return false;
+    Platform::Animator* animator = view->GetAnimator();
+    return animator != nullptr && animator->Play(state);
+}
+
+}  // namespace Quillon::Game

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Draws the start-up and account screens' pictures with ImageMagick into resources/sprites/startup:
+#   background.png   1080x1920: the night over the story town (a deep violet sky with stars, a
+#                    crescent moon, rooftops and lit windows), shown behind the loading screen and
+#                    the login window
+#   emblem.png       420x420: the game's emblem, an open book with a quill and a soft glow
+#   tick.png         96x96: the consent box's tick
+#   network_*.png    120x120: the marks of the sign-in networks (guest, facebook, google, apple),
+#                    plain letter discs in our own colours
+# The output is byte-for-byte the same on every run (a fixed seed, no dates in the files).
+set -euo pipefail
+
+usage() {
+  cat <<'TXT'
+Usage: tools/art/make_startup_art.sh [OUT_DIR]
+
+Draws the loading screen's and login window's pictures (background, emblem, tick, network marks)
+with ImageMagick's convert into resources/sprites/startup of this checkout, or into OUT_DIR.
+Needs imagemagick and fonts-dejavu-core.
+TXT
+}
+case "${1:-}" in
+  -h|--help) usage; exit 0;;
+esac
+if [ $# -gt 1 ]; then usage >&2; exit 2; fi
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+out="${1:-$root/resources/sprites/startup}"
+font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+serif="/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
+command -v convert >/dev/null || { echo "make_startup_art: convert not found (install imagemagick)" >&2; exit 1; }
+[ -f "$font" ] || { echo "make_startup_art: $font not found (install fonts-dejavu-core)" >&2; exit 1; }
+[ -f "$serif" ] || serif="$font"
+mkdir -p "$out"
+source "$root/tools/art/png_save.sh"
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# The sky: violet to deep blue, stars placed from a fixed seed.
+convert -size 1080x1920 gradient:'#3B2466-#0E1230' "$tmp/sky.png"
+stars="$(awk 'BEGIN { srand(7); for (i = 0; i < 140; i++) { x = int(rand() * 1080); y = int(rand() * 1300);
+  r = (rand() < 0.15) ? 3.2 : 1.6; printf "circle %d,%d %d,%d ", x, y, x + r, y } }')"
+convert -size 1080x1920 xc:none -fill '#FFF6D8' -draw "$stars" \( +clone -blur 0x3 \) -composite "$tmp/stars.png"
+# The moon: a disc with a darker disc cut out.
+convert -size 1080x1920 xc:none -fill '#FFE9A8' -draw "circle 800,360 800,250" \
+  -fill none -draw "fill #000000FF circle 850,320 850,215" -transparent black \
+  \( +clone -blur 0x30 \) +swap -composite "$tmp/moon.png"
+# Rooftops along the bottom with lit windows.
+convert -size 1080x1920 xc:none -fill '#120C22' \
+  -draw "polygon 0,1920 0,1500 90,1500 150,1420 210,1500 260,1500 260,1380 330,1300 400,1380 400,1520 480,1520 540,1440 600,1520 650,1520 650,1340 720,1260 790,1340 790,1480 860,1480 930,1400 1000,1480 1080,1480 1080,1920" \
+  -fill '#F2C14E' \
+  -draw "rectangle 300,1400 318,1424" -draw "rectangle 350,1400 368,1424" -draw "rectangle 690,1360 708,1384" \
+  -draw "rectangle 740,1360 758,1384" -draw "rectangle 160,1460 178,1484" -draw "rectangle 880,1420 898,1444" \
+  "$tmp/town.png"
+save "$out/background.png" "$tmp/sky.png" "$tmp/stars.png" -composite "$tmp/moon.png" -composite \
+  "$tmp/town.png" -composite
+
+# The emblem: a glow, an open book, a quill.
+convert -size 420x420 xc:none -fill '#F2C14E66' -draw "circle 210,210 210,30" -blur 0x24 "$tmp/glow.png"
+convert -size 420x420 xc:none -stroke '#6B4F9E' -strokewidth 6 -fill '#FFF8EC' \
+  -draw "path 'M 210,300 C 160,270 100,270 60,290 L 60,150 C 100,130 160,130 210,160 Z'" \
+  -draw "path 'M 210,300 C 260,270 320,270 360,290 L 360,150 C 320,130 260,130 210,160 Z'" \
+  -stroke '#C9B8E8' -strokewidth 4 \
+  -draw "line 90,180 180,185" -draw "line 90,210 180,215" -draw "line 90,240 180,245" \
+  -draw "line 240,185 330,180" -draw "line 240,215 330,210" -draw "line 240,245 330,240" \
+  -stroke '#3A2E28' -strokewidth 5 -fill '#D64B3C' \
+  -draw "path 'M 300,60 C 250,110 230,170 225,230 L 235,232 C 250,170 280,120 320,80 Z'" "$tmp/book.png"
+save "$out/emblem.png" "$tmp/glow.png" "$tmp/book.png" -composite
+
+save "$out/tick.png" -size 96x96 xc:none -stroke '#FFFFFF' -strokewidth 14 -fill none \
+  -draw "polyline 18,50 40,72 80,26"
+
+mark() {  # mark NAME COLOUR LETTER
+  save "$out/network_$1.png" -size 120x120 xc:none -fill "$2" -draw "circle 60,60 60,4" \
+    -font "$font" -pointsize 64 -fill '#FFFFFF' -gravity center -annotate +0+2 "$3"
+}
+mark guest '#8A7AA8' 'G'
+mark facebook '#3B5BA5' 'f'
+mark google '#D64B3C' 'g'
+mark apple '#2E2630' 'a'
