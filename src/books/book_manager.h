@@ -20,12 +20,19 @@
 // the way shows a message whose button retries that step or leaves the book; a failure raised
 // mid-start (BooksExceptionsHelper, or any other) abandons that start and is logged.
 //
-// Running nests: a task that completes at once calls RunNextTaskAuto() from inside its Execute(),
-// which runs the next task before the first returns. After every Execute() returns, the runner
-// reads the last task started (which may be a later one) and records its kind, reports it and
-// saves by its kind: a dialog line, an item, a photo or an interrupt saves locally, a set_bg or
-// change_bg on the server. A chain of hand-overs ending in a line thus reports and saves that line
-// once per task of the chain.
+// Running loops: a task that completes at once calls RunNextTaskAuto() from inside its Execute();
+// that call only marks the next task as due, and the runner's loop runs it once Execute() has
+// returned. A chain of such tasks (of any length, across jumps between parts) thus runs one task
+// after another on a constant stack, in the order of its hand-overs. When the chain stops at a
+// task that waits (for a tap, a choice, a timer, a server answer), the runner reads the last task
+// started and records its kind, reports it and saves by its kind, once for the whole chain: a
+// dialog line, an item, a photo or an interrupt saves locally, a set_bg or change_bg on the
+// server; a chain that entered a part numbered 4 or more then saves on the server.
+//
+// A chain that comes back to a part it has already run from its first task, without any task
+// that waited for the reader in between, would never stop: it is a content error. The runner stops
+// the chapter there, logs it, reports it (the book error and the crash reporter's line) and shows
+// the chapter's error message, whose button and close control leave the book.
 //
 // Positions: the save data's LastPartId is the part being played ("__default" before the first),
 // LastStepId counts the part's tasks already started (the running task is at LastStepId - 1).
@@ -58,6 +65,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -274,7 +282,17 @@ private:
     friend class Platform::SimpleSingletone<BookManager>;
     BookManager();
 
-    void AfterRun();
+    // The loop that runs a chain of hand-overs, and one task of it.
+    void RunChain();
+    void RunOneTask();
+    // The after-run steps for the last task started; true when they saved on the server.
+    bool AfterRun();
+    // True when the chain being run has already run `partId` from its first task.
+    bool EntersPartAgain(const std::string& partId);
+    // The content error of a chain that came back to `partId`: stopped, logged, reported, shown.
+    void StopOnPartLoop(const std::string& partId);
+    // The chapter's error message for a content error; button and close control leave the book.
+    void ShowChapterError();
     void ReportBookError(std::string_view error, int stepIndex, Core::TaskType taskType) const;
     Core::TaskType KindAt(int index) const;
     IBookProgress& Progress() const;
@@ -371,6 +389,14 @@ private:
     Core::TaskType _previousTaskType = Core::TaskType::empty_task;
     bool _bookIsActive = false;
     bool _completing = false;
+    // The run loop: a chain is being run; a hand-over is due; the parts this chain has run, each
+    // with the first step it ran them from; the chain entered a part that saves on the server.
+    bool _chainRunning = false;
+    bool _nextTaskPending = false;
+    std::uint64_t _chainSession = 0;
+    std::map<std::string, int, std::less<>> _chainParts;
+    bool _serverSaveAfterChain = false;
+    bool _stoppedByContentError = false;
     std::int32_t _lastBookRewardGemsCount = 0;
     std::string _debugString = "not loaded";
 
