@@ -48,7 +48,7 @@ bool IsOnScreen(const View* view) {
 std::string TextOf(const View* root, std::string_view path) {
     if (root == nullptr) return {};
     const View* view = path.empty() ? root : root->Find(path);
-    if (const auto* text = dynamic_cast<const Platform::TextView*>(view)) return text->Text();
+    if (const auto* text = dynamic_cast<const Platform::TextView*>(view)) return text->ShownText();  // what the reader sees of it
     return {};
 }
 

@@ -146,7 +146,7 @@ std::string AutomationRunner::RunCommand(const ScriptCommand& command, Automatio
             View* view = nullptr;
             if (auto error = find(view); !error.empty()) return error;
             std::string actual;
-            if (auto* text = dynamic_cast<TextView*>(view)) actual = text->Text();
+            if (auto* text = dynamic_cast<TextView*>(view)) actual = text->ShownText();
             else if (auto* input = dynamic_cast<InputFieldView*>(view)) actual = input->Text();
             else return "the view holds no text (not a text or an input field)";
             if (actual != command.text) return fmt::format("expected the text \"{}\", found \"{}\"", command.text, actual);
