@@ -3,6 +3,8 @@
 
 #include "automation/autoplay.h"
 
+#include "platform/termination.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -374,6 +376,10 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
     std::uint64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
     while (!autoplay.Finished()) {
+        if (Platform::TerminationRequest::Requested()) {
+            autoplay.Fail(fmt::format("stopped by signal {}", Platform::TerminationRequest::Signal()));
+            break;
+        }
         if (frames++ >= maxFrames) {
             autoplay.Fail(fmt::format("stopped after {} frames ({:g} s of game time)", maxFrames,
                                       Seconds(scheduler.Time())));

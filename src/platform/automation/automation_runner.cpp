@@ -1,5 +1,7 @@
 #include "platform/automation/automation_runner.h"
 
+#include "platform/termination.h"
+
 #include <fmt/format.h>
 
 #include "platform/animator.h"
@@ -32,7 +34,7 @@ AutomationRunner::AutomationRunner(IAutomationHost& host, std::optional<std::fil
     : _host(host), _folder(std::move(screenshotFolder)) {}
 
 void AutomationRunner::Frames(std::size_t count, AutomationResult& result) {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && !TerminationRequest::Requested(); ++i) {
         _host.RunFrame(_step);
         ++result.frames;
     }
@@ -51,6 +53,12 @@ AutomationResult AutomationRunner::Run(const AutomationScript& script) {
         }
     }
     for (const ScriptCommand& command : script.commands) {
+        if (TerminationRequest::Requested()) {
+            // SIGTERM or SIGINT: the script stops between frames, and says so.
+            result.ok = false;
+            result.error = fmt::format("{}:{}: stopped by signal {}", script.name, command.line, TerminationRequest::Signal());
+            return result;
+        }
         if (_onCommand) _onCommand(command);
         const std::string failure = RunCommand(command, result);
         if (!failure.empty()) {
