@@ -267,5 +267,47 @@ TEST_F(PhotoViewTest, AMissingPhotoShowsItsEmptyFrame) {
     Tick(20);  // no action: nothing runs, nothing breaks
 }
 
+// Fetches photo bundles the way the test says: the fetches asked for, answered by hand.
+class FakePhotoPictures final : public IPhotoPictures {
+public:
+    void FetchPhotoPicture(std::string_view photoId, std::function<void()> onReady) override {
+        asked.emplace_back(photoId);
+        ready = std::move(onReady);
+    }
+    std::vector<std::string> asked;
+    std::function<void()> ready;
+};
+
+TEST_F(PhotoViewTest, APhotoMetForTheFirstTimeFetchesItsPictureAndShowsIt) {
+    FakePhotoPictures pictures;
+    ReadingViewServices services = Services();
+    services.photoPictures = &pictures;
+    view = std::make_unique<PhotoUIDialogBehaviour>(AddScreen("reading_photo_dialog"), services);
+    world.Frame(0.0);
+    photos.status = PhotoStatus::open;
+    view->Setup("demo", "demo_photo_lighthouse", "stories/test/photos/lighthouse", [this] { ++closed; });
+    view->Open();
+    EXPECT_EQ(pictures.asked, std::vector<std::string>{"demo_photo_lighthouse"});
+    EXPECT_FALSE(view->PhotoImage()->IsVisible());
+    // The bundle arrived: the picture is shown in the open view.
+    assets->AddPicture("stories/test/photos/lighthouse", 720, 960);
+    ASSERT_TRUE(pictures.ready);
+    pictures.ready();
+    EXPECT_TRUE(view->PhotoImage()->IsVisible());
+    EXPECT_EQ(view->PhotoImage()->Picture(), "stories/test/photos/lighthouse");
+    // A photo already there fetches nothing.
+    view->Setup("demo", "demo_photo_keepers", "stories/test/photos/keepers", nullptr);
+    view->Open();
+    EXPECT_EQ(pictures.asked.size(), 1u);
+    // A fetch that answers after another photo was set up changes nothing.
+    view->Setup("demo", "demo_photo_lost", "stories/test/photos/lost", nullptr);
+    view->Open();
+    const auto lostReady = pictures.ready;
+    view->Setup("demo", "demo_photo_keepers", "stories/test/photos/keepers", nullptr);
+    view->Open();
+    lostReady();
+    EXPECT_EQ(view->PhotoImage()->Picture(), "stories/test/photos/keepers");
+}
+
 }  // namespace
 }  // namespace Quillon::Game
