@@ -71,7 +71,13 @@ class LibraryReadingServices final : public IReadingLibrary, public IReadingPlay
 public:
     // ---- IReadingLibrary
     std::string CurrentBookId() const override { return LibraryManager::Instance().CurrentBookId(); }
-    std::string MakeHeaderForCurrentBook() const override { return LibraryManager::Instance().MakeHeaderForCurrentBook(""); }
+    // The chapter being read: the player record may still stand on the chapter before it (a
+    // chapter started with Next chapter, before its first save came back from the server).
+    std::string MakeHeaderForCurrentBook() const override {
+        const BookManager* runner = BookManager::InstanceExist() ? &BookManager::Instance() : nullptr;
+        const Core::StorySaveDataPtr save = runner != nullptr ? runner->SavedDataForBook() : nullptr;
+        return LibraryManager::Instance().MakeHeaderForCurrentBook(save != nullptr ? save->LastChapterId : "");
+    }
     PhotoStatus GetBookPhotosStatus(std::string_view bookId) const override {
         return LibraryManager::Instance().GetBookPhotosStatus(bookId);
     }
