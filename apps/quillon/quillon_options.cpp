@@ -103,7 +103,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                             ->needs(autoplayOption);
     app.add_option("--autoplay-name", o.autoplayName, "the name autoplay types into the name prompt (default Ada)")
         ->needs(autoplayOption);
-    app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
+    app.add_flag("--logs", o.logs, "write the game's log lines and request bodies to stderr too (quillon.log in the data folder keeps every line written)");
     app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
     app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
         ->check(CLI::Range(static_cast<std::uint64_t>(0), static_cast<std::uint64_t>(100'000'000)))

@@ -347,6 +347,21 @@ void Autoplay::OnFrame(Microseconds now) {
                         _chapterActions, _chaptersRead + 1));
         return;
     }
+    // A message box's button is its retry: after a few tries of the same failure in a row the
+    // run ends with what the message says, instead of retrying for ever.
+    if (target->kind == "message" && _actedOnSeen == 0) {
+        if (target->key == _lastMessageKey && ++_messageTries >= kMaxMessageTries) {
+            std::string said = target->key;  // "title|text"
+            if (const std::size_t bar = said.find('|'); bar != std::string::npos) said.replace(bar, 1, ": ");
+            Fail(fmt::format("gave up after {} tries of the same message: {}", _messageTries, said));
+            return;
+        }
+        if (target->key != _lastMessageKey) _messageTries = 0;
+        _lastMessageKey = target->key;
+    } else if (target->kind != "message") {
+        _lastMessageKey.clear();
+        _messageTries = 0;
+    }
     const bool nextChapter = target->kind == "end";
     Act(std::move(*target));
     if (nextChapter && _actedOnSeen == 1) _chapterActions = 0;
