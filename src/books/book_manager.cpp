@@ -15,6 +15,7 @@
 #include "player/player_manager.h"
 #include "services/analytics_task_events.h"
 #include "tasks/background_tasks.h"
+#include "tasks/dialog_chose_task.h"
 #include "tasks/task_builder.h"
 #include "tasks/task_failure.h"
 
@@ -286,7 +287,23 @@ bool BookManager::FindCurrentPart() {
 void BookManager::CheckLastStep() {
     Core::StorySaveDataEntity& save = *_savedDataForBook;
     GameLogger::Log(fmt::format("lastStepId {0}", save.LastStepId));
+    _resumeOption = nullptr;
     if (save.LastStepId >= 2 && IsReadLine(KindAt(save.LastStepId - 1))) --save.LastStepId;
+    // Just after a choice that was taken, the line on screen was the option's answer, which is no
+    // step of the part: it is shown again before the story goes on.
+    const int index = save.LastStepId - 1;
+    if (index < 0 || index >= TaskCount(_currentPart)) return;
+    const auto* choice = dynamic_cast<const DialogChoseTask*>(_currentPart->Tasks[static_cast<std::size_t>(index)].get());
+    if (choice == nullptr || save.UsedOptions == nullptr) return;
+    for (auto used = save.UsedOptions->rbegin(); used != save.UsedOptions->rend() && !_resumeOption; ++used) {
+        for (const auto& option : choice->Options) {
+            if (option != nullptr && option->ChoseId == *used && option->InnerTask != nullptr) {
+                _resumeOption = option;
+                GameLogger::Log("CheckLastStep: the answer of the option " + option->ChoseId + " is shown again");
+                break;
+            }
+        }
+    }
 }
 
 void BookManager::PrepareReadingScreen() {
@@ -377,6 +394,16 @@ void BookManager::RunOneTask() {
     }
     if (_stoppedByContentError) {
         GameLogger::LogWarning("RunTask: the chapter stopped on a content error; nothing more runs");
+        return;
+    }
+    if (const std::shared_ptr<ChoseOption> option = std::exchange(_resumeOption, nullptr)) {
+        // A chapter rebuilt just after a choice: its answer first (CheckLastStep).
+        try {
+            option->InnerTask->Execute();
+        } catch (const std::exception& e) {
+            GameLogger::LogError("RunTask: the answer of the option " + option->ChoseId + " failed", e);
+            _nextTaskPending = true;
+        }
         return;
     }
     if (_chainSession != _session) {
@@ -730,6 +757,7 @@ void BookManager::DropChapter() {
     _stoppedByContentError = false;
     _serverSaveAfterChain = false;
     _nextTaskPending = false;
+    _resumeOption = nullptr;
 }
 
 std::vector<std::string> BookManager::GetParts() const {

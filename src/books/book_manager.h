@@ -59,6 +59,9 @@
 // - A second CompleteChapter() while one waits for the server is ignored; answers that arrive
 //   after the reader left the book (or another chapter started) change nothing.
 // - A part without any task reports "Нет завершения part" with the kind empty_task.
+// - A chapter rebuilt just after a choice (a language switch, a new start) shows the taken
+//   option's answer again before it goes on: that answer is no step of the part, and resuming
+//   after the choice would skip it.
 // - Each chapter's tasks get their own context, unbound when the chapter is left: a delay still
 //   running then (a background change's 2.1 s, say) fails and is logged instead of moving the
 //   next chapter on.
@@ -88,6 +91,7 @@
 #include "platform/scheduler.h"
 #include "platform/singleton.h"
 #include "player/book_state.h"
+#include "tasks/chose_option.h"
 #include "tasks/customization_state.h"
 #include "tasks/i_book_runner.h"
 #include "tasks/task_context.h"
@@ -158,7 +162,8 @@ public:
     // A position of "__default": the scenario's first part, with the entry's default background
     // and sound.
     void CheckChapterWasReseted();
-    // One step back onto the last line read, so that a resumed chapter shows it again.
+    // One step back onto the last line read, so that a resumed chapter shows it again; just after
+    // a choice that was taken, the taken option's answer is shown again first.
     void CheckLastStep();
     // After the interface language changed: a new text table, and the chapter rebuilt at the
     // saved position (or the book left when the chapter lacks the language).
@@ -397,6 +402,8 @@ private:
     std::map<std::string, int, std::less<>> _chainParts;
     bool _serverSaveAfterChain = false;
     bool _stoppedByContentError = false;
+    // The option whose answer a chapter rebuilt just after its choice shows first (CheckLastStep).
+    std::shared_ptr<ChoseOption> _resumeOption;
     std::int32_t _lastBookRewardGemsCount = 0;
     std::string _debugString = "not loaded";
 
