@@ -13,11 +13,19 @@
 #include "platform/text_view.h"
 #include "reading_test_support.h"
 #include "ui/reading/input_text_ui_dialog_behaviour.h"
+#include "platform/utf8.h"
+#include "support/layout_check.h"
 #include "ui/reading/item_ui_dialog_behaviour.h"
 #include "ui/reading/photo_ui_dialog_behaviour.h"
 
 namespace Quillon::Game {
 namespace {
+
+std::string Lines(const std::vector<std::string>& problems) {
+    std::string out;
+    for (const std::string& p : problems) out += "\n  " + p;
+    return out;
+}
 
 class NameInputTest : public Testing::ReadingTest {
 protected:
@@ -69,6 +77,29 @@ TEST_F(NameInputTest, ThePromptTakesATypedNameAndConfirmsOnce) {
     ASSERT_TRUE(world.TapView("reading_input_dialog/inner/button"));
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(second, 1);
+}
+
+TEST_F(NameInputTest, TheNamesLengthShowsAgainstItsLimitAndSaysWhenItIsReached) {
+    view->ShowInputDialog("Wren", "What is your name?", [] {});
+    Tick(20);
+    const std::size_t limit = view->InputField()->MaxLength();
+    ASSERT_GT(limit, 0u);
+    ASSERT_NE(view->LengthText(), nullptr);
+    EXPECT_TRUE(view->LengthText()->IsShownInHierarchy());
+    EXPECT_EQ(view->LengthText()->Text(), "0 / " + std::to_string(limit));
+    const Platform::Color normal = view->LengthText()->GetColor();
+
+    ASSERT_TRUE(world.TapView("reading_input_dialog/inner/input"));
+    world.Input().Push(Platform::InputEvent::Text("Морвен"));
+    world.Frame(0.0);
+    EXPECT_EQ(view->LengthText()->Text(), "6 / " + std::to_string(limit)) << "letters, not bytes";
+    // A name longer than the limit stops at it, and the count says so in another colour.
+    world.Input().Push(Platform::InputEvent::Text(" из Северной Гавани"));
+    world.Frame(0.0);
+    EXPECT_EQ(Platform::CountCodePoints(view->GetInputFieldData()), limit);
+    EXPECT_EQ(view->LengthText()->Text(), std::to_string(limit) + " / " + std::to_string(limit));
+    EXPECT_FALSE(view->LengthText()->GetColor() == normal);
+    EXPECT_EQ(Lines(Quillon::Testing::CheckLayout(world.Tree())), "");
 }
 
 class ItemViewTest : public Testing::ReadingTest {
