@@ -36,13 +36,17 @@ TEST_P(ReadingLayoutCheckTest, AHeroLineWithAPricedChoiceAndTheControlGroupsFits
     Seconds(1);  // the control groups have appeared
     EXPECT_EQ(Lines(Check()), "") << "the control groups";
 
+    // Three options, the last one priced too: the bottom of the choice near the bottom controls.
     OptionChoices choices{{"demo_ch3_option_golden_polish", c.longest, [] {}},
-                          {"demo_ch1_option_thank_teo", c.other, [] {}}};
+                          {"demo_ch1_option_thank_teo", c.other, [] {}},
+                          {"demo_ch3_option_golden_polish_2", c.longest, [] {}}};
     book.costs["demo_ch3_option_golden_polish"] = 120;
+    book.costs["demo_ch3_option_golden_polish_2"] = 80;
     dialog->ShowHideButtons(true);
     dialog->ShowDialogText(ActorType::Hero, EmotionType::suspicious, c.hero, c.question, choices, true);
     Seconds(3);
-    ASSERT_TRUE(world.Tree().Find("reading_screen/dialogs/reading_hero_dialog/options/option_1")->IsShownInHierarchy());
+    ASSERT_TRUE(world.Tree().Find("reading_screen/dialogs/reading_hero_dialog/options/option_2")->IsShownInHierarchy());
+    ASSERT_TRUE(world.Tree().Find("reading_screen/bottom_group/wardrobe_button")->IsShownInHierarchy());
     EXPECT_EQ(Lines(Check()), "") << "a priced choice under the hero's line";
 }
 
