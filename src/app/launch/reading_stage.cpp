@@ -208,7 +208,7 @@ bool ReadingStage::Make(std::string* error) {
     services.book = _book.get();
     services.library = &_library;
     services.player = &_library;
-    services.shell = _shell.get();
+    services.shell = _options.shell != nullptr ? _options.shell : _shell.get();
     services.wardrobe = _wardrobe.get();
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();

@@ -67,6 +67,8 @@ struct ReadingStageOptions {
     // Further layouts (resources/ui/<name>.json) put over the reading screen, in this order, under
     // the main preloader, the request spinner and the messages window.
     std::vector<std::string> windows;
+    // What the reading screen asks of the windows around it; none: the stand-in shell answers.
+    Game::IReadingShell* shell = nullptr;
 };
 
 class ReadingStage {
@@ -88,6 +90,8 @@ public:
     Game::MessagesWindow* Messages() const noexcept { return _messages; }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    Game::CurrencyPopups& Popups() const noexcept { return *_popups; }
+    Game::CurrencyCounter& Counter() const noexcept { return *_counter; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
 
