@@ -108,6 +108,9 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
     app.add_option("--autoplay-name", o.autoplayName, "the name autoplay types into the name prompt (default Ada)")
         ->needs(autoplayOption);
     app.add_flag("--logs", o.logs, "write the game's log lines and request bodies to stderr too (quillon.log in the data folder keeps every line written)");
+    app.add_flag("--dev", o.dev,
+                 "the developer panel: a DEV button at the screen's left edge opens test buttons (error message, "
+                 "popups, complete the chapter, go to a part, clear settings or server data, logs on/off)");
     app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
     app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
         ->check(CLI::Range(static_cast<std::uint64_t>(0), static_cast<std::uint64_t>(100'000'000)))

@@ -207,6 +207,7 @@ public:
         // The library lies over the reading screen, under the preloaders and the messages.
         stage.windows = {"library_host", "book_preloader", "download_progress"};
         stage.shell = &_shell;
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _shell.Bind(&_stage->Shell());

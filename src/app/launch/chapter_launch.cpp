@@ -188,6 +188,7 @@ public:
         stage.resources = _options.resources;
         stage.scripted = _options.scripted;
         stage.readAgain = [this](bool fromStart) { StartChapter(fromStart); };
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _stage->Shell().SetChapter(source.bookId, source.chapterId);
