@@ -337,9 +337,8 @@ private:
         Platform::DataFolder folder(_dataFolder);
         if (!folder.EnsureExists(error)) return false;
         _dataFolder = folder.Root();
-        if (_options.logs) {
-            if (auto log = folder.PathOf("quillon.log")) GameLogger::SetLogFile(log->string());
-        }
+        // The log file keeps what the logger writes (the requests too); --logs adds the game's lines.
+        if (auto log = folder.PathOf("quillon.log")) GameLogger::SetLogFile(log->string());
         if (auto crashLog = folder.PathOf("crash.log")) Core::CrashReporter::SetLogFile(crashLog->string());
         fs::path movedTo;
         std::string why;
