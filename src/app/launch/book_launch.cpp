@@ -218,6 +218,7 @@ public:
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
         stage.dev = _options.dev;
+        stage.contentServer = true;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _shell.Bind(&_stage->Shell());
@@ -500,6 +501,10 @@ private:
         if (auto* loader = scene.FindObjectOfType<WebRequestLoader>(); loader != nullptr && loader->Window() != nullptr)
             loader->Window()->BringToFront();
         if (Platform::View* signIn = _platform.Tree().Root().FindChild("sign_in_view")) signIn->BringToFront();
+        // The ad network's own views stay over the spinner shown while a video or the offerwall opens.
+        for (const char* adView : {"offerwall", "rewarded_video"}) {
+            if (Platform::View* view = _platform.Tree().Root().FindChild(adView)) view->BringToFront();
+        }
         if (MessagesWindow* messages = _stage->Messages(); messages != nullptr && messages->Window() != nullptr)
             messages->Window()->BringToFront();
         return true;

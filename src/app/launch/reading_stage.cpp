@@ -328,7 +328,7 @@ void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
     };
     services.scheduler = &_platform.GetScheduler();
     // A book run loads its chapters' bundles from the content server; a chapter run reads files.
-    if (!BooksBundlesSystem::BundlesListManager::Configuration().bundlesBaseUrl.empty()) {
+    if (_options.contentServer || !BooksBundlesSystem::BundlesListManager::Configuration().bundlesBaseUrl.empty()) {
         _bundleSource = std::make_unique<Dev::BundlesListManagerSource>();
         services.bundles = _bundleSource.get();
     }

@@ -84,6 +84,9 @@ struct ReadingStageOptions {
     // `quillon --dev`: the developer panel (resources/ui/developer_panel.json) over those windows,
     // under the messages window, with its DEV button at the screen's left edge.
     bool dev = false;
+    // A book run: the chapters' bundles come from the content server the start-up configures
+    // after the stage is built (the developer panel's bundle test asks it).
+    bool contentServer = false;
 };
 
 class ReadingStage {
