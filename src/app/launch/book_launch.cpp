@@ -248,6 +248,7 @@ public:
     // ---- what follows the start-up (IStoreOpener)
 
     void ShowStore() override {
+        _stage->SubscribeToPlayerEvents();
         LibraryManager& library = LibraryManager::Instance();
         MakeLanguageSwitch();
         if (!_options.bookId.empty()) {

@@ -285,6 +285,11 @@ bool ReadingStage::Make(std::string* error) {
     return true;
 }
 
+void ReadingStage::SubscribeToPlayerEvents() {
+    if (_popups != nullptr) _popups->SubscribeToPlayerEvents();
+    if (_counter != nullptr) _counter->SubscribeToStoryEvents();
+}
+
 void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
     Dev::DevelopmentServices services;
     services.messages = _messages;
@@ -413,10 +418,9 @@ bool ReadingStage::MakeRewards(std::string* error) {
     };
     rewards.SetOfferwallRewardCheck(checkOfferwall);
     _popups->SetOfferwallRewardCheck(checkOfferwall);
-    _popups->SubscribeToPlayerEvents();
     _popups->SetOpenRewardsAction([this] { _award->Show(); });
     _counter->SetRewardController(&rewards);
-    _counter->SubscribeToStoryEvents();
+    SubscribeToPlayerEvents();
     _pauseSubscription = _platform.Loop().Events().SubscribePause([this](bool paused) {
         AdsManager::Instance().ApplicationOnPaused(paused);
         _award->Controller().OnApplicationPause(paused);

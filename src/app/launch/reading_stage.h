@@ -114,6 +114,9 @@ public:
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
     Game::CurrencyBottomWindow& Currency() const noexcept { return *_counter; }
     Game::CurrencyPopupsWindow& CurrencyPopups() const noexcept { return *_popups; }
+    // The counter and the currency popups listen to the player's balances again (the start-up
+    // drops every player listener before it opens the library).
+    void SubscribeToPlayerEvents();
     Game::AwardWindow& Rewards() const noexcept { return *_award; }
 
 private:

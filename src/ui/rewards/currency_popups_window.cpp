@@ -65,7 +65,8 @@ CurrencyPopupsWindow::~CurrencyPopupsWindow() {
 }
 
 void CurrencyPopupsWindow::SubscribeToPlayerEvents() {
-    if (_silentListener) return;
+    // Again after the start-up dropped every player listener (the old one may be gone).
+    if (_silentListener) PlayerManager::Instance().PlayerCurrencyDataSilentUpdate.RemoveListener(*_silentListener);
     _silentListener = PlayerManager::Instance().PlayerCurrencyDataSilentUpdate.AddListener([this] {
         if (_offerwallCheck) _offerwallCheck();
     });
