@@ -168,6 +168,11 @@ std::optional<Autoplay::Target> Autoplay::Look() {
     if (View* login = Shown(_views.login)) {
         if (auto target = LookAtLogin(*login)) return target;
     }
+    if (View* link = Shown(_views.linkPopup)) {
+        View* close = link->Find("panel/close");
+        return Target{"link", TextOf(link, "panel/title"), "link an account: not now", {[this, close] { return Tap(close); }},
+                      close};
+    }
     if (auto rewards = LookAtRewards()) return rewards;
     if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
     if (auto library = LookAtLibrary()) return library;

@@ -74,6 +74,8 @@ struct AutoplayViews {
     // The start-up's agreement and login window.
     std::string consent = "messages_window/user_consent_message/user_consent_message/inner";
     std::string login = "login_window";
+    // The library's offer to link a social account (a guest reader closes it).
+    std::string linkPopup = "login_popup_message";
     // The end of a chapter: a panel, the text view naming it, and the button that goes on.
     std::string endPanel = "reading_screen/chapter_end";
     std::string endTitle = "reading_screen/chapter_end/box/title";

@@ -47,9 +47,13 @@
 #include "app/launch/library_rewards.h"
 #include "platform/button_view.h"
 #include "platform/text_view.h"
+#include "services/ads/ads_manager.h"
 #include "startup/game_startup.h"
 #include "ui/accounts/delete_account_popup.h"
 #include "startup/loading_controller.h"
+#include "startup/startup_interfaces.h"
+#include "ui/accounts/login_window.h"
+#include "ui/accounts/social_used_message.h"
 #include "ui/library/book_window.h"
 #include "ui/library/library_screens.h"
 #include "ui/windows/messages_window.h"
@@ -150,6 +154,52 @@ private:
     CurrencyPopupsWindow& _popups;
 };
 
+// The start-up's services step starts the ad service once the player agreed and signed in (the
+// reading stage installed the network it plays against; it forwards pause and resume itself).
+class StartupAds final : public IAdsStarter {
+public:
+    void Init() override {
+        AdsManager& ads = AdsManager::Instance();
+        if (!ads.IsEnabled()) ads.Init();
+    }
+};
+
+// The library's link-account popup and "account already used" message are the start-up's
+// windows, made after the library's screens (the start-up comes last).
+class StartupLinkPopup final : public ILinkAccountPopup {
+public:
+    explicit StartupLinkPopup(const std::unique_ptr<GameStartup>& startup) : _startup(startup) {}
+    void Show(std::function<void(SocialType)> onSignIn) override {
+        if (_startup) _startup->LinkPopup().Show(std::move(onSignIn));
+        else GameLogger::LogWarning("quillon: the link-account popup before the start-up");
+    }
+    void Hide() override {
+        if (_startup) _startup->LinkPopup().Hide();
+    }
+    bool IsShown() const override { return _startup && _startup->LinkPopup().IsEnabled(); }
+    void InitLocalizations() override {
+        if (_startup) _startup->LinkPopup().InitLocalizations();
+    }
+
+private:
+    const std::unique_ptr<GameStartup>& _startup;
+};
+
+class StartupSocialUsed final : public ISocialUsedMessage {
+public:
+    explicit StartupSocialUsed(const std::unique_ptr<GameStartup>& startup) : _startup(startup) {}
+    void Show(SocialType socialType, std::function<void()> onAccept) override {
+        if (_startup) _startup->SocialUsed().Show(socialType, std::move(onAccept));
+        else GameLogger::LogWarning("quillon: the account-used message before the start-up");
+    }
+    void Hide() override {
+        if (_startup) _startup->SocialUsed().Hide();
+    }
+
+private:
+    const std::unique_ptr<GameStartup>& _startup;
+};
+
 constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
 
 }  // namespace
@@ -219,6 +269,7 @@ public:
         stage.adsMode = _options.adsMode;
         stage.dev = _options.dev;
         stage.contentServer = true;
+        stage.startAds = false;  // the start-up does, after the agreement and the sign-in
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _shell.Bind(&_stage->Shell());
@@ -393,7 +444,9 @@ private:
         library.TechReward = _techPopup.get();
         library.Ads = &_rewardedAds;
         library.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        library.SocialUsedMessage = &_socialUsed;
         GUIControllerWindows windows;
+        windows.LoginPopupMessage = &_linkPopup;
         windows.MainPreloader = scene.FindObjectOfType<PreloaderWindow>();
         windows.BookPreloader = _preloader;
         windows.BookWindow = _bookWindow;
@@ -416,6 +469,8 @@ private:
         }
         GUIControllerServices gui;
         gui.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        // The link-account popup's network: signed in and linked on the server by the game manager.
+        gui.AddSocial = [this](SocialType socialType) { _manager->AddSocial(socialType, AuthorizationScreenType::login_popup); };
         _screens.gui->SetServices(std::move(gui));
         BookManager::Instance().SetLibraryWindow(_screens.library);
         return true;
@@ -484,6 +539,7 @@ private:
         if (_options.scripted) startup.urlOpener = std::make_shared<Platform::RecordingUrlOpener>();
         else startup.urlOpener = std::make_shared<Platform::DesktopUrlOpener>();
         startup.store = this;
+        startup.ads = &_ads;
         startup.languageChanged = [this] {
             LibraryManager::Instance().InitLocalization();
             if (_languages) _languages->Refresh();
@@ -568,6 +624,9 @@ private:
     BooksBundlesSystem::BookPreloader* _preloader = nullptr;
     std::unique_ptr<ReadingStage> _stage;
     BookShell _shell;
+    StartupAds _ads;
+    StartupLinkPopup _linkPopup{_startup};
+    StartupSocialUsed _socialUsed{_startup};
     BookWindow* _bookWindow = nullptr;
     SettingsPanelWindow* _settingsWindow = nullptr;
     std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;

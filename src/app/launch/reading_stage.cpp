@@ -439,7 +439,7 @@ bool ReadingStage::MakeRewards(std::string* error) {
         _ads = std::make_shared<SimulatedAdsService>(_options.adsNetworkUrl, mode);
         ads.SetService(_ads);
         ads.SetAppKey("quillon-desktop");
-        if (!ads.IsEnabled()) ads.Init();
+        if (_options.startAds && !ads.IsEnabled()) ads.Init();
     }
     return true;
 }

@@ -87,6 +87,9 @@ struct ReadingStageOptions {
     // A book run: the chapters' bundles come from the content server the start-up configures
     // after the stage is built (the developer panel's bundle test asks it).
     bool contentServer = false;
+    // The ad service is started with the stage; false: whoever runs the stage starts it later
+    // (AdsManager::Init).
+    bool startAds = true;
 };
 
 class ReadingStage {
