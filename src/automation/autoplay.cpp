@@ -394,24 +394,45 @@ std::optional<Autoplay::Target> Autoplay::LookAtLibrary() {
     if (View* catalog = Shown(_views.chapters)) return LookAtChapters(*catalog);
     if (_restartStep == 1 && !_bookTitle.empty()) {
         // The library's card of the book just finished.
+        if (View* card = FindBookCard(Shown(_views.library), _bookTitle))
+            return Target{"card", card->Path(), "library: open " + Short(_bookTitle),
+                          {[this, card] {
+                              if (!Tap(card)) return false;
+                              _restartStep = 2;
+                              return true;
+                          }},
+                          card};
+    }
+    if (_restartStep == 0) {
+        // A returning reader lands in the library: the continue banner's button, else the first
+        // book's card (its chapters then open).
         View* library = Shown(_views.library);
-        std::vector<View*> pending = {library};
-        while (!pending.empty()) {
-            View* view = pending.back();
-            pending.pop_back();
-            if (view == nullptr || !view->IsShownInHierarchy()) continue;
-            if (view->Name().rfind("card_", 0) == 0 && TextOf(view, "title") == _bookTitle)
-                return Target{"card", view->Path(), "library: open " + Short(_bookTitle),
-                              {[this, view] {
-                                  if (!Tap(view)) return false;
-                                  _restartStep = 2;
-                                  return true;
-                              }},
-                              view};
-            for (std::size_t i = 0; i < view->ChildCount(); ++i) pending.push_back(view->ChildAt(i));
+        if (library == nullptr) return std::nullopt;
+        View* resume = library->Find("frame/old_menu/scroll/content/continue/resume");
+        if (IsOnScreen(resume)) {
+            const std::string title = TextOf(resume->Parent(), "header");
+            return Target{"continue", resume->Path(), "library: continue " + Short(title),
+                          {[this, resume] { return Tap(resume); }}, resume};
+        }
+        if (View* card = FindBookCard(library, {})) {
+            const std::string title = TextOf(card, "title");
+            return Target{"card", card->Path(), "library: open " + Short(title), {[this, card] { return Tap(card); }}, card};
         }
     }
     return std::nullopt;
+}
+
+View* Autoplay::FindBookCard(View* library, const std::string& title) const {
+    std::vector<View*> pending = {library};
+    while (!pending.empty()) {
+        View* view = pending.back();
+        pending.pop_back();
+        if (view == nullptr || !view->IsShownInHierarchy()) continue;
+        if (view->Name().rfind("card_", 0) == 0 && (title.empty() ? IsOnScreen(view) : TextOf(view, "title") == title))
+            return view;
+        for (std::size_t i = view->ChildCount(); i > 0; --i) pending.push_back(view->ChildAt(i - 1));
+    }
+    return nullptr;
 }
 
 // The carousel: the current card's button, or its restart button once the book is complete.

@@ -158,6 +158,9 @@ private:
     std::optional<Target> LookAtConsent(Platform::View& consent);
     std::optional<Target> LookAtLogin(Platform::View& login);
     std::optional<Target> LookAtLibrary();
+    // The library's first book card on screen (in layout order) whose title is `title`, or any
+    // card when `title` is empty.
+    Platform::View* FindBookCard(Platform::View* library, const std::string& title) const;
     std::optional<Target> LookAtChapters(Platform::View& catalog);
     bool LeftTheBook() const;
     void Act(Target target);
