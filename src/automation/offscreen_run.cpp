@@ -153,6 +153,7 @@ int RunOffscreenScript(const App::QuillonOptions& options) {
     }
     if (!result.ok) {
         App::PrintError(result.error);
+        if (bookLaunch && !bookLaunch->Failure().empty()) App::PrintError("the book did not open: " + bookLaunch->Failure());
         return 1;
     }
     if (launch && !launch->Failure().empty()) {
@@ -198,7 +199,11 @@ int RunOffscreenAutoplay(const App::QuillonOptions& options) {
     }
     std::optional<std::filesystem::path> folder;
     if (options.screenshots) folder = *options.screenshots;
-    return RunAutoplay(*platform, autoplay, views, folder);
+    const int code = RunAutoplay(*platform, autoplay, views, folder);
+    // A run that stopped before the book opened says which step failed and what to try.
+    if (code != 0 && bookLaunch && !bookLaunch->Failure().empty())
+        App::PrintError("the book did not open: " + bookLaunch->Failure());
+    return code;
 }
 
 }  // namespace Quillon::Automation

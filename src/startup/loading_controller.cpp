@@ -128,7 +128,7 @@ void LoadingController::LoadConfig() {
         Guard(_alive,
               [this](BundlesError error) {
                   HideProgress();
-                  Problem(fmt::format("the start-up bundles from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
+                  ContentProblem(fmt::format("the start-up bundles from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
                                       BundlesErrorName(error)));
                   BundlesFailed(fmt::format("Ошибка загрузки бандлов. LoadConfig. Ошибка {}", BundlesErrorName(error)),
                                 [this] { LoadConfig(); });
@@ -190,7 +190,7 @@ void LoadingController::LoadLocalization() {
         Guard(_alive,
               [this](BundlesError error) {
                   HideProgress();
-                  Problem(fmt::format("the interface texts from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
+                  ContentProblem(fmt::format("the interface texts from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
                                       BundlesErrorName(error)));
                   BundlesFailed(fmt::format("Ошибка загрузки бандлов. LoadLocalization. Ошибка {}", BundlesErrorName(error)),
                                 [this] { LoadLocalization(); });
@@ -216,7 +216,7 @@ void LoadingController::CheckUserConsentSendRequest() {
         }
         if (result == ClientResult::Error_ActualConsentNotAccepted) _isNewGdrp = true;
         else if (node.IsAbsent())
-            Problem(fmt::format("the agreement check on {} failed ({})", _c.gameManager->GetServerUrl(), ToString(result)));
+            ServerProblem(fmt::format("the agreement check on {} failed ({})", _c.gameManager->GetServerUrl(), ToString(result)));
         OpenConsentMessage();
     }));
 }
@@ -362,7 +362,7 @@ void LoadingController::ServerSignIn(const UserSocialData& data, bool afterSilen
         Guard(_alive, [this, data, afterSilentSignIn](ClientResult result, const Core::JsonNode& node) {
             switch (result) {
                 case ClientResult::Failed: {
-                    Problem(fmt::format("signing in as a {} on {} failed", ToString(data.Type),
+                    ServerProblem(fmt::format("signing in as a {} on {} failed", ToString(data.Type),
                                         _c.gameManager->GetServerUrl()));
                     Spinner(false);
                     MainPreloader(false);
@@ -427,6 +427,19 @@ void LoadingController::Problem(const std::string& why) {
     GameLogger::LogWarning("[Quillon] " + why);
 }
 
+// What to try when the content server or the game server does not answer.
+void LoadingController::ContentProblem(const std::string& why) {
+    Problem(fmt::format("{}; check that the content server at {} runs, scripts/serve PORT serves the packed content, "
+                        "or give its address with --cdn URL",
+                        why, _c.gameManager->GetCdnBundlesUrl()));
+}
+
+void LoadingController::ServerProblem(const std::string& why) {
+    Problem(fmt::format("{}; check that the game server runs there, scripts/serve PORT starts one, or give its address "
+                        "with --server URL",
+                        why));
+}
+
 void LoadingController::LoadExtraAssets() {
     SetStep(Step::Photos, "photos");
     {
@@ -457,7 +470,7 @@ void LoadingController::LoadExtraAssets() {
               [this](BundlesError error) {
                   HideProgress();
                   MainPreloader(false);
-                  Problem(fmt::format("the photo bundles from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
+                  ContentProblem(fmt::format("the photo bundles from {} did not load ({})", _c.gameManager->GetCdnBundlesUrl(),
                                       BundlesErrorName(error)));
                   BundlesFailed(fmt::format("Ошибка загрузки фоток. LoadExtraAssets. Ошибка {}", BundlesErrorName(error)),
                                 [this] { LoadExtraAssets(); });

@@ -135,6 +135,8 @@ private:
 
     void SetStep(Step step, const char* screenStep);
     void Problem(const std::string& why);
+    void ContentProblem(const std::string& why);
+    void ServerProblem(const std::string& why);
     void ShowProgress();
     void HideProgress();
     void MainPreloader(bool show);
