@@ -1,6 +1,7 @@
 #include "app/library_ui_localization.h"
 
 #include <exception>
+#include <set>
 
 #include "core/assets.h"
 #include "core/game_logger.h"
@@ -44,6 +45,14 @@ std::optional<std::string> LibraryUILocalization::GetUiLocaledText(std::string_v
     }
     if (_startupTexts) return _startupTexts->GetLocaledText(key);
     return std::nullopt;
+}
+
+std::string UiTextOrKey(std::string_view key) {
+    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
+    static std::set<std::string, std::less<>> reported;
+    if (reported.insert(std::string(key)).second)
+        Core::GameLogger::LogWarning("No interface text for the key \"" + std::string(key) + "\"");
+    return std::string(key);
 }
 
 }  // namespace Quillon::Game

@@ -41,4 +41,8 @@ private:
     std::unique_ptr<Core::LocalizationManager> _startupTexts;
 };
 
+// The interface text of `key`; the key itself (logged once per key) when the table lacks it, so a
+// missing text is visible on screen instead of an empty label.
+std::string UiTextOrKey(std::string_view key);
+
 }  // namespace Quillon::Game

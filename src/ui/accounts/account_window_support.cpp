@@ -9,14 +9,6 @@
 
 namespace Quillon::Game {
 
-std::string UiTextOrKey(std::string_view key) {
-    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
-    static std::set<std::string, std::less<>> reported;
-    if (reported.insert(std::string(key)).second)
-        Core::GameLogger::LogWarning("No interface text for the key \"" + std::string(key) + "\"");
-    return std::string(key);
-}
-
 std::string UiFormat(std::string_view key, std::string_view argument) {
     std::string text = UiTextOrKey(key);
     for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + argument.size()))

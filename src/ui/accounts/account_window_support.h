@@ -7,15 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/library_ui_localization.h"
 #include "platform/view.h"
 #include "ui/windows/i_localization_ui_controller.h"
 
 namespace Quillon::Game {
 
-// The interface text of `key`; the key itself (logged once per key) when the table lacks it, so a
-// missing text is visible on screen instead of an empty label.
-std::string UiTextOrKey(std::string_view key);
-// UiTextOrKey(key) with "{0}" replaced by `argument`.
+// UiTextOrKey(key) (app/library_ui_localization.h) with "{0}" replaced by `argument`.
 std::string UiFormat(std::string_view key, std::string_view argument);
 
 struct LocalizationUIEntity {

@@ -8,11 +8,7 @@
 
 namespace Quillon::Game {
 
-std::string RewardsText(std::string_view key) {
-    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key)) return *text;
-    Core::GameLogger::LogWarning(fmt::format("Rewards: no interface text \"{0}\"", key));
-    return std::string(key);
-}
+std::string RewardsText(std::string_view key) { return UiTextOrKey(key); }
 
 RewardsLabels::RewardsLabels(Platform::View& root, Labels labels) : _root(&root), _labels(std::move(labels)) {}
 

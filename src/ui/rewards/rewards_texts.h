@@ -13,7 +13,7 @@
 
 namespace Quillon::Game {
 
-// The text of `key`; the key itself (logged as a warning) when the table lacks it.
+// The text of `key`; the key itself (logged once per key) when the table lacks it (UiTextOrKey).
 std::string RewardsText(std::string_view key);
 
 class RewardsLabels final : public ILocalizationUiController {
