@@ -16,6 +16,7 @@
 #include "app/interface_language.h"
 #include "app/launch/book_stand_ins.h"
 #include "app/launch/reading_stage.h"
+#include "app/notifications/local_notification_handler.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
@@ -39,7 +40,10 @@
 #include "platform/services/device_locale.h"
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/view_loader.h"
+#include "player/player_analytics.h"
 #include "player/player_manager.h"
+#include "services/analytics_file_services.h"
+#include "services/analytics_helper.h"
 #include "ui/windows/messages_window.h"
 #include "ui/windows/preloader_window.h"
 
@@ -65,6 +69,20 @@ std::string UiText(std::string_view key, std::string_view fallback) {
 }  // namespace
 
 class BookLaunch::Impl {
+    // The settings window's account operations in this run.
+    class SettingsAccount final : public ISettingsAccount {
+    public:
+        explicit SettingsAccount(Impl& launch) : _launch(launch) {}
+        void AddSocial(SocialType socialType, std::function<void()> callback) override {
+            _launch.LinkSocial(socialType, std::move(callback));
+        }
+        void ShowDeleteAccount() override { _launch.ConfirmDeleteAccount(); }
+        void ShowTrackingInfo() override { _launch.Notice("settings_tracking_about", "settings_tracking_text"); }
+
+    private:
+        Impl& _launch;
+    };
+
 public:
     Impl(Platform::SdlPlatform& platform, BookLaunchOptions options) : _platform(platform), _options(std::move(options)) {}
 
@@ -73,7 +91,10 @@ public:
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
         _bookWindow.reset();
         _library.reset();
-        _languages.reset();
+        if (_notificationPoller != 0) _platform.Loop().RemovePoller(_notificationPoller);
+        _notifications.reset();
+        AnalyticsHelper::Reset();
+        if (PlayerManager::InstanceExist()) PlayerManager::Instance().SetAnalytics(nullptr);
         // The stage (screens, managers, views), then the services, the server and the data.
         _stage.reset();
         BundlesListManager::Configure({});
@@ -109,9 +130,11 @@ public:
         context.clock = _platform.OffscreenClock();
         BundlesListManager::Configure(std::move(context));
 
+        InstallAnalytics();
+
         Platform::Scene& scene = Platform::Scene::Current();
         _manager = scene.Create<GameManager>("GameManager");
-        GameConfiguration configuration;
+        GameConfiguration configuration = BuildTimeSettings();
         configuration.GameId = "quillon";
         configuration.LiveServerUrl = _serverUrl;
         configuration.LiveCdnBundlesUrl = _cdnUrl;
@@ -125,6 +148,12 @@ public:
         // After the chapter's end: the next chapter; after leaving: where the reader left.
         stage.readAgain = [this](bool afterTheEnd) { RunBook(afterTheEnd ? NextChapter() : std::string()); };
         stage.windows = {"book_library", "book_preloader", "download_progress"};
+        stage.account = &_account;
+        stage.availableLanguages = [this] { return _manager->AvailableLanguages(); };
+        stage.loadLocalization = [this](const std::string& language) { SwitchLanguage(language); };
+        stage.helpUrl = configuration.HelpUrl;
+        stage.privacyUrl = configuration.PrivacyUrl;
+        stage.rateApp = {configuration.DaysCountForRateLater, configuration.GooglePlayUrl};
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         if (!MakeWindows(error)) return false;
@@ -232,31 +261,6 @@ private:
         return true;
     }
 
-    // The settings panel's language buttons, once the game configuration names the languages.
-    void MakeLanguageSwitch() {
-        if (_languages) return;
-        Platform::View* box = _stage->Views().screen->Find("settings/box");
-        if (box == nullptr) return;
-        Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
-        if (!row.Ok()) {
-            GameLogger::LogError("quillon --book: " + row.error);
-            return;
-        }
-        Platform::View* view = box->AddChild(std::move(row.root));
-        const fs::path resources = _options.resources;
-        _languages = std::make_unique<LanguageSwitch>(
-            *view,
-            [resources]() -> std::unique_ptr<Platform::View> {
-                Platform::ViewLoadResult button = Platform::LoadScreen(resources, "language_button");
-                if (!button.Ok()) {
-                    GameLogger::LogError("quillon --book: " + button.error);
-                    return nullptr;
-                }
-                return std::move(button.root);
-            },
-            _manager->AvailableLanguages(), [this](const std::string& language) { SwitchLanguage(language); });
-    }
-
     static void ShowProgress() {
         if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Show();
     }
@@ -328,7 +332,6 @@ private:
                     BadBook(fmt::format("the book \"{}\" has no chapter \"{}\"", _options.bookId, _options.chapterId));
                     return;
                 }
-                MakeLanguageSwitch();
                 SignIn();
             },
             [this](BundlesError error) {
@@ -356,8 +359,73 @@ private:
                 GameLogger::Log(fmt::format("[Quillon] signed in as a guest on {} ({})", _serverUrl,
                                             result == ClientResult::Success_RegistrationComplete ? "a new player"
                                                                                                   : "a returning player"));
+                StartNotifications();
                 LoadExtraAssets();
             });
+    }
+
+    // ---- analytics and notifications
+
+    // Both analytics services write to their files in the data folder; reports are on from here.
+    void InstallAnalytics() {
+        if (!_options.analytics) return;
+        InstallFileAnalyticsServices(_dataFolder);
+        AnalyticsHelper::SetBundlesUrl(_cdnUrl);
+        AnalyticsHelper::IsEnabled = true;
+        PlayerManager::Instance().SetAnalytics(
+            std::make_shared<PlayerAnalytics>([] { return PlayerManager::Instance().Player(); }));
+    }
+
+    // The build-time settings of resources/game_configuration.json (the pages' and the store's
+    // addresses, the reminder days), with this run's servers and book.
+    GameConfiguration BuildTimeSettings() const {
+        GameConfiguration configuration;
+        const fs::path file = _options.resources / "game_configuration.json";
+        std::error_code ec;
+        if (fs::exists(file, ec)) {
+            std::vector<std::string> errors;
+            if (auto read = GameConfigurationReader::FromFile(file.string(), &errors)) configuration = std::move(*read);
+            for (const std::string& e : errors) PrintError(file.string() + ": " + e);
+        }
+        configuration.GameId = configuration.GameId.empty() ? "quillon" : configuration.GameId;
+        configuration.LiveServerUrl = _serverUrl;
+        configuration.LiveCdnBundlesUrl = _cdnUrl;
+        configuration.AndroidDefaultBookId = _options.bookId;
+        return configuration;
+    }
+
+    // The reminders are rebuilt once the player is signed in; the ones due show while the game runs.
+    void StartNotifications() {
+        if (_notifications) return;
+        LocalNotificationHandler::Services services;
+        services.file = _dataFolder / LocalNotificationsFile::kFileName;
+        services.text = [](const std::string& key) {
+            auto text = LibraryUILocalization::Instance().GetUiLocaledText(key);
+            return text && *text != key ? *text : std::string();
+        };
+        services.availableBooks = [this] { return _manager->GetAvailableBooks(); };
+        services.delaysDays = _manager->GetGameConfiguration().LocalPushNotificationTime;
+        Platform::Scheduler& scheduler = _platform.GetScheduler();
+        if (_options.scripted) {
+            // A script run's clock is its game time, so that what falls due does not depend on the day.
+            services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };
+            services.randomSeed = 1;
+        } else {
+            _desktopNotifications = std::make_unique<Platform::DesktopNotificationService>();
+        }
+        _presenter = std::make_unique<DesktopOrBannerPresenter>(_desktopNotifications.get(), _stage->Banner());
+        services.presenter = _presenter.get();
+        services.notificationOpened = [] { AnalyticsHelper::NotificationOpened(); };
+        _notifications = std::make_unique<LocalNotificationHandler>(std::move(services));
+        if (_options.openedNotification && !_notifications->MarkOpened(*_options.openedNotification)) {
+            PrintError(fmt::format("there is no notification {} (quillon --notifications lists them)",
+                                   *_options.openedNotification));
+        }
+        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+        _notifications->Init(player != nullptr ? player->LastBookId : std::string());
+        _notificationPoller = _platform.Loop().AddPoller([this] {
+            if (_notifications) _notifications->Update();
+        });
     }
 
     // The photo bundles of the photos the player has found or bought, before the book opens.
@@ -413,9 +481,6 @@ private:
 
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
-        if (Platform::View* settings = _stage->Views().screen->Find("settings")) {
-            if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
-        }
         MainPreloader(true);
         ShowProgress();
         BundlesListManager::Instance().LocalizationRequest(
@@ -424,7 +489,7 @@ private:
                 Core::LanguageHelper::SetCurrentLanguage(language);
                 LibraryUILocalization::Instance().Initialize();
                 LibraryManager::Instance().InitLocalization();
-                if (_languages) _languages->Refresh();
+                _stage->SetUILocalizations();
                 BookManager::Instance().LoadLocalization();
                 MainPreloader(false);
                 HideProgress();
@@ -447,6 +512,63 @@ private:
                 messages->InfoMessage_Open();
             },
             UpdateProgress);
+    }
+
+    // ---- the account from the settings window
+
+    // This build has no sign-in service of its own to link an account with: the player is told,
+    // and the settings window comes back.
+    void LinkSocial(SocialType socialType, std::function<void()> callback) {
+        GameLogger::Log("[Quillon] linking " + ToString(socialType) + " from the settings: no sign-in service here");
+        Notice("settings_link_unavailable_title", "settings_link_unavailable", std::move(callback));
+    }
+
+    void Notice(std::string_view title, std::string_view text, std::function<void()> then = {}) {
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->InfoMessage_Setup(UiText(title, title), UiText(text, text), UiText("ok_text", "OK"),
+                                    [messages, then = std::move(then)] {
+                                        messages->InfoMessage_Close();
+                                        if (then) then();
+                                    },
+                                    E_UiMessageType::Info, nullptr);
+        messages->InfoMessage_Open();
+    }
+
+    void ConfirmDeleteAccount() {
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->InfoMessage_Setup(
+            UiText("settings_delete_title", "Delete the account?"),
+            UiText("settings_delete_text", "Your progress, crystals and keys will be lost for good."),
+            UiText("settings_delete_confirm", "Delete"),
+            [this, messages] {
+                messages->InfoMessage_Close();
+                DeleteAccount();
+            },
+            E_UiMessageType::Info, [messages] { messages->InfoMessage_Close(); });
+        messages->InfoMessage_Open();
+    }
+
+    // The server forgets the player; the stored settings are cleared and the game starts over as
+    // a new guest.
+    void DeleteAccount() {
+        GameLogger::Log("[Quillon] deleting the account");
+        MainPreloader(true);
+        GameServerDataProvider::Instance().DeleteAccount([this](ClientResult result) {
+            MainPreloader(false);
+            if (result != ClientResult::Success) {
+                Failed(fmt::format("deleting the account on {} failed ({})", _serverUrl, ToString(result)));
+                ErrorBox(UiText("network_error", "Network error"),
+                         UiText("network_error_text", "The game server cannot be reached."), [this] { DeleteAccount(); });
+                return;
+            }
+            _settings->DeleteAll();
+            if (SettingsWindow* settings = _stage->Settings()) settings->Hide();
+            BookManager::Instance().Reset();
+            GameLogger::Log("[Quillon] the account was deleted; starting over");
+            LoadConfig();
+        });
     }
 
     // ---- failures
@@ -513,7 +635,14 @@ private:
     std::unique_ptr<ReadingStage> _stage;
     std::unique_ptr<BookWindowStandIn> _bookWindow;
     std::unique_ptr<BookLibraryPanel> _library;
-    std::unique_ptr<LanguageSwitch> _languages;
+    SettingsAccount _account{*this};
+    std::unique_ptr<Platform::DesktopNotificationService> _desktopNotifications;
+    std::unique_ptr<INotificationPresenter> _presenter;
+    std::unique_ptr<LocalNotificationHandler> _notifications;
+    Platform::PollerId _notificationPoller{};
+
+public:
+    LocalNotificationHandler* Notifications() const { return _notifications.get(); }
 };
 
 BookLaunch::BookLaunch(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -534,6 +663,7 @@ const std::string& BookLaunch::ServerUrl() const { return _impl->ServerUrl(); }
 const std::string& BookLaunch::CdnUrl() const { return _impl->CdnUrl(); }
 const fs::path& BookLaunch::DataFolder() const { return _impl->DataFolder(); }
 const std::string& BookLaunch::Failure() const { return _impl->Failure(); }
+LocalNotificationHandler* BookLaunch::Notifications() const { return _impl->Notifications(); }
 
 // ---------------------------------------------------------------- the script's book comment
 

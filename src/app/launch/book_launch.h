@@ -27,10 +27,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
+
+namespace Quillon::Game {
+class LocalNotificationHandler;
+}
 
 namespace Quillon::App {
 
@@ -45,6 +50,11 @@ struct BookLaunchOptions {
     std::filesystem::path resources;      // the built-in resources folder
     bool scripted = false;                // an offscreen script run (see ReadingStageOptions)
     bool logs = false;
+    // The game was opened from this local notification (`quillon --notification ID`).
+    std::optional<std::int32_t> openedNotification;
+    // Analytics events are written to the data folder's JSON-lines files (off for a bench's
+    // comparison run).
+    bool analytics = true;
 };
 
 class BookLaunch {
@@ -63,6 +73,8 @@ public:
     // The last failure of the start-up steps (the message box says it too); "" when none, or
     // once a retry got past it.
     const std::string& Failure() const;
+    // The local notifications of this run (after sign-in); nullptr before.
+    Game::LocalNotificationHandler* Notifications() const;
 
     class Impl;
 

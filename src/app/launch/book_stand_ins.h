@@ -1,14 +1,11 @@
 #pragma once
-// What `quillon --book ID` shows around the reading screen until the library and settings screens
+// What `quillon --book ID` shows around the reading screen until the library screens
 // exist:
 //   BookWindowStandIn  the book window of the chapter start: the book preloader with the book's
 //                      pictures while the chapter's bundles load, and the 1 s opening routine
 //   BookLibraryPanel   resources/ui/book_library.json, the library the reader returns to on
 //                      leaving the book: the book's banner, title, the chapter the reader is on,
 //                      and "Continue"
-//   LanguageSwitch     resources/ui/language_switch.json in the settings panel: one button
-//                      (resources/ui/language_button.json, named by its language code) for each
-//                      language the game configuration offers
 
 #include <functional>
 #include <string>
@@ -65,21 +62,5 @@ private:
     Game::PictureLoader _pictures;
 };
 
-class LanguageSwitch {
-public:
-    // `row` is the language_switch layout put into the settings panel; one button of
-    // `buttonLayout` (a loaded copy each) per language. `onChoose` runs with the language code
-    // of a button that is not the current language.
-    LanguageSwitch(Platform::View& row, std::function<std::unique_ptr<Platform::View>()> makeButton,
-                   std::vector<std::string> languages, std::function<void(const std::string&)> onChoose);
-
-    // Marks the button of the current interface language.
-    void Refresh();
-
-private:
-    Platform::ViewRef _row;
-    std::vector<std::string> _languages;
-    std::function<void(const std::string&)> _onChoose;
-};
 
 }  // namespace Quillon::App

@@ -295,7 +295,6 @@ ReadingShellStandIn::ReadingShellStandIn(View& screen, Game::MessagesWindow* mes
       _wardrobe(wardrobe),
       _photoStatus(std::move(photoStatus)),
       _readAgain(std::move(readAgain)) {
-    Bind(&screen, "settings/box/close", [this] { Play("settings", "hide"); });
     Bind(&screen, "chapter_end/box/again", [this] {
         Play("chapter_end", "hide");
         if (_readAgain) _readAgain(_readFromStart);
@@ -369,7 +368,9 @@ void ReadingShellStandIn::OpenPhotoView(std::string_view bookId, std::function<v
     _messages->InfoMessage_Open();
 }
 
-void ReadingShellStandIn::SettingsClick() { Play("settings", "appear"); }
+void ReadingShellStandIn::SettingsClick() {
+    if (_onSettings) _onSettings();
+}
 
 void ReadingShellStandIn::RewardsClick() {
     GameLogger::Log("quillon --chapter: the rewards window comes with the rewards screens");

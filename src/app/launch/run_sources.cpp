@@ -85,6 +85,7 @@ std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& opt
     launch.resources = resources.Root();
     launch.scripted = scripted;
     launch.logs = options.logs;
+    launch.openedNotification = options.notification;
     if (options.cdn && !options.server) {
         PrintError("--cdn names the content server of a game server: give --server URL too");
         return std::nullopt;
