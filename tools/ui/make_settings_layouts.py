@@ -1,4 +1,6 @@
 import json
+# Writes resources/ui/settings_window.json, language_window.json and notification_banner.json
+# (run from the checkout's root: python3 tools/ui/make_settings_layouts.py).
 PANEL_ANIM = {
   "appear": {"duration": 0.3, "next": "idle", "tracks": [
       {"property": "visible", "keys": [[0, True]]},
@@ -37,7 +39,7 @@ box_children = [
   text("title", "@settings_title", [0, 70], [W-120, 90], 56, "center", PURPLE, anchor=(0.5,0), pivot=(0.5,0.5)),
   # player id
   {"name": "id_row", "anchor": [0, 0], "pivot": [0, 0.5], "position": [0, 190], "size": [W, 110], "children": [
-     text("player_id", "", [60, 0], [520, 100], 30, color=MUTED, anchor=(0,0.5), pivot=(0,0.5)),
+     text("player_id", "", [60, 0], [540, 100], 26, color=MUTED, anchor=(0,0.5), pivot=(0,0.5)),
      button("copy", [-60, 0], [260, 84], "#CFC6DEFF", "@settings_copy", 28, INK, anchor=(1,0.5), pivot=(1,0.5)),
      {"name": "copied", "anchor": [1, 0.5], "pivot": [1, 0.5], "position": [-60, 0], "size": [260, 84],
       "animation": "copied", "state": "hidden_idle", "children": [
@@ -143,3 +145,14 @@ banner = {
 for c in banner["root"]["children"][0]["children"]:
     c.pop("bold", None)
 json.dump(banner, open("resources/ui/notification_banner.json", "w"), indent=1, ensure_ascii=False)
+
+def fix(d):
+    if isinstance(d, dict):
+        if "anchor_max" in d and "anchor" in d:
+            d["anchor_min"] = d.pop("anchor")
+        for v in d.values(): fix(v)
+    elif isinstance(d, list):
+        for v in d: fix(v)
+for f in ["settings_window", "language_window", "notification_banner"]:
+    p = f"resources/ui/{f}.json"
+    j = json.load(open(p)); fix(j); json.dump(j, open(p, "w"), indent=1, ensure_ascii=False); open(p, "a").write("\n")

@@ -108,9 +108,15 @@ TEST(BookRoadTest, ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace) {
                           << "wait 0.4\n"
                           << "tap reading_screen/top_group/settings_button\n"
                           << "wait 0.4\n"
-                          << "tap reading_screen/settings/box/language_switch/buttons/ru\n"
+                          << "tap settings_window/panel/box/language_cell\n"
+                          << "wait 0.4\n"
+                          << "tap language_window/panel/box/cells/cell_ru\n"
+                          << "tap language_window/panel/box/apply\n"
                           << "wait 4\n"
-                          << "expect-hidden reading_screen/settings\n"
+                          << "expect-hidden language_window/panel\n"
+                          << "tap settings_window/panel/box/apply\n"
+                          << "wait 0.6\n"
+                          << "expect-hidden settings_window/panel\n"
                           << "expect-text " << text << " " << ScriptWord(russian) << "\n";
     ASSERT_TRUE(server.Start());
     const ClientRun switched = RunClient(kProgram,
