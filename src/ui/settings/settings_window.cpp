@@ -22,6 +22,16 @@ void SetText(const Platform::ViewRef& view, std::string text) {
     if (auto* label = view.GetAs<Platform::TextView>()) label->SetText(std::move(text));
 }
 
+// The first `count` characters of a UTF-8 text (whole characters, never half of one).
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return text.substr(0, at);
+}
+
 void SetShown(const Platform::ViewRef& view, bool shown) {
     if (Platform::View* v = view.Get()) v->SetVisible(shown);
 }
@@ -91,7 +101,7 @@ void SettingsWindow::Show() {
 void SettingsWindow::Fill() {
     InitLocalizations();
     std::string id = Text("settings_your_id", "Your ID: ") + (_services.deviceIdMd5 ? _services.deviceIdMd5() : "");
-    if (id.size() > kIdTextLimit) id = id.substr(0, kIdTextLimit) + "...";
+    if (const std::string cut = FirstCharacters(id, kIdTextLimit); cut.size() < id.size()) id = cut + "...";
     SetText(_debugUidText, std::move(id));
     SetShown(_debugVersionObject, false);
 
