@@ -1,6 +1,8 @@
 // quillon-check: the story authors' checker. Subcommands:
-//   inspect DIR   what a chapter source folder holds (parts, task kinds, maps, missing texts)
+//   inspect DIR        what a chapter source folder holds (parts, task kinds, maps, missing texts)
+//   analytics FILE...  what players did, from the game's analytics files (analytics_command.h)
 
+#include "analytics_command.h"
 #include "inspect_command.h"
 
 #include <CLI/CLI.hpp>
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
     inspectCommand->add_option("DIR", folder, "the chapter source folder")->required();
     inspectCommand->add_flag("--strict", inspect.strict, "exit 1 when a language lacks a text key or a reader logged an error");
 
+    QuillonCheck::AnalyticsOptions analytics;
+    CLI::App* analyticsCommand = QuillonCheck::AddAnalyticsCommand(app, analytics);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,5 +49,6 @@ int main(int argc, char** argv) {
         inspect.folder = folder;
         return QuillonCheck::RunInspect(inspect, std::cout, std::cerr);
     }
+    if (analyticsCommand->parsed()) return QuillonCheck::RunAnalytics(analytics, std::cout, std::cerr);
     return 2;
 }
