@@ -33,6 +33,7 @@
 #include "core/language_helper.h"
 #include "network/game_server_data_provider.h"
 #include "platform/animator.h"
+#include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "platform/services/data_folder.h"
@@ -44,8 +45,11 @@
 #include "player/player_manager.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
+#include "ui/library/book_window.h"
+#include "ui/library/library_screens.h"
 #include "ui/windows/messages_window.h"
 #include "ui/windows/preloader_window.h"
+#include "ui/windows/web_request_loader.h"
 
 namespace Quillon::App {
 
@@ -65,6 +69,47 @@ std::string UiText(std::string_view key, std::string_view fallback) {
     if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
     return std::string(fallback);
 }
+
+// The reading screen's windows in a book run: the library's (GUIController) for leaving the book,
+// its chapters, the reminder and the photo album; the reading stage's settings panel, wardrobe and
+// keys counter for the rest.
+class BookShell final : public IReadingShell {
+public:
+    void Bind(ReadingShellStandIn* standIn) { _standIn = standIn; }
+    void KeysCurrencyShow(bool show) override {
+        if (_standIn) _standIn->KeysCurrencyShow(show);
+    }
+    bool WardrobeEnabled() const override { return _standIn != nullptr && _standIn->WardrobeEnabled(); }
+    void HideWardrobeWindow() override {
+        if (_standIn) _standIn->HideWardrobeWindow();
+    }
+    void ShowStoreFromBook() override { _library.ShowStoreFromBook(); }
+    void ShowChaptersCatalog(std::string_view bookId) override { _library.ShowChaptersCatalog(bookId); }
+    void ShowPopupWindow() override { _library.ShowPopupWindow(); }
+    void OpenPhotoView(std::string_view bookId, std::function<void()> onClose) override {
+        _library.OpenPhotoView(bookId, std::move(onClose));
+    }
+    void SettingsClick() override {
+        if (_standIn) _standIn->SettingsClick();
+    }
+    void RewardsClick() override { _library.RewardsClick(); }
+
+private:
+    ReadingShellStandIn* _standIn = nullptr;
+    GUIReadingShell _library;
+};
+
+// The not-enough-keys popup of the reading stage's currency popups.
+class StageNotEnoughKeys final : public INotEnoughKeys {
+public:
+    explicit StageNotEnoughKeys(CurrencyPopups& popups) : _popups(popups) {}
+    void PopupNotEnoughKeys(bool show) override { _popups.PopupNotEnoughKeys(show); }
+
+private:
+    CurrencyPopups& _popups;
+};
+
+constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
 
 }  // namespace
 
@@ -89,8 +134,7 @@ public:
     ~Impl() {
         if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
-        _bookWindow.reset();
-        _library.reset();
+        if (GUIController* gui = GUIController::Instance()) gui->SetWindows({});
         if (_notificationPoller != 0) _platform.Loop().RemovePoller(_notificationPoller);
         _notifications.reset();
         AnalyticsHelper::Reset();
@@ -139,15 +183,18 @@ public:
         configuration.LiveServerUrl = _serverUrl;
         configuration.LiveCdnBundlesUrl = _cdnUrl;
         configuration.AndroidDefaultBookId = _options.bookId;
+        // The demo prices its third chapter in keys.
+        configuration.EnabledKeys = true;
         _manager->SetGameConfiguration(configuration);
         _manager->SetRetryAuthAction([this] { LoadConfig(); });
 
         ReadingStageOptions stage;
         stage.resources = _options.resources;
         stage.scripted = _options.scripted;
-        // After the chapter's end: the next chapter; after leaving: where the reader left.
-        stage.readAgain = [this](bool afterTheEnd) { RunBook(afterTheEnd ? NextChapter() : std::string()); };
-        stage.windows = {"book_library", "book_preloader", "download_progress"};
+        // The library lies over the reading screen, under the preloaders and the messages.
+        stage.windows = {"library_host", "book_preloader", "download_progress"};
+        stage.shell = &_shell;
+        stage.dev = _options.dev;
         stage.account = &_account;
         stage.availableLanguages = [this] { return _manager->AvailableLanguages(); };
         stage.loadLocalization = [this](const std::string& language) { SwitchLanguage(language); };
@@ -156,6 +203,7 @@ public:
         stage.rateApp = {configuration.DaysCountForRateLater, configuration.GooglePlayUrl};
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
+        _shell.Bind(&_stage->Shell());
         if (!MakeWindows(error)) return false;
 
         LibraryServices services;
@@ -165,9 +213,15 @@ public:
         services.HideProgressBar = [] { HideProgress(); };
         services.Messages = _stage->Messages();
         services.Scheduler = &_platform.GetScheduler();
+        services.DefaultBookId = [this] { return _manager->DefaultStarterBook(); };
+        services.GetStarterBook = [this](const std::string& candidate) { return _manager->GetStarterBook(candidate); };
+        services.SetIsFirstLaunch = [this](bool first) { _settings->SetInt(kFirstLaunchKey, first ? 1 : 0); };
+        services.SetUILocalizations = [] {
+            if (GUIController* gui = GUIController::Instance()) gui->SetUILocalizations();
+        };
         LibraryManager::Instance().SetServices(std::move(services));
         BookStartServices start;
-        start.bookWindow = _bookWindow.get();
+        start.bookWindow = _bookWindow;
         BookManager::Instance().SetBookStartServices(start);
         InstallBookRunner();
 
@@ -238,10 +292,10 @@ private:
     bool MakeWindows(std::string* error) {
         Platform::Scene& scene = Platform::Scene::Current();
         Platform::Scheduler& scheduler = _platform.GetScheduler();
-        Platform::View* library = _stage->Window("book_library");
+        Platform::View* host = _stage->Window("library_host");
         Platform::View* preloader = _stage->Window("book_preloader");
         Platform::View* progress = _stage->Window("download_progress");
-        if (library == nullptr || preloader == nullptr || progress == nullptr) {
+        if (host == nullptr || preloader == nullptr || progress == nullptr) {
             *error = "the book screens' layouts are missing";
             return false;
         }
@@ -249,15 +303,37 @@ private:
         scene.Create<BooksBundlesSystem::DownloadProgressController>(
             "DownloadProgress", *progress, BooksBundlesSystem::DownloadProgressSettings{},
             [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); });
-        _bookWindow = std::make_unique<BookWindowStandIn>(*_preloader, scheduler, _stage->Dialog(), [this] {
+        _bookWindow = scene.Create<BookWindow>("BookWindow", *_stage->Views().screen, scheduler, *_preloader, &_stage->Dialog());
+        _bookWindow->SetOnOpened([this] {
             if (const auto& save = BookManager::Instance().SavedDataForBook()) {
-                _stage->Shell().SetChapter(_options.bookId, save->LastChapterId);
+                _stage->Shell().SetChapter(LibraryManager::Instance().CurrentBookId(), save->LastChapterId);
             }
         });
-        _library = std::make_unique<BookLibraryPanel>(*library, [this] { RunBook(""); });
-        _stage->Shell().SetOnLeave([this] { _library->Show(_options.bookId); });
-        _stage->Shell().SetOnHideBookInfo([this] { _library->Hide(); });
-        _stage->Shell().SetChapterEndLabel("Next chapter");
+        _notEnoughKeys = std::make_unique<StageNotEnoughKeys>(_stage->Popups());
+
+        LibraryWindowServices library;
+        library.NotEnoughKeys = _notEnoughKeys.get();
+        library.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        GUIControllerWindows windows;
+        windows.MainPreloader = scene.FindObjectOfType<PreloaderWindow>();
+        windows.BookPreloader = _preloader;
+        windows.BookWindow = _bookWindow;
+        windows.WebRequestLoader = scene.FindObjectOfType<WebRequestLoader>();
+        windows.MessagesWindow = _stage->Messages();
+        auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
+        if (!screens) return false;
+        _screens = *screens;
+        // The settings window opens from the library too, and follows a language switch.
+        windows = _screens.gui->Windows();
+        windows.SettingsLanguage = _stage->Settings();
+        _screens.gui->SetWindows(windows);
+        GUIControllerServices gui;
+        gui.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        gui.UpdateSettingsLanguage = [this] {
+            if (SettingsWindow* settings = _stage->Settings()) settings->UpdateLanguage();
+        };
+        _screens.gui->SetServices(std::move(gui));
+        BookManager::Instance().SetLibraryWindow(_screens.library);
         return true;
     }
 
@@ -462,19 +538,11 @@ private:
 
     // ---- the book
 
+    // The book of the command line opens at once, as the library's own starts do.
     void RunBook(const std::string& chapterId) {
+        _settings->SetInt(kFirstLaunchKey, 0);
         LibraryManager::Instance().RunBook(
-            _options.bookId, [this] { _library->Hide(); }, chapterId);
-    }
-
-    // The chapter after the one just read ("" when the catalogue cannot say).
-    std::string NextChapter() const {
-        try {
-            return LibraryManager::Instance().GetNextChapterForBook(_options.bookId);
-        } catch (const std::exception& e) {
-            GameLogger::LogError("quillon --book: the next chapter cannot be told", e);
-            return {};
-        }
+            _options.bookId, [] { if (GUIController* gui = GUIController::Instance()) gui->LoadStory(); }, chapterId);
     }
 
     // ---- the language switch
@@ -489,6 +557,8 @@ private:
                 Core::LanguageHelper::SetCurrentLanguage(language);
                 LibraryUILocalization::Instance().Initialize();
                 LibraryManager::Instance().InitLocalization();
+                // The library's windows and texts, then every other open window of the stage.
+                if (GUIController* gui = GUIController::Instance()) gui->SetUILocalizations();
                 _stage->SetUILocalizations();
                 BookManager::Instance().LoadLocalization();
                 MainPreloader(false);
@@ -633,8 +703,11 @@ private:
     GameManager* _manager = nullptr;
     BooksBundlesSystem::BookPreloader* _preloader = nullptr;
     std::unique_ptr<ReadingStage> _stage;
-    std::unique_ptr<BookWindowStandIn> _bookWindow;
-    std::unique_ptr<BookLibraryPanel> _library;
+    BookShell _shell;
+    BookWindow* _bookWindow = nullptr;
+    std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;
+    LibraryReadingServices _photoShop;
+    LibraryScreens _screens;
     SettingsAccount _account{*this};
     std::unique_ptr<Platform::DesktopNotificationService> _desktopNotifications;
     std::unique_ptr<INotificationPresenter> _presenter;

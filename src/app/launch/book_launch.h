@@ -55,6 +55,7 @@ struct BookLaunchOptions {
     // Analytics events are written to the data folder's JSON-lines files (off for a bench's
     // comparison run).
     bool analytics = true;
+    bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
 };
 
 class BookLaunch {

@@ -20,6 +20,7 @@
 #include "app/launch/chapter_stand_ins.h"
 #include "books/currency_counter.h"
 #include "books/currency_popups.h"
+#include "dev/development_block_controller.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
 #include "server/game_server.h"
@@ -82,6 +83,11 @@ struct ReadingStageOptions {
     std::string helpUrl;
     std::string privacyUrl;
     Game::RateAppController::Settings rateApp;
+    // What the reading screen asks of the windows around it; none: the stand-in shell answers.
+    Game::IReadingShell* shell = nullptr;
+    // `quillon --dev`: the developer panel (resources/ui/developer_panel.json) over those windows,
+    // under the messages window, with its DEV button at the screen's left edge.
+    bool dev = false;
 };
 
 class ReadingStage {
@@ -101,8 +107,12 @@ public:
     Platform::View* Window(std::string_view layout) const;
 
     Game::MessagesWindow* Messages() const noexcept { return _messages; }
+    // The developer panel of a --dev run; nullptr otherwise.
+    Dev::DevelopmentBlockController* DeveloperPanel() const noexcept { return _developerPanel.get(); }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    Game::CurrencyPopups& Popups() const noexcept { return *_popups; }
+    Game::CurrencyCounter& Counter() const noexcept { return *_counter; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
     Game::SettingsWindow* Settings() const noexcept { return _settingsWindow; }
@@ -117,6 +127,7 @@ public:
 private:
     ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
     bool Make(std::string* error);
+    void MakeDeveloperPanel(Platform::View& view);
     void AddPollers();
 
     struct InputBlocker final : Game::IInputBlocker {
@@ -155,6 +166,8 @@ private:
     std::unique_ptr<WardrobeStepStandIn> _wardrobe;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
+    std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;
+    std::unique_ptr<Dev::DevelopmentBlockController> _developerPanel;
 };
 
 }  // namespace Quillon::App
