@@ -14,7 +14,6 @@
 #include "app/device_id_helper.h"
 #include "app/game_manager.h"
 #include "app/interface_language.h"
-#include "app/launch/book_stand_ins.h"
 #include "app/launch/reading_stage.h"
 #include "app/notifications/local_notification_handler.h"
 #include "app/library_ui_localization.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <httplib.h>
+#include "platform/net/http_client.h"
 
 #include <fstream>
 #include <regex>
@@ -49,13 +49,20 @@ TEST(SettingsAccountTest, ALinkedAccountShowsItsMarkAndDeletingItStartsOver) {
     ASSERT_FALSE(userId.empty());
 
     // The server links the guest to a Google identity, as a sign-in would.
-    httplib::Client http("127.0.0.1", std::stoi(server.Url().substr(server.Url().rfind(':') + 1)));
-    const httplib::Headers headers = {{"device-id", deviceId}, {"user-id", userId}, {"game-id", "quillon"}};
-    const auto linked = http.Post("/api/user/add-social", headers,
-                                  httplib::Params{{"social_type", "google"}, {"social_id", "g-1001"},
-                                                  {"social_mail", "ada@example.org"}});
+    Platform::HttpClient http;
+    auto request = Platform::HttpRequest::PostForm(
+        server.Url() + "/api/user/add-social",
+        {{"social_type", "google"}, {"social_id", "g-1001"}, {"social_mail", "ada@example.org"}});
+    request.SetHeader("device-id", deviceId).SetHeader("user-id", userId).SetHeader("game-id", "quillon");
+    std::optional<Platform::HttpResponse> linked;
+    request.onComplete = [&](Platform::HttpResponse response) { linked = std::move(response); };
+    http.Send(std::move(request));
+    for (int i = 0; i < 500 && !linked; ++i) {
+        http.WaitForActivity(20);
+        http.Poll();
+    }
     ASSERT_TRUE(linked);
-    ASSERT_EQ(linked->status, 200) << linked->body;
+    ASSERT_EQ(linked->code, 200) << linked->body;
 
     const std::string box = "settings_window/panel/box/";
     const ClientRun second = run("second", "wait 8\n"
