@@ -128,15 +128,7 @@ TEST(BookRoadTest, ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace) {
     EXPECT_FALSE(switched.FirstLineWith("switching the interface language to ru").empty()) << switched.Text();
 
     // The chapter started twice, at the same part: once in English, once rebuilt in Russian.
-    std::vector<LoggedPosition> starts;
-    ClientRun rest = switched;
-    while (auto position = FirstLoggedPosition(rest)) {
-        starts.push_back(*position);
-        auto at = std::find_if(rest.lines.begin(), rest.lines.end(), [](const std::string& line) {
-            return line.find("RUN _savedDataForBook.LastPartId=") != std::string::npos;
-        });
-        rest.lines.erase(rest.lines.begin(), at + 1);
-    }
+    const std::vector<LoggedPosition> starts = LoggedPositions(switched);
     ASSERT_EQ(starts.size(), 2u) << switched.Text();
     EXPECT_EQ(starts[0].partId, save->partId);
     EXPECT_EQ(starts[0].stepId, save->stepId);

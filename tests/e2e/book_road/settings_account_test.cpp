@@ -92,15 +92,7 @@ TEST(SettingsAccountTest, ALinkedAccountShowsItsMarkAndDeletingItStartsOver) {
     EXPECT_FALSE(second.FirstLineWith("the account was deleted; starting over").empty()) << second.Text();
     EXPECT_FALSE(second.FirstLineWith("(a new player)").empty()) << "signed in again as a new guest";
     // The book started over at its beginning for the new player.
-    std::vector<LoggedPosition> starts;
-    ClientRun rest = second;
-    while (auto position = FirstLoggedPosition(rest)) {
-        starts.push_back(*position);
-        auto at = std::find_if(rest.lines.begin(), rest.lines.end(), [](const std::string& line) {
-            return line.find("RUN _savedDataForBook.LastPartId=") != std::string::npos;
-        });
-        rest.lines.erase(rest.lines.begin(), at + 1);
-    }
+    const std::vector<LoggedPosition> starts = LoggedPositions(second);
     ASSERT_EQ(starts.size(), 2u) << second.Text();
     const auto fresh = FirstLoggedPosition(first);
     ASSERT_TRUE(fresh);
