@@ -97,6 +97,7 @@ void LanguageWindow::Show() {
     }
     Select(current);
     InitLocalizations();
+    if (Platform::View* panel = _panel.Get()) FitBoxToCanvas(panel->Find("box"));
     BaseWindow::Show();
     Play("appear");
 }

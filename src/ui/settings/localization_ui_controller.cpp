@@ -1,6 +1,9 @@
 #include "ui/settings/localization_ui_controller.h"
 
+#include <algorithm>
+
 #include "platform/text_view.h"
+#include "platform/view_tree.h"
 
 namespace Quillon::Game {
 
@@ -36,6 +39,15 @@ void LocalizationUIController::SetLocalizationTexts() {
         std::optional<std::string> text = _text ? _text(entity.LocalizationKey) : std::nullopt;
         label->SetText(text ? std::move(*text) : entity.LocalizationKey);
     }
+}
+
+void FitBoxToCanvas(Platform::View* box, float margin) {
+    if (box == nullptr || box->Tree() == nullptr) return;
+    const Platform::Rect canvas = box->Tree()->CanvasRect();
+    const Platform::Vec2 size = box->Size();
+    if (size.y <= 0 || size.x <= 0) return;
+    const float scale = std::min({1.0f, (canvas.height - 2 * margin) / size.y, (canvas.width - 2 * margin) / size.x});
+    box->SetScale(Platform::Vec2{scale, scale});
 }
 
 }  // namespace Quillon::Game

@@ -44,4 +44,8 @@ private:
     UiTextLookup _text;
 };
 
+// A window's box taller than the canvas allows (a landscape screen) is scaled down to fit it with a
+// margin; on a tall screen it keeps its size.
+void FitBoxToCanvas(Platform::View* box, float margin = 40.0f);
+
 }  // namespace Quillon::Game

@@ -94,6 +94,7 @@ void SettingsWindow::Show() {
     } catch (const std::exception& e) {
         GameLogger::LogError("Settings debug info critical error", e);
     }
+    if (Platform::View* panel = _panel.Get()) FitBoxToCanvas(panel->Find("box"));
     BaseWindow::Show();
     Play("appear");
 }
