@@ -63,6 +63,9 @@ SettingsWindow::SettingsWindow(Platform::View& window, Platform::Scheduler& sche
         row->linkGO = Platform::ViewRef(views.Require<Platform::View>(base + "/link"));
         row->linkedGO = Platform::ViewRef(views.Require<Platform::View>(base + "/linked"));
     }
+    for (const char* name : {"google", "facebook", "apple", "line_3", "help", "terms", "delete_account", "idfa"}) {
+        if (Platform::View* view = views.Require<Platform::View>(at(name))) _belowReward.emplace_back(view, view->Position());
+    }
     bind("id_row/copy", &SettingsWindow::IdClick_GUIAction);
     bind("apply", &SettingsWindow::ApplyClick_GUIAction);
     bind("help", &SettingsWindow::HelpClick_GUIAction);
@@ -112,6 +115,11 @@ void SettingsWindow::Fill() {
     SetText(_socialRewardCountText, std::to_string(record.AddSocialReward));
     const bool linked = record.IsUserLinkSocial();
     SetShown(_socialLinkRewardGO, !linked);
+    const Platform::View* reward = _socialLinkRewardGO.Get();
+    const float lift = linked && reward != nullptr ? reward->Size().y + 20.0f : 0.0f;
+    for (const auto& [view, place] : _belowReward) {
+        if (Platform::View* v = view.Get()) v->SetPosition(Platform::Vec2{place.x, place.y - lift});
+    }
     SetShown(_deleteAccountGO, linked);
     FillSocial(_google, record.GoogleId, record.GoogleEmail);
     FillSocial(_facebook, record.FacebookId, record.FacebookEmail);

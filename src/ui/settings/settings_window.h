@@ -120,6 +120,9 @@ private:
     Platform::ViewRef _deleteAccountGO;
     Platform::ViewRef _idfaObject;
     Platform::ViewRef _soundSlot;
+    // The views under the sign-in reward block, with their places in the layout: they move up into
+    // the block's place while it is hidden.
+    std::vector<std::pair<Platform::ViewRef, Platform::Vec2>> _belowReward;
     SocialRow _google;
     SocialRow _facebook;
     SocialRow _apple;
