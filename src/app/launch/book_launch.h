@@ -32,6 +32,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
+#include "services/ads/simulated_ads_service.h"
 
 namespace Quillon::Game {
 class LocalNotificationHandler;
@@ -55,6 +56,8 @@ struct BookLaunchOptions {
     // Analytics events are written to the data folder's JSON-lines files (off for a bench's
     // comparison run).
     bool analytics = true;
+    // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
+    std::optional<Game::SimulatedAdsMode> adsMode;
     bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
 };
 

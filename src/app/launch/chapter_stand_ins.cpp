@@ -41,7 +41,7 @@ std::string BookText(std::string_view key) { return BookManager::Instance().GetL
 // ---------------------------------------------------------------- the wardrobe
 
 WardrobeStepStandIn::WardrobeStepStandIn(View& panel, Platform::Scheduler& scheduler, const Game::IHeroLook& look,
-                                         Game::CurrencyCounter& currency, Game::CurrencyPopups& popups,
+                                         Game::ICurrencyWindow& currency, Game::ICurrencyPopups& popups,
                                          Game::MessagesWindow* messages)
     : _panel(&panel), _scheduler(scheduler), _currency(currency), _popups(popups), _messages(messages) {
     if (View* figure = panel.Find("figure")) {
@@ -373,7 +373,8 @@ void ReadingShellStandIn::SettingsClick() {
 }
 
 void ReadingShellStandIn::RewardsClick() {
-    GameLogger::Log("quillon --chapter: the rewards window comes with the rewards screens");
+    if (_openRewards) _openRewards();
+    else GameLogger::LogError("quillon: no rewards window is bound");
 }
 
 void ReadingShellStandIn::CompleteChapter(std::string_view bookId) {

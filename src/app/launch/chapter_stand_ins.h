@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "books/book_runner_services.h"
-#include "books/currency_counter.h"
-#include "books/currency_popups.h"
+#include "tasks/i_currency_window.h"
 #include "platform/scheduler.h"
 #include "platform/view.h"
 #include "tasks/customize_type.h"
@@ -44,7 +43,7 @@ public:
 class WardrobeStepStandIn final : public Game::IWardrobeController {
 public:
     WardrobeStepStandIn(Platform::View& panel, Platform::Scheduler& scheduler, const Game::IHeroLook& look,
-                        Game::CurrencyCounter& currency, Game::CurrencyPopups& popups, Game::MessagesWindow* messages);
+                        Game::ICurrencyWindow& currency, Game::ICurrencyPopups& popups, Game::MessagesWindow* messages);
     ~WardrobeStepStandIn() override;
     WardrobeStepStandIn(const WardrobeStepStandIn&) = delete;
     WardrobeStepStandIn& operator=(const WardrobeStepStandIn&) = delete;
@@ -73,8 +72,8 @@ private:
 
     Platform::ViewRef _panel;
     Platform::Scheduler& _scheduler;
-    Game::CurrencyCounter& _currency;
-    Game::CurrencyPopups& _popups;
+    Game::ICurrencyWindow& _currency;
+    Game::ICurrencyPopups& _popups;
     Game::MessagesWindow* _messages;
     std::unique_ptr<Game::CharacterBehaviour> _preview;
     std::vector<Item> _items;
@@ -117,6 +116,8 @@ public:
     void SetOnSettings(std::function<void()> onSettings) { _onSettings = std::move(onSettings); }
     // When set, hiding the library's book info runs this.
     void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
+    // What the rewards button opens (the rewards window).
+    void SetOpenRewards(std::function<void()> openRewards) { _openRewards = std::move(openRewards); }
     // The end panel's button label after the chapter's end (default "Read it again").
     void SetChapterEndLabel(std::string label) { _chapterEndLabel = std::move(label); }
 
@@ -134,6 +135,7 @@ private:
     std::function<void()> _onLeave;
     std::function<void()> _onHideBookInfo;
     std::function<void()> _onSettings;
+    std::function<void()> _openRewards;
     std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
     std::string _chapterId;
