@@ -511,6 +511,10 @@ private:
         }
         const Core::PlayerEntity* player = PlayerManager::Instance().Player();
         _notifications->Init(player != nullptr ? player->LastBookId : std::string());
+        // Collecting the free daily gift schedules the reminder that it can be collected again.
+        _stage->Rewards().Controller().SetFreeRewardNotification([this] {
+            if (_notifications) _notifications->RegisterFreeRewardNotification();
+        });
         _notificationPoller = _platform.Loop().AddPoller([this] {
             if (_notifications) _notifications->Update();
         });

@@ -80,6 +80,7 @@ const std::map<std::string, EventSchema>& ExpectedEvents() {
                                          false};
         t["level_up"] = {{{"level", Kind::Integer}, {"keys", Kind::Integer}, {"crystals", Kind::Integer}}, {}, false};
         t["notification_click"] = {{}, {}};
+        t["free_gems_click"] = {{}, {}};
         return t;
     }();
     return table;
@@ -278,6 +279,24 @@ TEST(AnalyticsEventsTest, AReadingOfTheFirstChapterIsWrittenToBothServicesInOrde
     EXPECT_NE(second.find("The lantern is still dark"), std::string::npos) << second;
     EXPECT_NE(second.find("The Long Night is coming"), std::string::npos) << second;
     EXPECT_EQ(second.find("3:33 a.m."), std::string::npos) << second;
+}
+
+// Collecting the free daily gift in the rewards window schedules the reminder that it can be
+// collected again, 24 h 10 min later, listed by `quillon --notifications`.
+TEST(AnalyticsEventsTest, TheDailyGiftSchedulesTheFreeGiftReminder) {
+    Scratch scratch("quillon_analytics_e2e");
+    const fs::path data = scratch.Path() / "data";
+    const fs::path script = fs::path(QUILLON_SCREENS_DIR) / "book_demo_rewards.txt";
+    const ClientRun run = RunClient(kProgram, {"--script", script.string(), "--data-dir", data.string()},
+                                    scratch.Path() / "rewards.log");
+    ASSERT_EQ(run.exitCode, 0) << run.Text();
+    const ClientRun list = RunClient(kProgram, {"--notifications", "--data-dir", data.string()}, scratch.Path() / "list.log");
+    ASSERT_EQ(list.exitCode, 0) << list.Text();
+    EXPECT_FALSE(list.FirstLineWith("101  ").empty()) << list.Text();
+    EXPECT_NE(list.Text().find("pending  Your gift is ready"), std::string::npos) << list.Text();
+    int clicks = 0;
+    for (const Line& line : ReadLines(data / "game_analytics.jsonl")) clicks += line.event == "free_gems_click";
+    EXPECT_EQ(clicks, 1);
 }
 
 // A chain of tasks that complete at once is reported once, by the last task of the chain; until
