@@ -299,9 +299,9 @@ TEST(AnalyticsEventsTest, TheDailyGiftSchedulesTheFreeGiftReminder) {
     EXPECT_EQ(clicks, 1);
 }
 
-// A chain of tasks that complete at once is reported once, by the last task of the chain; until
-// the book runner's mended chain is in, each task of a chain reports the chain's line again.
-TEST(AnalyticsEventsTest, DISABLED_AChainOfInstantTasksIsReportedOnce) {
+// A chain of tasks that complete at once is reported once: the same part and step never twice in a
+// row.
+TEST(AnalyticsEventsTest, AChainOfInstantTasksIsReportedOnce) {
     Scratch scratch("quillon_analytics_e2e");
     DemoServer server(scratch.Path());
     ASSERT_TRUE(server.Ok()) << server.Log();
