@@ -1,8 +1,8 @@
 // The settings window (a guest, and a player with Google linked), the language window and the
 // notification banner drawn by the real SDL renderer offscreen, in English and in Russian, on the
 // phone's 1080x1920 canvas and on a landscape 1920x1080 one. Each frame is saved under the build
-// folder (screens/settings/<screen>_<language>_<width>x<height>.png) to be looked at, and every
-// text shown must fit its box (nothing cut off) and lie on the canvas.
+// folder (screens/settings/<screen>_<language>_<width>x<height>.png) to be looked at; every text
+// shown must fit its box and lie on the canvas, and the shared layout check must find nothing.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "platform/singleton_registry.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
+#include "support/layout_check.h"
 #include "ui/settings/language_window.h"
 #include "ui/settings/notification_banner.h"
 #include "ui/settings/settings_window.h"
@@ -118,7 +119,7 @@ protected:
     }
 
     // Saves the frame and checks every shown text: it fits its box and lies on the canvas.
-    void Look(const std::string& screen) {
+    void Look(const std::string& screen, Testing::LayoutCheckOptions check = {}) {
         Run(0.8);
         const Variant& v = GetParam();
         std::string error;
@@ -129,6 +130,22 @@ protected:
         std::string all;
         for (const std::string& f : faults) all += "  " + f + "\n";
         EXPECT_TRUE(faults.empty()) << name << ":\n" << all;
+        // The shared layout check: nothing covers a text, no two controls overlap, nothing leaves
+        // the screen. It measures texts at their views' own size, so a box scaled down to fit a
+        // landscape screen is left to the check above, which measures in the box's own units.
+        if (Scaled()) return;
+        std::string problems;
+        for (const std::string& p : Testing::CheckLayout(platform->Tree(), check)) problems += "  " + p + "\n";
+        EXPECT_TRUE(problems.empty()) << name << ":\n" << problems;
+    }
+
+    // Whether a window's box was scaled down to fit the canvas.
+    bool Scaled() const {
+        for (const char* box : {"settings_window/panel/box", "language_window/panel/box"}) {
+            const Platform::View* view = platform->Tree().Find(box);
+            if (view != nullptr && view->IsShownInHierarchy() && view->Scale().y < 0.999f) return true;
+        }
+        return false;
     }
 
     void CheckTexts(const Platform::View& view, std::vector<std::string>& faults) {
@@ -173,7 +190,8 @@ TEST_P(SettingsScreensSdlTest, LanguageWindowOverTheSettings) {
     settings->Show();
     Run(0.4);
     languageWindow->Show();
-    Look("language");
+    // The settings window lies under the language window's box on purpose.
+    Look("language", {{"settings_window"}});
 }
 
 TEST_P(SettingsScreensSdlTest, NotificationBanner) {
