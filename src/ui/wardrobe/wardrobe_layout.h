@@ -2,10 +2,10 @@
 // The wardrobe as views: resources/ui/wardrobe.json, bottom to top:
 //   backdrop                       the part's wardrobe background (hidden until its moment):
 //                                  fill (a colour), picture (the background's picture)
-//   shade                          a darkening under the panels; it takes every press that
-//                                  nothing above takes, so the reading screen gets none
-//   swipe_area                     the swipes over the preview (no control: presses on the
-//                                  panels and buttons above it never reach it)
+//   shade                          a darkening of the top and the bottom
+//   swipe_area                     the swipes over the preview; it takes every press that nothing
+//                                  above takes (the panels and buttons over it keep theirs), so
+//                                  the reading screen under the wardrobe gets none
 //   preview                        the preview container ("preview" states): figure (the preview
 //                                  figure's layers) and sparkle (the sparkle shown on priced items)
 //   panels                         the wardrobe container ("wardrobe" states), holding
