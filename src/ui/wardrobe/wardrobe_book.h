@@ -7,6 +7,7 @@
 // player manager's or the app shell's libraries, so only a program or test that links them
 // (the game, its tests) includes this.
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "books/book_manager.h"
 #include "books/currency_popups.h"
 #include "books/library_manager.h"
+#include "core/game_logger.h"
 #include "player/player_manager.h"
 #include "ui/reading/dialog_system.h"
 #include "ui/wardrobe/wardrobe_services.h"
@@ -58,8 +60,14 @@ public:
     void LocalSave() override { _runner.LocalSave(); }
     void RunNextTaskAuto() override { _runner.RunNextTaskAuto(); }
     std::string CurrentBookId() const override { return _runner.CurrentBookId(); }
+    // The catalogue's last chapter of the book; "" (logged) when the catalogue has no such book.
     std::string LastChapterId() const override {
-        return LibraryManager::Instance().GetLastChapterIdForBook(_runner.CurrentBookId());
+        try {
+            return LibraryManager::Instance().GetLastChapterIdForBook(_runner.CurrentBookId());
+        } catch (const std::exception& e) {
+            Core::GameLogger::LogWarning(std::string("Wardrobe: no last chapter for the event: ") + e.what());
+            return {};
+        }
     }
 
 private:
