@@ -31,6 +31,30 @@ quillon_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# The one Release tree that scripts/build, play, serve, screenshots and bench share (scripts/test
+# keeps its own checked build in build/test). Builds only the given targets; the build's own output
+# goes to build/release/build.log unless QUILLON_VERBOSE=1, and a failure prints its end.
+QUILLON_RELEASE="$QUILLON_ROOT/build/release"
+QUILLON_PROGRAMS=(quillon_client quillon_server_app quillon_pack_app quillon_check)
+quillon_release_build() {
+  local log="$QUILLON_RELEASE/build.log"
+  mkdir -p "$QUILLON_RELEASE"
+  if [ "${QUILLON_VERBOSE:-0}" = "1" ]; then
+    cmake -S "$QUILLON_ROOT" -B "$QUILLON_RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_SDL=ON -DQUILLON_BUILD_BENCH=ON
+    cmake --build "$QUILLON_RELEASE" -j "$(nproc)" --target "$@"
+    return
+  fi
+  echo "Building ${*} into build/release (output in build/release/build.log)"
+  if ! { cmake -S "$QUILLON_ROOT" -B "$QUILLON_RELEASE" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+           -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_SDL=ON -DQUILLON_BUILD_BENCH=ON &&
+         cmake --build "$QUILLON_RELEASE" -j "$(nproc)" --target "$@"; } >"$log" 2>&1; then
+    echo "The build failed; the end of build/release/build.log:" >&2
+    tail -n 40 "$log" >&2
+    return 1
+  fi
+}
+
 # Without a display, SDL runs on its dummy drivers (offscreen pictures, silent sound).
 quillon_has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
 if ! quillon_has_display; then

@@ -3,7 +3,7 @@
 // by the script's step, input queued into its scripted source, screenshots read back from the
 // software renderer.
 
-#include "platform/sdl/automation_runner.h"
+#include "platform/automation/automation_runner.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace Quillon::Platform {

@@ -4,14 +4,6 @@ set_tests_properties(BookRoadTest.ReadsChapterOneBuyingAnOptionAndResumesChapter
                      BookRoadTest.ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace
                      BookRoadTest.BadAutoplayCommandLinesAreRefused
                      BookRoadTest.TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFrame
-                     AutoplayTest.ALineIsTappedOnceItHeldStillAndAgainOnlyAfterTheRetryTime
-                     AutoplayTest.AChoiceTakesTheFirstAffordablePricedOptionWhenBuyingElseTheFirstFree
-                     AutoplayTest.TheNamePromptIsFocusedTypedAndConfirmedOverThreeFrames
-                     AutoplayTest.ALineUnderABlockerIsNeverTappedAndTheRunEndsAsStuckSayingWhy
-                     AutoplayTest.TheEndStopsAfterTheWantedChaptersAndGoesOnBeforeThem
-                     AutoplayTest.LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows
-                     AutoplayTest.APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffordable
-                     AutoplayTest.AWardrobeStepOfOnlyUnaffordableItemsIsLookedThroughOnceThenTheBuyIsTried
                      PROPERTIES LABELS "e2e")
 set_tests_properties(CrashTrialsTest.TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                      PROPERTIES LABELS "e2e;crash_trials" TIMEOUT 240)

@@ -1,7 +1,7 @@
 // The reading stage shared by the chapter and book launches. Contents: the server inside the
 // program; the library texts; the stage (windows, stand-ins, reading screen, pollers, teardown).
 
-#include "reading_stage.h"
+#include "app/launch/reading_stage.h"
 
 #include <fmt/format.h>
 #include <unistd.h>

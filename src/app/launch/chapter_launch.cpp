@@ -1,7 +1,7 @@
 // `quillon --chapter DIR`. Contents: the chapter's place; the content folder as assets; the launch
 // (services, the reading stage, sign-in, chapter start); the script's chapter comment.
 
-#include "chapter_launch.h"
+#include "app/launch/chapter_launch.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +13,7 @@
 
 #include "app/device_id_helper.h"
 #include "app/game_manager.h"
+#include "app/launch/reading_stage.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
@@ -28,7 +29,6 @@
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "player/player_manager.h"
-#include "reading_stage.h"
 #include "ui/windows/messages_window.h"
 
 namespace Quillon::App {

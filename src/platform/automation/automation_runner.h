@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/input_event.h"
-#include "platform/sdl/automation_script.h"
+#include "platform/automation/automation_script.h"
 
 namespace Quillon::Platform {
 

@@ -35,7 +35,7 @@ class ViewTree;
 class InputRouter;
 }  // namespace Quillon::Platform
 
-namespace Quillon::App {
+namespace Quillon::Automation {
 
 struct AutoplayOptions {
     bool buy = false;                   // --autoplay-buy: take priced options it can afford
@@ -153,4 +153,4 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
                 const std::optional<std::filesystem::path>& screenshotFolder = std::nullopt,
                 Platform::Microseconds step = Platform::Microseconds{20'000}, std::uint64_t maxFrames = 1'000'000);
 
-}  // namespace Quillon::App
+}  // namespace Quillon::Automation

@@ -6,14 +6,14 @@
 #include <fstream>
 
 #include "platform/animator.h"
+#include "platform/automation/automation_runner.h"
+#include "platform/automation/automation_script.h"
 #include "platform/button_view.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/input_field_view.h"
-#include "platform/sdl/automation_runner.h"
-#include "platform/sdl/automation_script.h"
+#include "platform/services/temp_folder.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
-#include "sdl_test_support.h"
 
 namespace Quillon::Platform {
 namespace {
@@ -241,7 +241,7 @@ TEST_F(AutomationRunnerTest, FailuresNameTheLineAndStopTheRun) {
 }
 
 TEST_F(AutomationRunnerTest, ScreenshotsGoToTheFolderOrNowhere) {
-    Testing::ScratchFolder scratch;
+    Testing::TempFolder scratch("quillon_automation_test");
     const auto folder = scratch.Path() / "shots" / "deep";
     AutomationResult result = Run("screenshot one\nframes 2\nscreenshot two", folder);
     ASSERT_TRUE(result.ok) << result.error;

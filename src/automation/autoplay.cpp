@@ -1,7 +1,7 @@
 // `quillon --autoplay`. Contents: finding views; what the screen shows (lines, choices, the name
 // prompt, wardrobe steps, items, photos, messages, the end); acting and the frame step.
 
-#include "autoplay.h"
+#include "automation/autoplay.h"
 
 #include <fmt/format.h>
 
@@ -18,7 +18,7 @@
 #include "platform/view.h"
 #include "platform/view_tree.h"
 
-namespace Quillon::App {
+namespace Quillon::Automation {
 
 using Platform::InputEvent;
 using Platform::Microseconds;
@@ -412,4 +412,4 @@ void Autoplay::Act(Target target) {
     Say(_actedOnSeen > 1 ? target.describe + " (again)" : target.describe);
 }
 
-}  // namespace Quillon::App
+}  // namespace Quillon::Automation

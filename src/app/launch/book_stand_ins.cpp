@@ -1,4 +1,4 @@
-#include "book_stand_ins.h"
+#include "app/launch/book_stand_ins.h"
 
 #include <fmt/format.h>
 

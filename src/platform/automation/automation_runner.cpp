@@ -1,4 +1,4 @@
-#include "platform/sdl/automation_runner.h"
+#include "platform/automation/automation_runner.h"
 
 #include <fmt/format.h>
 

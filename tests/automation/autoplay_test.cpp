@@ -2,7 +2,7 @@
 // does, its input routed by the real InputRouter, game time moved by hand: what it taps, when,
 // and when it gives up.
 
-#include "autoplay.h"
+#include "automation/autoplay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "platform/text_view.h"
 #include "platform/view_tree.h"
 
-namespace Quillon::App {
+namespace Quillon::Automation {
 namespace {
 
 using Platform::ButtonView;
@@ -278,4 +278,4 @@ TEST_F(AutoplayTest, AWardrobeStepOfOnlyUnaffordableItemsIsLookedThroughOnceThen
 }
 
 }  // namespace
-}  // namespace Quillon::App
+}  // namespace Quillon::Automation

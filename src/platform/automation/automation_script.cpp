@@ -1,4 +1,4 @@
-#include "platform/sdl/automation_script.h"
+#include "platform/automation/automation_script.h"
 
 #include <charconv>
 #include <cmath>

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/launch/chapter_stand_ins.h"
 #include "books/currency_counter.h"
 #include "books/currency_popups.h"
-#include "chapter_stand_ins.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
 #include "server/game_server.h"

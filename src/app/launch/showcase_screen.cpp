@@ -1,4 +1,4 @@
-#include "showcase_screen.h"
+#include "app/launch/showcase_screen.h"
 
 #include <fmt/format.h>
 

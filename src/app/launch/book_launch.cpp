@@ -2,7 +2,7 @@
 // steps, sign-in, the book start, leaving and the next chapter, the language switch, failures);
 // the script's book comment.
 
-#include "book_launch.h"
+#include "app/launch/book_launch.h"
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -14,9 +14,10 @@
 #include "app/device_id_helper.h"
 #include "app/game_manager.h"
 #include "app/interface_language.h"
+#include "app/launch/book_stand_ins.h"
+#include "app/launch/reading_stage.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
-#include "book_stand_ins.h"
 #include "books/book_manager.h"
 #include "books/book_start_services.h"
 #include "books/library_manager.h"
@@ -39,7 +40,6 @@
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
-#include "reading_stage.h"
 #include "ui/windows/messages_window.h"
 #include "ui/windows/preloader_window.h"
 

@@ -1,4 +1,4 @@
-#include "chapter_stand_ins.h"
+#include "app/launch/chapter_stand_ins.h"
 
 #include <fmt/format.h>
 
