@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 
+#include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
 #include "books/library_book_catalog.h"
@@ -17,6 +18,7 @@
 #include "core/book_entity.h"
 #include "core/game_logger.h"
 #include "pack/packer.h"
+#include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "platform/singleton_registry.h"
@@ -141,8 +143,11 @@ ReadingStage::~ReadingStage() {
     }
     // Screen objects and managers first (they let go of their views and routines), then the views.
     Platform::TearDownAllSingletons();
+    _wardrobe = nullptr;
     _shell.reset();
-    _wardrobe.reset();
+    _wardrobePopups.reset();
+    _wardrobeBook.reset();
+    WardrobeLayout::Unload(_wardrobeViews);
     _popups.reset();
     _counter.reset();
     _book.reset();
@@ -194,14 +199,9 @@ bool ReadingStage::Make(std::string* error) {
     _book = std::make_unique<BookManagerReadingBook>(runner);
     _counter = std::make_unique<CurrencyCounter>(scheduler);
     _popups = std::make_unique<CurrencyPopups>(scheduler);
-    Platform::View* wardrobePanel = _views.screen->Find("wardrobe_step");
-    if (wardrobePanel == nullptr) {
-        *error = "ui/reading_screen.json: the view \"wardrobe_step\" is missing";
-        return false;
-    }
-    _wardrobe = std::make_unique<WardrobeStepStandIn>(*wardrobePanel, scheduler, *_book, *_counter, *_popups, _messages);
+    if (!MakeWardrobe(error)) return false;
     _shell = std::make_unique<ReadingShellStandIn>(
-        *_views.screen, _messages, _texts, *_wardrobe,
+        *_views.screen, _messages, _texts,
         [](std::string_view id) { return PlayerManager::Instance().GetPhotoStatus(id); }, _options.readAgain);
 
     DialogSystemServices services;
@@ -209,7 +209,7 @@ bool ReadingStage::Make(std::string* error) {
     services.library = &_library;
     services.player = &_library;
     services.shell = _shell.get();
-    services.wardrobe = _wardrobe.get();
+    services.wardrobe = _wardrobe;
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
     services.views.photoShop = &_library;
@@ -254,6 +254,32 @@ bool ReadingStage::Make(std::string* error) {
     return true;
 }
 
+bool ReadingStage::MakeWardrobe(std::string* error) {
+    // In the reading screen's slot under the crystal counter, so that the counter shows over it.
+    Platform::View* slot = _views.screen->Find("wardrobe_slot");
+    auto loaded = WardrobeLayout::Load(_options.resources, slot != nullptr ? *slot : *_views.screen, error);
+    if (!loaded) return false;
+    _wardrobeViews = *loaded;
+    _wardrobeBook = std::make_unique<BookManagerWardrobeBook>(BookManager::Instance());
+    _wardrobePopups = std::make_unique<CurrencyPopupsWardrobePopups>(*_popups);
+    WardrobeServices services;
+    services.book = _wardrobeBook.get();
+    services.player = &_wardrobePlayer;
+    services.story = &_wardrobeStory;
+    services.texts = &_wardrobeTexts;
+    services.popups = _wardrobePopups.get();
+    services.analytics = &_wardrobeAnalytics;
+    services.currencyWindow = _counter.get();
+    services.inputBlocker = &_blocker;
+    _wardrobe = Platform::Scene::Current().Create<WardrobeUIController>("WardrobeUIController", _wardrobeViews,
+                                                                       _platform.GetScheduler(), services);
+    if (_wardrobe == nullptr) {
+        *error = "the wardrobe's controller could not be made";
+        return false;
+    }
+    return true;
+}
+
 void ReadingStage::AddPollers() {
     const bool scripted = _options.scripted;
     _pollers.push_back(_platform.Loop().AddPoller([scripted] {
@@ -270,6 +296,13 @@ void ReadingStage::AddPollers() {
             http.WaitForActivity(20);
             http.Poll();
         }
+    }));
+    // The wardrobe button's label in the interface language (which a language switch changes).
+    _pollers.push_back(_platform.Loop().AddPoller([this] {
+        auto* label = _views.wardrobeButton != nullptr ? _views.wardrobeButton->FindAs<Platform::TextView>("label") : nullptr;
+        if (label == nullptr || !LibraryUILocalization::Instance().IsInitialized()) return;
+        std::string text = LibraryUILocalization::Instance().GetUiLocaledText("wardrobe_title").value_or(label->Text());
+        if (label->Text() != text) label->SetText(std::move(text));
     }));
     // The crystal counter's place shows the balance while the counter is shown.
     _pollers.push_back(_platform.Loop().AddPoller([this] {

@@ -1,7 +1,8 @@
 #pragma once
 // What both ways of reading (`quillon --chapter DIR` and `quillon --book ID`) put on screen and
 // bind: the reading screen bound to the book runner, the windows over it (main preloader,
-// request spinner, messages window), the stand-in panels of chapter_stand_ins.h, the sound switch
+// request spinner, messages window), the wardrobe (in the reading screen's wardrobe_slot, under
+// the crystal counter), the stand-in panels of chapter_stand_ins.h, the sound switch
 // of the settings panel, the back key, and the frame's pollers (the shared HTTP client, the
 // crystal counter's place). Also the pieces of a launch both share: the game server served from
 // inside the program, the library texts the stand-ins show, and the rate-app prompt of a run.
@@ -26,6 +27,9 @@
 #include "ui/reading/dialog_system.h"
 #include "ui/reading/reading_screen_book.h"
 #include "ui/reading/reading_screen_layout.h"
+#include "ui/wardrobe/wardrobe_analytics.h"
+#include "ui/wardrobe/wardrobe_book.h"
+#include "ui/wardrobe/wardrobe_ui_controller.h"
 #include "ui/windows/messages_window.h"
 
 namespace Quillon::App {
@@ -88,12 +92,14 @@ public:
     Game::MessagesWindow* Messages() const noexcept { return _messages; }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    Game::WardrobeUIController& Wardrobe() const noexcept { return *_wardrobe; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
 
 private:
     ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
     bool Make(std::string* error);
+    bool MakeWardrobe(std::string* error);
     void AddPollers();
 
     struct InputBlocker final : Game::IInputBlocker {
@@ -121,7 +127,14 @@ private:
     std::unique_ptr<Game::BookManagerReadingBook> _book;
     std::unique_ptr<Game::CurrencyCounter> _counter;
     std::unique_ptr<Game::CurrencyPopups> _popups;
-    std::unique_ptr<WardrobeStepStandIn> _wardrobe;
+    std::unique_ptr<Game::BookManagerWardrobeBook> _wardrobeBook;
+    Game::PlayerManagerWardrobePlayer _wardrobePlayer;
+    Game::DialogSystemWardrobeStory _wardrobeStory;
+    Game::InterfaceWardrobeTexts _wardrobeTexts;
+    std::unique_ptr<Game::CurrencyPopupsWardrobePopups> _wardrobePopups;
+    Game::WardrobeAnalytics _wardrobeAnalytics;
+    Game::WardrobeViews _wardrobeViews;
+    Game::WardrobeUIController* _wardrobe = nullptr;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
 };
