@@ -464,6 +464,14 @@ void WardrobeUIController::ApplyCustomize_FullItem(bool priced) {
     ShowParticles(false);
     PreviewCurrentLook();
     _currentItemView->Apply(priced);
+    // The panel stays: an item just bought is owned now and its button says so.
+    WardrobeItemController* panel = _currentItemView->CurrentController();
+    const CustomizeType type = _currentCustomizeType;
+    const std::string id = _currentId;
+    if (panel != nullptr && (type == CustomizeType::outfit || type == CustomizeType::head) && !id.empty() &&
+        _services.book->CustomizeIsAvailable(type, id)) {
+        panel->SetButtonFree(Ui("apply_free_btn_text"), [this, type, id] { FreeButtonClickAction(type, id); });
+    }
 }
 
 void WardrobeUIController::ApplyCustomize_PartedItem(bool priced) {

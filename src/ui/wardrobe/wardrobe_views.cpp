@@ -97,6 +97,10 @@ void WardrobeItemController::Apply(bool premium) {
     else premium ? _animation.ApplyPremiumPartedItem() : _animation.ApplyFreePartedItem();
 }
 
+void WardrobeItemController::SetButtonFree(std::string applyButtonText, std::function<void()> action) {
+    _option->SetupFree(std::move(applyButtonText), std::move(action));
+}
+
 void WardrobeItemController::ChangeState() {
     if (_isFullView) _animation.ChangeStateFullItem();
     else _animation.ChangeStatePartedItem();

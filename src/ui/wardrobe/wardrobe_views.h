@@ -49,6 +49,8 @@ public:
     void Close();
     void Apply(bool premium);
     void ChangeState();
+    // The button turns to the free look in place (an item bought on the panel is owned now).
+    void SetButtonFree(std::string applyButtonText, std::function<void()> action);
 
     bool IsFullView() const noexcept { return _isFullView; }
     OptionComponent& Option() noexcept { return *_option; }

@@ -261,6 +261,8 @@ TEST_F(WardrobeTest, APricedItemIsBoughtOnceThroughTheServerAndIsOwnedOnTheNextV
     EXPECT_FALSE(currency.shows.back());
     ASSERT_TRUE(ReachWardrobe("idle_full_item"));
     EXPECT_TRUE(wardrobe->IsShown());  // the full wardrobe stays open after an apply
+    EXPECT_TRUE(Shown("panels/full_item/box/option/free"));  // owned now: its button says so
+    EXPECT_EQ(Text("panels/full_item/box/option/free/text"), "Wear");
 
     // The next visit shows it owned: the free look, and putting it on asks the server nothing.
     ASSERT_TRUE(Tap("panels/full_item/box/back_to_styles"));
