@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # Draws the wardrobe screen's interface pictures with ImageMagick into resources/sprites/wardrobe/:
-#   shade.png        a darkening for the top and bottom of the screen (stretched over it)
 #   stage.png        the soft pool of light the preview figure stands in
 #   sparkle.png      a four-pointed twinkle, shown around a priced item
 #   glow.png         a golden rim (nine-sliced) that flares when a priced item is put on
@@ -13,7 +12,7 @@ usage() {
   cat <<'TXT'
 Usage: tools/art/make_wardrobe_sprites.sh [OUT_DIR]
 
-Draws the wardrobe's interface pictures (shade, stage, sparkle, glow, hanger, icon_hair,
+Draws the wardrobe's interface pictures (stage, sparkle, glow, hanger, icon_hair,
 icon_outfit; PNG with transparency) with ImageMagick's convert into
 resources/sprites/wardrobe of this checkout, or into OUT_DIR. Needs imagemagick.
 TXT
@@ -28,14 +27,6 @@ out="${1:-$root/resources/sprites/wardrobe}"
 command -v convert >/dev/null || { echo "make_wardrobe_sprites: convert not found (install imagemagick)" >&2; exit 1; }
 mkdir -p "$out"
 source "$root/tools/art/png_save.sh"
-
-ink="rgba(18,12,26"
-
-# shade: dark at the top (under the back button), clear over the figure, dark under the panels.
-save "$out/shade.png" \
-  \( -size 16x150 "gradient:${ink},0.55)-${ink},0)" \) \
-  \( -size 16x190 "xc:${ink},0)" \) \
-  \( -size 16x172 "gradient:${ink},0)-${ink},0.72)" \) -append
 
 # stage: an elliptic pool of warm light, fading out at its rim.
 save "$out/stage.png" -size 760x150 xc:none \

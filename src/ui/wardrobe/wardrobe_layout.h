@@ -2,7 +2,6 @@
 // The wardrobe as views: resources/ui/wardrobe.json, bottom to top:
 //   backdrop                       the part's wardrobe background (hidden until its moment):
 //                                  fill (a colour), picture (the background's picture)
-//   shade                          a darkening of the top and the bottom
 //   swipe_area                     the swipes over the preview; it takes every press that nothing
 //                                  above takes (the panels and buttons over it keep theirs), so
 //                                  the reading screen under the wardrobe gets none

@@ -528,9 +528,14 @@ void WardrobeUIController::SetBackground() {
     } catch (const std::exception& e) {
         GameLogger::LogError("WardrobeUIController: the wardrobe background cannot be read", e);
     }
+    // The backdrop's own colour fills the screen when there is no picture (and is not drawn under one).
+    View* fill = _views.backdrop != nullptr ? _views.backdrop->FindChild("fill") : nullptr;
+    auto showPicture = [&](bool shown) {
+        background->SetVisible(shown);
+        if (fill != nullptr) fill->SetVisible(!shown);
+    };
     if (picture == nullptr) {
-        // The backdrop's own colour fills the screen instead.
-        background->Hide();
+        showPicture(false);
         return;
     }
     Platform::ViewTree* tree = background->Tree();
@@ -541,13 +546,13 @@ void WardrobeUIController::SetBackground() {
         if (!textures->AddPicture(picture->name, std::span<const std::uint8_t>(bytes, picture->bytes.size()))) {
             GameLogger::LogError(fmt::format("WardrobeUIController: the background picture {} cannot be read",
                                              picture->name));
-            background->Hide();
+            showPicture(false);
             return;
         }
         _addedPictures.insert(picture->name);
     }
     background->SetPicture(picture->name);
-    background->Show();
+    showPicture(true);
 }
 
 }  // namespace Quillon::Game

@@ -273,17 +273,20 @@ TEST_F(WardrobeBookTest, TheChosenLookIsOnTheHeroInTheStoryAfterTheWardrobe) {
     EXPECT_TRUE(dialog->IsClickLocked());
     ASSERT_TRUE(TapWardrobe("panels/main_group/box/outfits"));
     ASSERT_TRUE(WardrobeIn("idle_styles"));
-    // The styles the runner keeps for demo_1_1: festive's silk and velvet come later in the book.
+    // The styles the runner keeps for demo_1_1, all five (the velvet of festive wear comes later).
     std::vector<std::string> expected;
     for (const auto& entry : BookManager::Instance().FilteredOutfitsStyles().Entries()) expected.push_back(entry.first);
     EXPECT_EQ(wardrobe->ItemsStylesView().Styles(), expected);
-    EXPECT_EQ(expected, (std::vector<std::string>{"demo_style_everyday", "demo_style_harbour", "demo_style_journey",
-                                                  "demo_style_evening"}));
-    EXPECT_EQ(TextAt("wardrobe/panels/styles/box/elements/element_1/name"), "Harbour work");
-    EXPECT_EQ(TextAt("wardrobe/panels/styles/box/more/text"), "1/1");
+    EXPECT_EQ(expected, (std::vector<std::string>{"demo_style_everyday", "demo_style_festive", "demo_style_harbour",
+                                                  "demo_style_journey", "demo_style_evening"}));
+    EXPECT_EQ(TextAt("wardrobe/panels/styles/box/elements/element_2/name"), "Harbour work");
+    EXPECT_EQ(TextAt("wardrobe/panels/styles/box/more/text"), "1/2");
+    ASSERT_TRUE(TapWardrobe("panels/styles/box/more"));
+    EXPECT_EQ(TextAt("wardrobe/panels/styles/box/elements/element_0/name"), "Evening out");
+    ASSERT_TRUE(TapWardrobe("panels/styles/box/more"));
     ASSERT_TRUE(TapWardrobe("panels/styles/box/elements/element_0"));
     ASSERT_TRUE(WardrobeIn("idle_full_item"));
-    // Everyday wear without the oilskin, which the book keeps for later.
+    // Everyday wear without the oilskin, which the book keeps for the next part.
     EXPECT_EQ(wardrobe->CustomizeIds(), (std::vector<std::string>{"demo_outfit_travel", "demo_outfit_knit"}));
     ASSERT_TRUE(TapWardrobe("panels/full_item/arrows/right"));
     ASSERT_TRUE(Until([&] { return wardrobe->Animation().PreviewState() == "wardrobe_idle"; }));
