@@ -69,7 +69,7 @@ bool ReadingShellStandIn::WardrobeEnabled() const {
 }
 
 void ReadingShellStandIn::HideWardrobeWindow() {
-    if (Game::WardrobeUIController* wardrobe = Game::WardrobeUIController::Instance()) wardrobe->Window().Hide();
+    if (Game::WardrobeUIController* wardrobe = Game::WardrobeUIController::Instance()) wardrobe->HideWardrobe();
 }
 
 void ReadingShellStandIn::KeysCurrencyShow(bool) {

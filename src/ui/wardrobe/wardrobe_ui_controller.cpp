@@ -507,6 +507,17 @@ void WardrobeUIController::BackToStoryClick_GuiAction() {
     else Delay(1.3, std::move(back));
 }
 
+void WardrobeUIController::HideWardrobe() {
+    const bool shown = IsShown();
+    UnsubscribeSwipes();
+    ShowParticles(false);
+    BackgroundShowHide(false);
+    _window->Hide();
+    if (shown && _services.currencyWindow != nullptr) _services.currencyWindow->CrystalCurrencyShow(false);
+    if (_busy) Unlock();
+    _isFullWardrobeMode = true;
+}
+
 void WardrobeUIController::ReportChange(std::string_view oldId, std::string_view newId, CustomizeType type) {
     if (_services.analytics == nullptr) return;
     IWardrobeBook& book = *_services.book;

@@ -68,6 +68,10 @@ public:
     // A style of the styles list: its items on the full item panel.
     void ShowCurrentItemFull(const std::string& styleId);
 
+    // The reader leaves the book with the wardrobe open: the window hides at once, a sale's or a
+    // step's input block ends, the next Open() starts on the main group again.
+    void HideWardrobe();
+
     // ---- from the view layer
     void BackgroundShowHide(bool show);
     // The wardrobe background of the current part (when the window is shown).

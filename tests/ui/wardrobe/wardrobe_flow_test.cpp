@@ -368,6 +368,23 @@ TEST_F(WardrobeTest, APartedStepAppliesOnceAndTheStoryGoesOnAfterTheWardrobeClos
     EXPECT_EQ(analytics.events, (std::vector<std::string>{"demo/chapter_2 outfit o_travel->o_knit"}));
 }
 
+// Leaving the book during a step's return (the reading screen's routines of a book left do
+// nothing): the input is not left blocked and the next visit opens on the main group.
+TEST_F(WardrobeTest, LeavingTheBookWithTheWardrobeOpenFreesTheInputAndStartsAfreshNextTime) {
+    wardrobe->PartedSetup({"o_travel", "o_knit"}, "o_knit", CustomizeType::outfit);
+    ASSERT_TRUE(ReachWardrobe("idle_parted_item"));
+    ASSERT_TRUE(Tap("panels/parted_item/box/option/free"));
+    EXPECT_TRUE(blocker.locked);
+    wardrobe->HideWardrobe();
+    EXPECT_FALSE(wardrobe->IsShown());
+    EXPECT_FALSE(blocker.locked);
+    EXPECT_FALSE(wardrobe->IsBusy());
+    EXPECT_FALSE(wardrobe->SwipeEnabled());
+    wardrobe->Open();
+    EXPECT_EQ(WardrobeState(), "appear_wardrobe_full");
+    EXPECT_TRUE(wardrobe->SwipeEnabled());
+}
+
 TEST_F(WardrobeTest, APartedStepShowingAnIdItDoesNotOfferStartsOnItsFirstId) {
     wardrobe->PartedSetup({"h_bob", "h_curls"}, "h_updo", CustomizeType::head);
     EXPECT_EQ(wardrobe->CurrentId(), "h_bob");
