@@ -82,8 +82,9 @@ WardrobeUIController::WardrobeUIController(const WardrobeViews& views, Platform:
 WardrobeUIController::~WardrobeUIController() { *_alive = false; }
 
 Platform::RoutineHandle WardrobeUIController::Delay(double seconds, std::function<void()> action) {
-    return _scheduler.Delay(seconds, [alive = std::weak_ptr<bool>(_alive), action = std::move(action)] {
-        if (auto token = alive.lock(); token && *token) action();
+    return _scheduler.Delay(seconds, [this, alive = std::weak_ptr<bool>(_alive), visit = _visit,
+                                      action = std::move(action)] {
+        if (auto token = alive.lock(); token && *token && visit == _visit) action();
     });
 }
 
@@ -406,8 +407,13 @@ void WardrobeUIController::BuyButtonClickAction(CustomizeType type, const std::s
         return;
     }
     Lock();
-    auto handler = [this, alive = std::weak_ptr<bool>(_alive), type, id, cost](UnlockStatus status) {
+    auto handler = [this, alive = std::weak_ptr<bool>(_alive), visit = _visit, type, id, cost](UnlockStatus status) {
         if (auto token = alive.lock(); !token || !*token) return;
+        if (visit != _visit) {
+            // The reader left the book meanwhile: the server has the sale, the book is not open to wear it.
+            GameLogger::LogWarning(fmt::format("WardrobeUIController: {} was sold after the wardrobe closed", id));
+            return;
+        }
         OnUnlock(type, id, cost, status);
     };
     if (type == CustomizeType::outfit) _services.player->UnlockOutfit(id, std::move(handler));
@@ -508,6 +514,7 @@ void WardrobeUIController::BackToStoryClick_GuiAction() {
 }
 
 void WardrobeUIController::HideWardrobe() {
+    ++_visit;
     const bool shown = IsShown();
     UnsubscribeSwipes();
     ShowParticles(false);

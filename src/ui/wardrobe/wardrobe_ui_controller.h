@@ -152,6 +152,9 @@ private:
     IWardrobeBook::PresetPtr _lastPreset;
     bool _swipeEnabled = false;
     bool _busy = false;
+    // Counts the visits ended by HideWardrobe: delayed previews and sale answers of an earlier
+    // visit do nothing.
+    int _visit = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

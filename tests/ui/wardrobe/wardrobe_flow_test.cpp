@@ -383,6 +383,20 @@ TEST_F(WardrobeTest, LeavingTheBookWithTheWardrobeOpenFreesTheInputAndStartsAfre
     wardrobe->Open();
     EXPECT_EQ(WardrobeState(), "appear_wardrobe_full");
     EXPECT_TRUE(wardrobe->SwipeEnabled());
+
+    // A sale answered after the reader left puts nothing on; an arrow's preview of a visit left
+    // does not show.
+    ASSERT_TRUE(ReachWardrobe("idle_main"));
+    ASSERT_TRUE(Tap("panels/main_group/box/outfits"));
+    ASSERT_TRUE(ReachWardrobe("idle_styles"));
+    ASSERT_TRUE(Tap("panels/styles/box/elements/element_1"));  // o_silk
+    ASSERT_TRUE(ReachWardrobe("idle_full_item"));
+    ASSERT_TRUE(Tap("panels/full_item/box/option/premium"));
+    wardrobe->HideWardrobe();
+    player.Answer(UnlockStatus::Success);
+    EXPECT_EQ(book.clothId, "o_knit");
+    EXPECT_TRUE(currency.updates.empty());
+    EXPECT_TRUE(Logged("o_silk was sold after the wardrobe closed"));
 }
 
 TEST_F(WardrobeTest, APartedStepShowingAnIdItDoesNotOfferStartsOnItsFirstId) {
