@@ -481,6 +481,7 @@ void WardrobeUIController::ApplyCustomize_FullItem(bool priced) {
 }
 
 void WardrobeUIController::ApplyCustomize_PartedItem(bool priced) {
+    ++_visit;  // a preview still due from this step's arrows does not come back over its closing
     ShowParticles(false);
     _isFullWardrobeMode = true;
     _currentItemView->Apply(priced);

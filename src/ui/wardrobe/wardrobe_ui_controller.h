@@ -152,8 +152,8 @@ private:
     IWardrobeBook::PresetPtr _lastPreset;
     bool _swipeEnabled = false;
     bool _busy = false;
-    // Counts the visits ended by HideWardrobe: delayed previews and sale answers of an earlier
-    // visit do nothing.
+    // Counts the visits ended (by HideWardrobe, or a step's apply): delayed previews and sale
+    // answers of an earlier visit do nothing.
     int _visit = 0;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -399,6 +399,20 @@ TEST_F(WardrobeTest, LeavingTheBookWithTheWardrobeOpenFreesTheInputAndStartsAfre
     EXPECT_TRUE(Logged("o_silk was sold after the wardrobe closed"));
 }
 
+TEST_F(WardrobeTest, AnArrowJustBeforeAStepsApplyDoesNotOpenAPanelOverItsClosing) {
+    wardrobe->PartedSetup({"o_travel", "o_knit"}, "o_travel", CustomizeType::outfit);
+    ASSERT_TRUE(ReachWardrobe("idle_parted_item"));
+    ASSERT_TRUE(Tap("panels/parted_item/arrows/right"));
+    ASSERT_TRUE(Tap("panels/parted_item/box/option/free"));  // the travel jacket, still on the button
+    EXPECT_EQ(WardrobeState(), "apply_free_parted_item");
+    world.RunFor(0.5);
+    EXPECT_EQ(WardrobeState(), "apply_free_parted_item");
+    EXPECT_EQ(book.clothId, "o_travel");
+    world.RunFor(1.0);
+    EXPECT_EQ(book.nextTasks, 1);
+    EXPECT_FALSE(wardrobe->IsShown());
+}
+
 TEST_F(WardrobeTest, APartedStepShowingAnIdItDoesNotOfferStartsOnItsFirstId) {
     wardrobe->PartedSetup({"h_bob", "h_curls"}, "h_updo", CustomizeType::head);
     EXPECT_EQ(wardrobe->CurrentId(), "h_bob");
