@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <type_traits>
 
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
@@ -261,7 +262,7 @@ bool ReadingStage::MakeWardrobe(std::string* error) {
     if (!loaded) return false;
     _wardrobeViews = *loaded;
     _wardrobeBook = std::make_unique<BookManagerWardrobeBook>(BookManager::Instance());
-    _wardrobePopups = std::make_unique<CurrencyPopupsWardrobePopups>(*_popups);
+    _wardrobePopups = std::make_unique<NotEnoughGemsWardrobePopups<std::remove_reference_t<decltype(*_popups)>>>(*_popups);
     WardrobeServices services;
     services.book = _wardrobeBook.get();
     services.player = &_wardrobePlayer;

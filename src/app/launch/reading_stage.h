@@ -131,7 +131,7 @@ private:
     Game::PlayerManagerWardrobePlayer _wardrobePlayer;
     Game::DialogSystemWardrobeStory _wardrobeStory;
     Game::InterfaceWardrobeTexts _wardrobeTexts;
-    std::unique_ptr<Game::CurrencyPopupsWardrobePopups> _wardrobePopups;
+    std::unique_ptr<Game::IWardrobePopups> _wardrobePopups;
     Game::WardrobeAnalytics _wardrobeAnalytics;
     Game::WardrobeViews _wardrobeViews;
     Game::WardrobeUIController* _wardrobe = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The wardrobe bound to the real book runner and managers: BookManager seen as the wardrobe's
 // book, PlayerManager as its player (balance and sales), the reading screen's DialogSystem as its
-// story, LibraryUILocalization as its interface texts, and CurrencyPopups as its not-enough popup.
+// story, LibraryUILocalization as its interface texts, and the not-enough popup.
 //
 // Header only, on purpose: the wardrobe's library does not depend on the book runner's, the
 // player manager's or the app shell's libraries, so only a program or test that links them
@@ -108,13 +108,18 @@ public:
     }
 };
 
-class CurrencyPopupsWardrobePopups final : public IWardrobePopups {
+// Any not-enough popup with PopupNotEnoughGems(bool show, onClose): the story's CurrencyPopups,
+// or a window that shows it.
+template <class Popups>
+class NotEnoughGemsWardrobePopups final : public IWardrobePopups {
 public:
-    explicit CurrencyPopupsWardrobePopups(CurrencyPopups& popups) : _popups(popups) {}
+    explicit NotEnoughGemsWardrobePopups(Popups& popups) : _popups(popups) {}
     void PopupNotEnoughGems(std::function<void()> onClose) override { _popups.PopupNotEnoughGems(true, std::move(onClose)); }
 
 private:
-    CurrencyPopups& _popups;
+    Popups& _popups;
 };
+
+using CurrencyPopupsWardrobePopups = NotEnoughGemsWardrobePopups<CurrencyPopups>;
 
 }  // namespace Quillon::Game
