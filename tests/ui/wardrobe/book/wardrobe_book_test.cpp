@@ -342,5 +342,36 @@ TEST_F(WardrobeBookTest, TheChosenLookIsOnTheHeroInTheStoryAfterTheWardrobe) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Too few crystals for the silk: the story's not-enough popup opens with the balance, nothing is
+// sold or changed, and swipes come back once the popup has closed.
+TEST_F(WardrobeBookTest, TooFewCrystalsOpenTheNotEnoughPopupAndSwipesComeBackWhenItCloses) {
+    player.crystals = 5;
+    std::string error;
+    ASSERT_TRUE(BookManager::Instance().RunPreparedChapter(Chapter(), &error)) << error;
+    ASSERT_TRUE(Until([&] { return HeroLineShown("I should change before we land."); }));
+    dialog->WardrobeClick_GUIAction();
+    ASSERT_TRUE(WardrobeIn("idle_main"));
+    ASSERT_TRUE(TapWardrobe("panels/main_group/box/outfits"));
+    ASSERT_TRUE(WardrobeIn("idle_styles"));
+    ASSERT_TRUE(TapWardrobe("panels/styles/box/elements/element_1"));  // festival wear: the silk
+    ASSERT_TRUE(WardrobeIn("idle_full_item"));
+    ASSERT_EQ(wardrobe->CurrentId(), "demo_outfit_silk");
+    ASSERT_TRUE(TapWardrobe("panels/full_item/box/option/premium"));
+    EXPECT_TRUE(popups->Gems().Open);
+    EXPECT_EQ(popups->Gems().Count, 5);
+    EXPECT_FALSE(wardrobe->SwipeEnabled());
+    EXPECT_TRUE(player.sales.empty());
+    EXPECT_EQ(BookManager::Instance().ClothId(), "demo_outfit_travel");
+    EXPECT_EQ(player.crystals, 5);
+
+    popups->PopupNotEnoughGems(false);
+    EXPECT_FALSE(wardrobe->SwipeEnabled());  // the popup's hide plays first
+    ASSERT_TRUE(Until([&] { return wardrobe->SwipeEnabled(); }, 1.0));
+    EXPECT_FALSE(popups->Gems().Open);
+    EXPECT_EQ(wardrobe->Animation().WardrobeState(), "idle_full_item");
+    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 }  // namespace
 }  // namespace Quillon::Game::DialogTesting
