@@ -6,13 +6,22 @@
 // SQLite's synchronous setting; ends with the bar line
 //   bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail
 //
+// Then the same again while the server is attacked: N idle keep-alive connections held open
+// (5,000 by default), 300 connections sending one header line every 3 seconds, and one chunked
+// 200 MB body after another; it prints those figures too, with how the attack fared (bodies
+// refused, bytes sent before the refusal, slow headers cut off, idle connections still served)
+// and the peak resident memory of the process (server and clients).
+//
 // The server runs in-process (the same GameServer as the program) on a free port of 127.0.0.1,
 // with its database in a temporary folder; the content is the repository's test content.
-// Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME]
+// Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME] [--idle N]
 
 #include <httplib.h>
 
 #include <sys/resource.h>
+
+#include <fstream>
+#include <memory>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +39,7 @@
 #include "bench_support.h"
 #include "core/json.h"
 #include "server/game_server.h"
+#include "server/raw_http_connection.h"
 #include "server/server_client_support.h"
 
 namespace {
@@ -39,6 +49,8 @@ using Quillon::Core::JsonNode;
 using Clock = std::chrono::steady_clock;
 using Quillon::Server::Testing::CallerHeaders;
 using Quillon::Server::Testing::ConnectLoopback;
+using Quillon::Server::Testing::RawConnection;
+using Quillon::Server::Testing::RequestHead;
 using Quillon::Server::Testing::SaveProgress;
 
 struct Account {
@@ -171,6 +183,112 @@ void Print(const Measure& m) {
                 m.name.c_str(), m.Rps(), m.p50us, m.p99us, m.cpuUs, m.requests, m.failures);
 }
 
+// Peak resident memory of this process (VmHWM), in MiB.
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return static_cast<double>(std::strtoull(line.c_str() + 6, nullptr, 10)) / 1024;
+    return 0;
+}
+
+// The attack of the second run, on threads of its own until Stop().
+class Attack {
+public:
+    static constexpr int kSlowHeaders = 300;
+    static constexpr std::size_t kChunkedBody = 200u << 20;
+    static constexpr std::size_t kChunk = 64u << 10;
+
+    // Opens `idle` keep-alive connections, each answered once; false when one is not.
+    bool Open(int port, int idle) {
+        _port = port;
+        const std::string probe = RequestHead("GET", "/info_version.json", "");
+        for (int i = 0; i < idle; ++i) {
+            _idle.push_back(std::make_unique<RawConnection>(port));
+            auto answer = _idle.back()->Send(probe) ? _idle.back()->ReadAnswer() : std::nullopt;
+            if (!answer || answer->Status != 200) return false;
+        }
+        _slow = std::thread([this] { Trickle(); });
+        _chunked = std::thread([this] { Upload(); });
+        return true;
+    }
+
+    void Stop() {
+        _stop = true;
+        if (_slow.joinable()) _slow.join();
+        if (_chunked.joinable()) _chunked.join();
+    }
+
+    // How many of every 50th idle connection answer a request now.
+    std::pair<int, int> IdleStillServed() {
+        int asked = 0;
+        int answered = 0;
+        const std::string probe = RequestHead("GET", "/info_version.json", "");
+        for (std::size_t i = 0; i < _idle.size(); i += 50) {
+            ++asked;
+            auto answer = _idle[i]->Send(probe) ? _idle[i]->ReadAnswer(std::chrono::milliseconds(5000)) : std::nullopt;
+            if (answer && answer->Status == 200) ++answered;
+        }
+        return {answered, asked};
+    }
+
+    int Uploads() const { return _uploads; }
+    int Refused() const { return _refused; }
+    std::size_t MostSent() const { return _mostSent; }
+    int SlowCutOff() const { return _slowCutOff; }
+
+private:
+    void Trickle() {
+        std::vector<std::unique_ptr<RawConnection>> trickles;
+        std::vector<bool> cut(kSlowHeaders, false);
+        for (int i = 0; i < kSlowHeaders; ++i) {
+            trickles.push_back(std::make_unique<RawConnection>(_port));
+            trickles.back()->Send("POST /api/user/save-book-progress HTTP/1.1\r\n");
+        }
+        auto nextLine = Clock::now() + std::chrono::seconds(3);
+        for (int line = 1; !_stop.load(); std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+            const bool sendLine = Clock::now() >= nextLine;
+            if (sendLine) {
+                nextLine += std::chrono::seconds(3);
+                ++line;
+            }
+            for (int i = 0; i < kSlowHeaders; ++i) {
+                if (cut[i]) continue;
+                if (trickles[i]->Readable() ||
+                    (sendLine && !trickles[i]->Send(fmt::format("x-slow-{}: 1\r\n", line), std::chrono::milliseconds(100)))) {
+                    cut[i] = true;
+                    ++_slowCutOff;
+                }
+            }
+        }
+    }
+
+    void Upload() {
+        const std::string chunk = fmt::format("{:x}\r\n{}\r\n", kChunk, std::string(kChunk, '['));
+        while (!_stop.load()) {
+            RawConnection c(_port);
+            if (!c.Send(RequestHead("POST", "/api/user/save-book-progress",
+                                    "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n")))
+                continue;
+            const std::size_t sent = Quillon::Server::Testing::SendUntilAnswered(c, chunk, kChunkedBody);
+            auto answer = c.ReadAnswer(std::chrono::milliseconds(10'000));
+            ++_uploads;
+            if (answer && answer->Status == 413) ++_refused;
+            _mostSent = std::max(_mostSent, sent);
+        }
+    }
+
+    int _port = 0;
+    std::vector<std::unique_ptr<RawConnection>> _idle;
+    std::thread _slow;
+    std::thread _chunked;
+    std::atomic<bool> _stop{false};
+    std::atomic<int> _slowCutOff{0};
+    int _uploads = 0;  // written by the upload thread, read after Stop()
+    int _refused = 0;
+    std::size_t _mostSent = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,6 +296,7 @@ int main(int argc, char** argv) {
     int connections = 16;
     std::string synchronous = "normal";
     std::string only;
+    int idle = 5000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -190,7 +309,10 @@ int main(int argc, char** argv) {
                 "to the faster of the two and the SQLite synchronous setting. Ends with\n"
                 "  bar: save_progress_vs_cheapest <ratio> 0.5 pass|fail\n"
                 "--only check-consent|get-currency|save-book-progress runs that endpoint alone (for a\n"
-                "profiler) and prints no bar.\n");
+                "profiler) and prints no bar.\n"
+                "Then measures the same while the server is attacked: --idle N keep-alive connections held\n"
+                "idle (default 5000; 0 leaves the attacked run out), 300 connections sending a header line\n"
+                "every 3 s and chunked 200 MB bodies one after another.\n");
             return 0;
         }
         if (arg == "--seconds" && i + 1 < argc) {
@@ -201,6 +323,8 @@ int main(int argc, char** argv) {
             synchronous = argv[++i];
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (arg == "--idle" && i + 1 < argc) {
+            idle = std::atoi(argv[++i]);
         } else if (arg.rfind("--benchmark", 0) == 0) {
             // Google Benchmark's options, passed to every program by scripts/bench: not ours.
         } else {
@@ -208,7 +332,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (seconds <= 0 || connections < 1 || (synchronous != "normal" && synchronous != "full") ||
+    if (seconds <= 0 || connections < 1 || idle < 0 || (synchronous != "normal" && synchronous != "full") ||
         (!only.empty() && only != "check-consent" && only != "get-currency" && only != "save-book-progress")) {
         std::fprintf(stderr, "server_bench: bad option value (see --help)\n");
         return 2;
@@ -225,6 +349,22 @@ int main(int argc, char** argv) {
     options.Synchronous = synchronous == "full" ? Quillon::Server::SqliteSynchronous::Full
                                                 : Quillon::Server::SqliteSynchronous::Normal;
     options.LogRequests = false;
+    // Both ends of every connection of the attacked run are in this process.
+    options.MaxConnections = 2 * idle + 1000;
+    options.MaxConnectionsPerAddress = options.MaxConnections;
+    rlimit files{};
+    if (idle > 0 && getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlim_t needed = 2 * static_cast<rlim_t>(idle + Attack::kSlowHeaders + connections) + 256;
+        if (files.rlim_cur < needed) {
+            const int fits = static_cast<int>(files.rlim_cur / 2) - Attack::kSlowHeaders - connections - 128;
+            std::printf("the open-file limit (%llu) holds %d idle connections, not %d\n",
+                        static_cast<unsigned long long>(files.rlim_cur), std::max(fits, 0), idle);
+            idle = std::max(fits, 0);
+        }
+    }
     std::string error;
     auto server = Quillon::Server::GameServer::Create(options, nullptr, &error);
     if (!server || !server->Start(&error)) {
@@ -291,6 +431,30 @@ int main(int argc, char** argv) {
     Print(saving);
     // The cheapest endpoint is the one that answered fastest.
     const Measure& cheapest = consenting.Rps() >= reading.Rps() ? consenting : reading;
+
+    bool attackHeld = true;
+    if (idle > 0) {
+        Attack attack;
+        if (!attack.Open(port, idle)) {
+            std::fprintf(stderr, "server_bench: an idle connection was not answered\n");
+            return 1;
+        }
+        std::printf("under attack: %d idle keep-alive connections, %d sending a header line every 3 s, chunked 200 MB "
+                    "bodies one after another\n",
+                    idle, Attack::kSlowHeaders);
+        const std::vector<Measure> attacked =
+            RunInTurns(port, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
+        attack.Stop();
+        for (std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) Print(attacked[k]);
+        const auto [answered, asked] = attack.IdleStillServed();
+        std::printf("attack: %d chunked bodies, %d refused with 413, at most %.1f MB sent before the refusal; "
+                    "%d of %d slow headers cut off; %d of %d sampled idle connections still served; peak resident "
+                    "memory of the process %.0f MB\n",
+                    attack.Uploads(), attack.Refused(), static_cast<double>(attack.MostSent()) / (1 << 20),
+                    attack.SlowCutOff(), Attack::kSlowHeaders, answered, asked, PeakResidentMb());
+        attackHeld = attack.Refused() == attack.Uploads() && answered == asked;
+        for (const Measure& m : attacked) attackHeld = attackHeld && m.failures == 0;
+    }
     server->Stop();
     const std::string integrity = server->Storage().IntegrityCheck(true);
     server.reset();
@@ -299,7 +463,7 @@ int main(int argc, char** argv) {
     const double ratio = cheapest.Rps() > 0 ? saving.Rps() / cheapest.Rps() : 0;
     std::printf("ratio save-book-progress / cheapest (%s): %.2f; database check after the run: %s\n",
                 cheapest.name.c_str(), ratio, integrity.c_str());
-    const bool pass = ratio >= 0.5 && saving.failures == 0 && integrity == "ok";
+    const bool pass = ratio >= 0.5 && saving.failures == 0 && integrity == "ok" && attackHeld;
     QuillonBench::PrintBar("save_progress_vs_cheapest", ratio, 2, 0.5, pass);
     return 0;
 }

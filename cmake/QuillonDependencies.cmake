@@ -7,7 +7,10 @@ find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
+# Boost.Beast and Asio (header only): quillon-server's HTTP transport.
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# cpp-httplib: the tests' local HTTP servers and clients only.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(QUILLON_BUILD_SDL)
   find_package(SDL2 REQUIRED)

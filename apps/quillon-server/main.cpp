@@ -1,10 +1,13 @@
 // quillon-server: the reference game server and content server of Quillon.
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -25,6 +28,13 @@ chapter order, key and crystal prices, rewards and daily amounts (docs/server_ca
 Players are kept in <data>/quillon-server.db (SQLite, WAL). With --synchronous normal (the
 default) every acknowledged request survives the server being killed; --synchronous full also
 survives a power loss, at about 2.5 times the cost of a write.
+
+Connections: the server is event-driven; a connection waiting for its next request costs no
+thread. A request must arrive whole (headers and body) within --request-timeout of its first
+byte, a body over --max-body is refused with 413 however it is sent (chunked too), an idle
+keep-alive connection is closed after --idle-timeout, and connections over --max-connections
+in all or --max-connections-per-address from one address are closed as soon as they are
+accepted. The open-file limit is raised to its hard limit at start.
 
 Example:
   quillon-server --content build/content --data /tmp/quillon-data --port 8080
@@ -51,14 +61,39 @@ int main(int argc, char** argv) {
     app.add_option("--max-body", options.MaxBodyBytes, "largest request body in bytes (default 262144)")
         ->check(CLI::Range(static_cast<std::size_t>(1), static_cast<std::size_t>(64) << 20));
     app.add_option("--threads", options.Threads,
-                   "worker threads, one per open connection (default 128)")
+                   "threads that serve connections and run requests (default 32)")
         ->check(CLI::Range(1, 4096));
+    double requestTimeout = static_cast<double>(options.RequestTimeout.count()) / 1000;
+    double idleTimeout = static_cast<double>(options.IdleTimeout.count()) / 1000;
+    app.add_option("--request-timeout", requestTimeout,
+                   "seconds from a request's first byte to its last (default 10)")
+        ->check(CLI::Range(0.1, 3600.0));
+    app.add_option("--idle-timeout", idleTimeout, "seconds an idle keep-alive connection stays open (default 60)")
+        ->check(CLI::Range(0.1, 86400.0));
+    app.add_option("--max-connections", options.MaxConnections, "open connections in all (default 10000)")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--max-connections-per-address", options.MaxConnectionsPerAddress,
+                   "open connections from one client address (default 256)")
+        ->check(CLI::Range(1, 1000000));
     app.add_flag("--quiet", quiet, "do not log every request");
     CLI11_PARSE(app, argc, argv);
 
     options.Synchronous = synchronous == "full" ? Quillon::Server::SqliteSynchronous::Full
                                                 : Quillon::Server::SqliteSynchronous::Normal;
     options.LogRequests = !quiet;
+    options.RequestTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(requestTimeout * 1000));
+    options.IdleTimeout = std::chrono::milliseconds(static_cast<std::int64_t>(idleTimeout * 1000));
+
+    // Each connection is a file descriptor: take all the process may have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(options.MaxConnections) + 64 > files.rlim_cur)
+        std::fprintf(stderr, "quillon-server: warning: the open-file limit (%llu) is below --max-connections (%d)\n",
+                     static_cast<unsigned long long>(files.rlim_cur), options.MaxConnections);
 
     // SIGINT and SIGTERM end the server cleanly; they are taken by sigwait below, so every worker
     // thread created afterwards inherits the blocked mask.

@@ -466,7 +466,8 @@ ApiAnswer GameRules::ResetLastChapter(const ApiCaller& caller, const std::string
             s.DeleteHistory(row.UserId, bookId);
             return ApiAnswer::Ok(1);
         }
-        const int cost = chapter->NeedBuy ? std::max(0, game.RestartChapterKeys) : 0;
+        // A chapter that must be unlocked restarts for its unlock price, the price the client shows.
+        const int cost = chapter->NeedBuy ? std::max(0, chapter->KeysPrice) : 0;
         if (row.Keys < cost) return ApiAnswer::Ok(3, KeysState(row, game));
         if (cost > 0) {
             AddKeys(row, -cost, game, now);

@@ -1,13 +1,8 @@
 #include "server/game_server.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
-
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -19,22 +14,39 @@ namespace {
 
 constexpr const char* kCatalogFile = "server_catalog.json";
 constexpr const char* kDatabaseFile = "quillon-server.db";
-constexpr std::size_t kKeepAliveRequests = 100000;
-
-// cpp-httplib listens with a backlog of 5: when dozens of clients connect at once the rest of their
-// handshakes are dropped and retried a second later. Listening again on the bound socket widens it.
-class WideBacklogServer final : public httplib::Server {
-public:
-    bool WidenBacklog(int backlog) { return ::listen(svr_sock_.load(), backlog) == 0; }
-};
-
-constexpr int kListenBacklog = 1024;
 
 std::string ErrorEnvelope(std::string_view message) {
     Core::JsonNode body = Core::JsonNode::Object();
     body.Set("status", 0);
     body.Set("message", message);
     return body.ToString();
+}
+
+// What the transport answers itself (and a route left without a body): an envelope under /api/,
+// a line of text elsewhere. A failure inside a route is always an envelope.
+HttpResponse ErrorPage(int status, std::string_view path) {
+    if (status == 500)
+        return HttpResponse::Text(status, "application/json", ErrorEnvelope("the server could not complete the request"));
+    const std::string message = status == 413   ? "the request body is too large"
+                                : status == 404 ? "not found"
+                                : status == 431 ? "the request headers are too large"
+                                : status == 400 ? "the request is not well-formed HTTP"
+                                                : fmt::format("HTTP {}", status);
+    if (path.rfind("/api/", 0) == 0) return HttpResponse::Text(status, "application/json", ErrorEnvelope(message));
+    return HttpResponse::Text(status, "text/plain; charset=utf-8", message + "\n");
+}
+
+HttpServerOptions TransportOptions(const GameServerOptions& options) {
+    HttpServerOptions transport;
+    transport.Host = options.Host;
+    transport.Port = options.Port;
+    transport.Threads = options.Threads;
+    transport.MaxBodyBytes = options.MaxBodyBytes;
+    transport.RequestTimeout = options.RequestTimeout;
+    transport.IdleTimeout = options.IdleTimeout;
+    transport.MaxConnections = options.MaxConnections;
+    transport.MaxConnectionsPerAddress = options.MaxConnectionsPerAddress;
+    return transport;
 }
 
 }  // namespace
@@ -54,6 +66,10 @@ std::unique_ptr<GameServer> GameServer::Create(const GameServerOptions& options,
         return fail(fmt::format("cannot create the data folder \"{}\"", options.DataDir));
     if (options.MaxBodyBytes == 0) return fail("the body size limit must be above 0");
     if (options.Threads < 1) return fail("at least one worker thread is needed");
+    if (options.MaxConnections < 1 || options.MaxConnectionsPerAddress < 1)
+        return fail("the connection limits must be above 0");
+    if (options.RequestTimeout.count() <= 0 || options.IdleTimeout.count() <= 0)
+        return fail("the timeouts must be above 0");
 
     std::string why;
     auto catalog = ServerCatalog::LoadFile((fs::path(options.ContentDir) / kCatalogFile).string(), &why);
@@ -77,48 +93,16 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
       _storage(std::move(storage)),
       _clock(std::move(clock)),
       _rules(std::make_unique<GameRules>(_catalog, *_storage, *_clock)),
-      _static(std::make_unique<StaticContent>(_options.ContentDir)),
-      _http(std::make_unique<WideBacklogServer>()) {
-    const int threads = _options.Threads;
-    _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // Without it every small answer waits for the peer's delayed ACK (about 16 requests a second).
-    _http->set_tcp_nodelay(true);
-    // cpp-httplib's default also sets SO_REUSEPORT, which lets a second server bind a port that
-    // one is already listening on and silently share its connections. Address reuse only.
-    _http->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    _http->set_keep_alive_max_count(kKeepAliveRequests);
-    _http->set_payload_max_length(_options.MaxBodyBytes);
+      _static(std::make_unique<StaticContent>(_options.ContentDir)) {
+    HttpServer::RequestLog requestLog;
     if (_options.LogRequests) {
-        _http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        requestLog = [this](const HttpRequest& req, int status) {
             // Method, path and status only: headers carry the device and user ids, bodies the rest.
-            Log(fmt::format("{} {} {}", req.method, req.path, res.status));
-        });
+            Log(fmt::format("{} {} {}", req.Method, req.Path, status));
+        };
     }
-    _http->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        const std::string message = res.status == 413   ? "the request body is too large"
-                                    : res.status == 404 ? "not found"
-                                                        : fmt::format("HTTP {}", res.status);
-        if (req.path.rfind("/api/", 0) == 0)
-            res.set_content(ErrorEnvelope(message), "application/json");
-        else
-            res.set_content(message + "\n", "text/plain; charset=utf-8");
-    });
-    _http->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        std::string what = "unknown failure";
-        try {
-            if (ep) std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            what = e.what();
-        } catch (...) {
-        }
-        Log(fmt::format("error: {}: {}", req.path, what));
-        res.status = 500;
-        res.set_content(ErrorEnvelope("the server could not complete the request"), "application/json");
-    });
+    _http = std::make_unique<HttpServer>(TransportOptions(_options), ErrorPage, std::move(requestLog),
+                                         [this](std::string_view line) { Log(line); });
     RegisterRoutes();
     RegisterStaticRoutes();
 }
@@ -126,70 +110,42 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
 GameServer::~GameServer() { Stop(); }
 
 void GameServer::RegisterStaticRoutes() {
-    _http->Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    _http->Fallback("GET", [this](const HttpRequest& req) {
+        HttpResponse res;
+        res.Status = 404;
         std::optional<fs::path> file;
-        if (req.path.rfind("/api/", 0) != 0) file = _static->Resolve(req.path);
-        if (!file) {
-            res.status = 404;
-            return;
-        }
+        if (req.Path.rfind("/api/", 0) != 0) file = _static->Resolve(req.Path);
+        if (!file) return res;
         std::error_code ec;
         const auto size = fs::file_size(*file, ec);
-        auto in = std::make_shared<std::ifstream>(*file, std::ios::binary);
-        if (ec || !*in) {
-            res.status = 404;
-            return;
+        if (ec) return res;
+        const ByteRange range = ParseByteRange(req.Header("Range"), size);
+        if (range.What == ByteRange::Kind::Unsatisfiable) {
+            res.Status = 416;
+            return res;
         }
-        res.set_content_provider(static_cast<std::size_t>(size), StaticContent::ContentType(*file),
-                                 [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                     char buffer[64 * 1024];
-                                     in->clear();
-                                     in->seekg(static_cast<std::streamoff>(offset));
-                                     const std::size_t chunk = std::min(length, sizeof buffer);
-                                     in->read(buffer, static_cast<std::streamsize>(chunk));
-                                     const auto got = static_cast<std::size_t>(in->gcount());
-                                     if (got == 0) return false;
-                                     return sink.write(buffer, got);
-                                 });
+        res.Status = range.What == ByteRange::Kind::Part ? 206 : 200;
+        res.ContentType = StaticContent::ContentType(*file);
+        res.File = *file;
+        res.FileSize = size;
+        res.FileOffset = range.What == ByteRange::Kind::Part ? range.Offset : 0;
+        res.FileLength = range.What == ByteRange::Kind::Part ? range.Length : size;
+        return res;
     });
 }
 
 bool GameServer::Start(std::string* error) {
-    if (_listener.joinable()) return true;
-    if (_options.Port == 0) {
-        _port = _http->bind_to_any_port(_options.Host);
-        if (_port <= 0) {
-            if (error) *error = fmt::format("cannot bind {}", _options.Host);
-            return false;
-        }
-    } else {
-        if (!_http->bind_to_port(_options.Host, _options.Port)) {
-            if (error) *error = fmt::format("cannot bind {}:{}", _options.Host, _options.Port);
-            return false;
-        }
-        _port = _options.Port;
-    }
-    if (!static_cast<WideBacklogServer&>(*_http).WidenBacklog(kListenBacklog))
-        Log("warning: could not widen the listen backlog");
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    _listener = std::thread([this, finished] {
-        _http->listen_after_bind();
-        finished->store(true);
-    });
-    // Stop() must not run before the listener counts as running, or it would not stop it.
-    while (!_http->is_running() && !finished->load()) std::this_thread::yield();
-    if (finished->load()) {
-        _listener.join();
-        if (error) *error = "the listener ended at once";
-        return false;
-    }
+    if (_started) return true;
+    if (!_http->Start(error)) return false;
+    _port = _http->Port();
+    _started = true;
     return true;
 }
 
 void GameServer::Stop() {
-    if (!_listener.joinable()) return;
-    _http->stop();
-    _listener.join();
+    if (!_started) return;
+    _http->Stop();
+    _started = false;
 }
 
 std::string GameServer::BaseUrl() const { return fmt::format("http://{}:{}", _options.Host, _port); }

@@ -2,24 +2,20 @@
 // quillon-server in one object: the HTTP API of the game (routes over GameRules), the content
 // folder served as static files, the SQLite storage and the catalogue, on one address.
 //
-// Start() binds and serves on worker threads; Stop() ends it. Tests start it in-process on a free
-// port of 127.0.0.1 with a ManualServerClock.
+// Start() binds and serves (HttpServer: an event loop on a pool of threads that also run the
+// routes); Stop() ends it. Tests start it in-process on a free port of 127.0.0.1 with a
+// ManualServerClock.
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "server/game_rules.h"
 #include "server/game_server_options.h"
+#include "server/http_server.h"
 #include "server/server_catalog.h"
 #include "server/server_clock.h"
 #include "server/sqlite_player_storage.h"
 #include "server/static_content.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace Quillon::Server {
 
@@ -33,7 +29,7 @@ public:
 
     // Binds the address and starts serving; false with *error when the address cannot be bound.
     bool Start(std::string* error);
-    // Stops accepting, finishes the requests in flight, joins the workers. Safe to call twice.
+    // Stops accepting, finishes the requests being answered, joins the threads. Safe to call twice.
     void Stop();
 
     int Port() const { return _port; }
@@ -57,8 +53,8 @@ private:
     std::shared_ptr<ServerClock> _clock;
     std::unique_ptr<GameRules> _rules;
     std::unique_ptr<StaticContent> _static;
-    std::unique_ptr<httplib::Server> _http;
-    std::thread _listener;
+    std::unique_ptr<HttpServer> _http;
+    bool _started = false;
     int _port = 0;
 };
 

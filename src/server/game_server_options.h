@@ -1,6 +1,7 @@
 #pragma once
 // Settings of one quillon-server instance (the program's flags, or a test's choice).
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -18,11 +19,17 @@ struct GameServerOptions {
     bool Dev = false;          // serve the developer endpoints
     std::string AdsSecret;     // when set, the ad network's confirmations are served, guarded by it
     std::size_t MaxBodyBytes = 256 * 1024;
-    int Threads = 128;         // one per open keep-alive connection, so more than the clients at once
+    // Threads of the event loop, which also run the routes: as many requests are answered at
+    // once (a write waits for its group commit on one). Idle connections hold none.
+    int Threads = 32;
+    std::chrono::milliseconds RequestTimeout{10'000};  // a request's first byte to its last
+    std::chrono::milliseconds IdleTimeout{60'000};     // a keep-alive connection without a request
+    int MaxConnections = 10'000;
+    int MaxConnectionsPerAddress = 256;
     SqliteSynchronous Synchronous = SqliteSynchronous::Normal;
     // One line per request (method, path, status); errors are logged either way.
     bool LogRequests = true;
-    // Where log lines go; empty: standard error. Called from many worker threads at once.
+    // Where log lines go; empty: standard error. Called from many threads at once.
     std::function<void(std::string_view)> Log;
 };
 

@@ -34,7 +34,6 @@ ServerGameSettings ReadGame(const JsonNode& game) {
     }
     s.VideoReward = ReadInt(game, "video_reward", s.VideoReward);
     s.AddSocialReward = ReadInt(game, "add_social_reward", s.AddSocialReward);
-    s.RestartChapterKeys = ReadInt(game, "restart_chapter_keys", s.RestartChapterKeys);
     s.KeysRefillSeconds = ReadInt(game, "keys_refill_seconds", s.KeysRefillSeconds);
     s.KeysRefillAmount = ReadInt(game, "keys_refill_amount", s.KeysRefillAmount);
     s.KeysRefillCap = ReadInt(game, "keys_refill_cap", s.KeysRefillCap);

@@ -45,7 +45,6 @@ struct ServerGameSettings {
                                                   "daily_gems_4"};
     int VideoReward = 10;
     int AddSocialReward = 25;
-    int RestartChapterKeys = 1;
     int KeysRefillSeconds = 14400;
     int KeysRefillAmount = 1;
     int KeysRefillCap = 3;

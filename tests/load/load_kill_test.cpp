@@ -33,8 +33,8 @@ constexpr int kSavesPerRun = 60;      // the calm run, before the kill
 constexpr int kSavesBeforeKill = 1500;  // acknowledged saves of the second run before SIGKILL
 constexpr int kMaxSavesPerClient = 400;  // the second run's bound if the kill were never sent
 
-std::string ServerBinary() { return std::string(QUILLON_BINARY_DIR) + "/bin/quillon-server"; }
-std::string ContentDir() { return std::string(QUILLON_SOURCE_DIR) + "/tests/data/server_content"; }
+std::string ServerBinary() { return ServerBinaryPath(); }
+std::string ContentDir() { return TestContentDir(); }
 
 std::string SaveBody(int step) {
     SaveProgress save;

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ServerBinary() { return std::string(QUILLON_BINARY_DIR) + "/bin/quillon-server"; }
-std::string ContentDir() { return std::string(QUILLON_SOURCE_DIR) + "/tests/data/server_content"; }
+std::string ServerBinary() { return ServerBinaryPath(); }
+std::string ContentDir() { return TestContentDir(); }
 
 struct Outcome {
     int exitCode = -1;

@@ -9,6 +9,10 @@
 
 namespace Quillon::Server::Testing {
 
+// The program under test and the repository's test content.
+inline std::string ServerBinaryPath() { return std::string(QUILLON_BINARY_DIR) + "/bin/quillon-server"; }
+inline std::string TestContentDir() { return std::string(QUILLON_SOURCE_DIR) + "/tests/data/server_content"; }
+
 class ServerProcess {
 public:
     ~ServerProcess();

@@ -69,18 +69,7 @@ inline std::filesystem::path SourceDir() { return std::filesystem::path(QUILLON_
 
 // Assets from several folders, the first that has one wins: the tests' built-in resources are the
 // project's resources/ (layouts, icons) and content/ (the interface texts).
-class LayeredAssetProvider final : public Core::IAssetProvider {
-public:
-    explicit LayeredAssetProvider(std::vector<std::shared_ptr<Core::IAssetProvider>> layers) : _layers(std::move(layers)) {}
-    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-        for (const auto& layer : _layers)
-            if (auto found = layer->FindAsset(name, kind)) return found;
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::shared_ptr<Core::IAssetProvider>> _layers;
-};
+using LayeredAssetProvider = Core::LayeredAssetProvider;
 
 // ---------------------------------------------------------------- the real server
 

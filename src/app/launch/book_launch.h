@@ -45,6 +45,7 @@ struct BookLaunchOptions {
     std::filesystem::path resources;      // the built-in resources folder
     bool scripted = false;                // an offscreen script run (see ReadingStageOptions)
     bool logs = false;
+    bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
 };
 
 class BookLaunch {

@@ -40,6 +40,7 @@ struct ChapterLaunchOptions {
     // (so a script sees the same frames every run), and the player is a new guest every run.
     bool scripted = false;
     bool logs = false;
+    bool dev = false;  // the developer panel (ReadingStageOptions::dev)
     std::string language = "en";
 };
 

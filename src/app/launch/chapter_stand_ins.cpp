@@ -38,8 +38,9 @@ ReadingShellStandIn::ReadingShellStandIn(View& screen, Game::MessagesWindow* mes
       _messages(messages),
       _texts(texts),
       _photoStatus(std::move(photoStatus)),
-      _readAgain(std::move(readAgain)) {
-    Bind(&screen, "settings/box/close", [this] { Play("settings", "hide"); });
+      _readAgain(std::move(readAgain)),
+      _settings(screen.Find("settings")) {
+    Bind(&screen, "settings/box/close", [this] { PlayState(_settings.Get(), "hide"); });
     Bind(&screen, "chapter_end/box/again", [this] {
         Play("chapter_end", "hide");
         if (_readAgain) _readAgain(_readFromStart);
@@ -122,7 +123,7 @@ void ReadingShellStandIn::OpenPhotoView(std::string_view bookId, std::function<v
     _messages->InfoMessage_Open();
 }
 
-void ReadingShellStandIn::SettingsClick() { Play("settings", "appear"); }
+void ReadingShellStandIn::SettingsClick() { PlayState(_settings.Get(), "appear"); }
 
 void ReadingShellStandIn::RewardsClick() {
     GameLogger::Log("quillon --chapter: the rewards window comes with the rewards screens");

@@ -61,6 +61,8 @@ public:
     void SetOnLeave(std::function<void()> onLeave) { _onLeave = std::move(onLeave); }
     // When set, hiding the library's book info runs this.
     void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
+    // The settings panel (it may be moved out of the reading screen, over the library).
+    Platform::View* SettingsPanel() const noexcept { return _settings.Get(); }
     // The end panel's button label after the chapter's end (default "Read it again").
     void SetChapterEndLabel(std::string label) { _chapterEndLabel = std::move(label); }
 
@@ -76,6 +78,7 @@ private:
     std::function<void(bool)> _readAgain;
     std::function<void()> _onLeave;
     std::function<void()> _onHideBookInfo;
+    Platform::ViewRef _settings;
     std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
     std::string _chapterId;

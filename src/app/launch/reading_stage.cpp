@@ -9,19 +9,24 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <type_traits>
 
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
+#include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
 #include "books/library_manager.h"
 #include "core/book_entity.h"
 #include "core/game_logger.h"
+#include "core/object_loader.h"
+#include "dev/dev_actions_manager.h"
 #include "pack/packer.h"
 #include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
+#include "platform/sdl/sdl_event_pump.h"
 #include "platform/singleton_registry.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
@@ -143,6 +148,7 @@ ReadingStage::~ReadingStage() {
         runner.SetScheduler(nullptr);
     }
     // Screen objects and managers first (they let go of their views and routines), then the views.
+    _developerPanel.reset();
     Platform::TearDownAllSingletons();
     _wardrobe = nullptr;
     _shell.reset();
@@ -187,6 +193,8 @@ bool ReadingStage::Make(std::string* error) {
     for (const std::string& layout : _options.windows) {
         if (AddWindow(layout, error) == nullptr) return false;
     }
+    Platform::View* developerPanel = _options.dev ? AddWindow("developer_panel", error) : nullptr;
+    if (_options.dev && developerPanel == nullptr) return false;
     Platform::View* preloader = AddWindow("preloader_window", error);
     Platform::View* loader = preloader != nullptr ? AddWindow("web_request_loader", error) : nullptr;
     Platform::View* messages = loader != nullptr ? AddWindow("messages_window", error) : nullptr;
@@ -209,7 +217,7 @@ bool ReadingStage::Make(std::string* error) {
     services.book = _book.get();
     services.library = &_library;
     services.player = &_library;
-    services.shell = _shell.get();
+    services.shell = _options.shell != nullptr ? _options.shell : _shell.get();
     services.wardrobe = _wardrobe;
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
@@ -234,6 +242,7 @@ bool ReadingStage::Make(std::string* error) {
     runner.SetRateAppController(&_rateApp);
     runner.SetLibraryWindow(_shell.get());
     InstallLibraryBookCatalog();
+    if (developerPanel != nullptr) MakeDeveloperPanel(*developerPanel);
 
     // The sound switch of the settings panel mutes the reading screen.
     if (Platform::View* slot = _views.screen->Find("settings/box/sound_slot")) {
@@ -279,6 +288,56 @@ bool ReadingStage::MakeWardrobe(std::string* error) {
         return false;
     }
     return true;
+}
+
+void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
+    Dev::DevelopmentServices services;
+    services.messages = _messages;
+    services.settings = &_settings;
+    services.quit = [this] {
+        if (Platform::SdlEventPump* events = _platform.Events()) events->RequestQuit();
+        else GameLogger::LogWarning("quillon --dev: an offscreen run does not quit; the run goes on");
+    };
+    services.completeChapter = [] {
+        if (BookManager::Instance().BookIsActive()) BookManager::Instance().CompleteChapter();
+        else GameLogger::LogWarning("quillon --dev: no chapter is being read");
+    };
+    services.rateApp = &_rateApp;
+    services.notEnoughGems = [this] { _popups->PopupNotEnoughGems(true); };
+    services.notEnoughKeys = [this] { _popups->PopupNotEnoughKeys(true); };
+    // The offerwall and the rewarded videos wait for the ad service: their buttons stay dimmed.
+    Dev::DevActionsManager::Instance().SetQuit(services.quit);
+    services.clearServerData = [] { Dev::DevActionsManager::Instance().ClearServerData(); };
+    services.requestResource = [] { Dev::DevActionsManager::Instance().RequestResource(); };
+    services.parts.getParts = [] { return BookManager::Instance().GetParts(); };
+    services.parts.changeCurrentPart = [](const std::string& part) { BookManager::Instance().ChangeCurrentPart(part); };
+    // The running chapter's presets: its heroes, then its actors, each path once.
+    services.presets = [] {
+        Dev::PresetList presets;
+        const Core::ChapterConfig* config = BookManager::Instance().StoryConfiguration();
+        if (config == nullptr) return presets;
+        std::vector<std::string> paths;
+        for (const auto& [id, path] : config->Characters) paths.push_back(path);
+        for (const auto& [id, actor] : config->Actors) paths.push_back(actor.CharacterPreset);
+        std::set<std::string> seen;
+        for (const std::string& path : paths) {
+            if (path.empty() || !seen.insert(path).second) continue;
+            if (auto preset = Core::ObjectLoader::LoadResource<CharacterPreset>(path)) presets.push_back(std::move(preset));
+        }
+        return presets;
+    };
+    services.scheduler = &_platform.GetScheduler();
+    // A book run loads its chapters' bundles from the content server; a chapter run reads files.
+    if (!BooksBundlesSystem::BundlesListManager::Configuration().bundlesBaseUrl.empty()) {
+        _bundleSource = std::make_unique<Dev::BundlesListManagerSource>();
+        services.bundles = _bundleSource.get();
+    }
+    services.bookId = [] { return BookManager::Instance().CurrentBookId(); };
+    services.chapterId = [] {
+        const auto save = BookManager::Instance().SavedDataForBook();
+        return save != nullptr ? save->LastChapterId : std::string();
+    };
+    _developerPanel = std::make_unique<Dev::DevelopmentBlockController>(view, std::move(services));
 }
 
 void ReadingStage::AddPollers() {

@@ -20,6 +20,7 @@
 #include "app/launch/chapter_stand_ins.h"
 #include "books/currency_counter.h"
 #include "books/currency_popups.h"
+#include "dev/development_block_controller.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
 #include "server/game_server.h"
@@ -71,6 +72,11 @@ struct ReadingStageOptions {
     // Further layouts (resources/ui/<name>.json) put over the reading screen, in this order, under
     // the main preloader, the request spinner and the messages window.
     std::vector<std::string> windows;
+    // What the reading screen asks of the windows around it; none: the stand-in shell answers.
+    Game::IReadingShell* shell = nullptr;
+    // `quillon --dev`: the developer panel (resources/ui/developer_panel.json) over those windows,
+    // under the messages window, with its DEV button at the screen's left edge.
+    bool dev = false;
 };
 
 class ReadingStage {
@@ -90,9 +96,13 @@ public:
     Platform::View* Window(std::string_view layout) const;
 
     Game::MessagesWindow* Messages() const noexcept { return _messages; }
+    // The developer panel of a --dev run; nullptr otherwise.
+    Dev::DevelopmentBlockController* DeveloperPanel() const noexcept { return _developerPanel.get(); }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
     Game::WardrobeUIController& Wardrobe() const noexcept { return *_wardrobe; }
+    Game::CurrencyPopups& Popups() const noexcept { return *_popups; }
+    Game::CurrencyCounter& Counter() const noexcept { return *_counter; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
 
@@ -100,6 +110,7 @@ private:
     ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
     bool Make(std::string* error);
     bool MakeWardrobe(std::string* error);
+    void MakeDeveloperPanel(Platform::View& view);
     void AddPollers();
 
     struct InputBlocker final : Game::IInputBlocker {
@@ -137,6 +148,8 @@ private:
     Game::WardrobeUIController* _wardrobe = nullptr;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
+    std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;
+    std::unique_ptr<Dev::DevelopmentBlockController> _developerPanel;
 };
 
 }  // namespace Quillon::App

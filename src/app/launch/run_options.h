@@ -20,6 +20,7 @@ struct QuillonOptions {
     std::optional<std::string> content;      // --content DIR: the content source folder served for --book
     std::optional<std::string> language;     // --language CODE: the interface language to start in
     bool logs = false;                       // --logs
+    bool dev = false;                        // --dev: the developer panel over the reading screen
     bool autoplay = false;                   // --autoplay: read on by itself offscreen (automation/autoplay.h)
     bool autoplayBuy = false;                // --autoplay-buy: take priced options it can afford
     int autoplayChapters = 1;                // --autoplay-chapters N
