@@ -107,6 +107,10 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                             ->needs(autoplayOption);
     app.add_option("--autoplay-name", o.autoplayName, "the name autoplay types into the name prompt (default Ada)")
         ->needs(autoplayOption);
+    app.add_option("--ads", o.ads,
+                   "how the simulated ad network's rewarded videos end: ok (watched to the end), skip (given up "
+                   "early, no reward) or fail (not shown); default: the stored setting ads_mode, else ok")
+        ->check(CLI::IsMember({"ok", "skip", "fail"}));
     app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
     app.add_flag("--dev", o.dev,
                  "the developer panel: a DEV button at the screen's left edge opens test buttons (error message, "

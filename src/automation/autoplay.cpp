@@ -133,6 +133,7 @@ std::optional<Autoplay::Target> Autoplay::Look() {
         return Target{"message", title + "|" + TextOf(message, "panel/text"), "message: " + Short(title),
                       {[this, button] { return Tap(button); }}, button};
     }
+    if (auto rewards = LookAtRewards()) return rewards;
     if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
     if (auto library = LookAtLibrary()) return library;
     if (View* wardrobe = Shown(_views.wardrobe)) return LookAtWardrobe(*wardrobe);
@@ -171,6 +172,52 @@ std::optional<Autoplay::Target> Autoplay::Look() {
         View* dialog = Shown(path);
         if (dialog == nullptr) continue;
         if (auto line = LookAtDialog(*dialog)) return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtRewards() {
+    if (Shown(_views.video) != nullptr) {
+        View* close = Shown(_views.videoClose);
+        if (close == nullptr) return Target{"video", "playing", "video: playing", {}, nullptr};
+        return Target{"video", "finished", "video: watched to its end, close", {[this, close] { return Tap(close); }}, close};
+    }
+    if (View* collect = Shown(_views.rewardCollect); collect != nullptr && collect->IsInteractableInHierarchy()) {
+        const std::string count = TextOf(collect->Parent(), "reward/count");
+        return Target{"reward", count, "reward: collect " + count, {[this, collect] { return Tap(collect); }}, collect};
+    }
+    if (Shown(_views.notEnough) != nullptr) {
+        View* toRewards = Shown(_views.notEnoughToRewards);
+        if (toRewards != nullptr && !_outOfReach.empty() && _rewardsTried.count(_outOfReach) == 0) {
+            const std::string choice = _outOfReach;
+            return Target{"not_enough", choice, "not enough crystals: to the rewards",
+                          {[this, toRewards, choice] {
+                              if (!Tap(toRewards)) return false;
+                              _rewardsTried.insert(choice);
+                              _videoWatched = false;
+                              return true;
+                          }},
+                          toRewards};
+        }
+        View* close = Shown(_views.notEnoughClose);
+        return Target{"not_enough", "close", "not enough crystals: close", {[this, close] { return Tap(close); }}, close};
+    }
+    if (Shown(_views.rewards) != nullptr) {
+        if (View* gift = Shown(_views.rewardsGift)) {
+            return Target{"rewards", "gift", "rewards: take the daily gift", {[this, gift] { return Tap(gift); }}, gift};
+        }
+        View* watch = Shown(_views.rewardsVideo);
+        if (watch != nullptr && !_videoWatched) {
+            return Target{"rewards", "video", "rewards: watch a video",
+                          {[this, watch] {
+                              if (!Tap(watch)) return false;
+                              _videoWatched = true;
+                              return true;
+                          }},
+                          watch};
+        }
+        View* back = Shown(_views.rewardsBack);
+        return Target{"rewards", "back", "rewards: back to the story", {[this, back] { return Tap(back); }}, back};
     }
     return std::nullopt;
 }
@@ -216,6 +263,19 @@ std::optional<Autoplay::Target> Autoplay::LookAtChoices(View& dialog, View& opti
             if (o.cost >= 0 && o.cost <= balance) {
                 pick = &o;
                 break;
+            }
+        }
+    }
+    // A priced option out of reach: once per choice, to the rewards for crystals (the tap opens the
+    // not-enough popup, whose button leads to the rewards window); then it looks again.
+    if (pick == nullptr && _options.buy && _rewardsTried.count(key) == 0) {
+        for (const Option& o : shown) {
+            if (o.cost >= 0) {
+                _outOfReach = key;
+                View* button = o.button;
+                return Target{"choice", key,
+                              fmt::format("choice: {} (priced {}, out of reach: crystals first)", Short(o.text), o.cost),
+                              {[this, button] { return Tap(button); }}, button};
             }
         }
     }

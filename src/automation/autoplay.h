@@ -74,6 +74,19 @@ struct AutoplayViews {
     std::string endContinue = "reading_screen/chapter_end/box/again";
     // Panels that mean the book was left (after --autoplay-leave-after); any one shown ends the run.
     std::vector<std::string> leftPanels = {"reading_screen/chapter_end"};
+    // The rewards: the ad network's video (and its close at the end), the reward popup's collect,
+    // the not-enough-crystals popup (its way to the rewards window, and its close), and the rewards
+    // window (the daily gift, a video, the back button).
+    std::string video = "rewarded_video";
+    std::string videoClose = "rewarded_video/close";
+    std::string rewardCollect = "currency_popups_window/reward_popup/inner/panel/collect";
+    std::string notEnough = "currency_popups_window/not_enough_gems/view";
+    std::string notEnoughToRewards = "currency_popups_window/not_enough_gems/view/panel/bottom/to_rewards";
+    std::string notEnoughClose = "currency_popups_window/not_enough_gems/view/panel/bottom/close";
+    std::string rewards = "award_window/inner";
+    std::string rewardsGift = "award_window/inner/scroll/daily/active/take";
+    std::string rewardsVideo = "award_window/inner/scroll/video/active/watch";
+    std::string rewardsBack = "award_window/inner/back_button";
     // The library's screens of a book run; empty in a chapter run, which has none.
     std::string library;          // the library window
     std::string chapterComplete;  // the chapter-complete screen's content
@@ -129,6 +142,8 @@ private:
     std::optional<Target> LookAtChoices(Platform::View& dialog, Platform::View& options);
     std::optional<Target> LookAtWardrobe(Platform::View& panel);
     std::optional<Target> LookAtEnd(Platform::View& panel);
+    // The rewards' screens, topmost first; nothing when none is up.
+    std::optional<Target> LookAtRewards();
     std::optional<Target> LookAtLibrary();
     std::optional<Target> LookAtChapters(Platform::View& catalog);
     bool LeftTheBook() const;
@@ -158,6 +173,9 @@ private:
     int _actedOnSeen = 0;                      // actions on the screen seen now
     std::vector<std::function<bool()>> _plan;  // the rest of the action under way
     std::set<std::string> _wardrobeSeen;       // priced items of the wardrobe step passed over
+    std::set<std::string> _rewardsTried;       // choices out of reach that sent it to the rewards once
+    std::string _outOfReach;                   // the choice it is getting crystals for now
+    bool _videoWatched = false;                // this visit to the rewards window watched its video
     bool _leaving = false;
     Platform::Microseconds _leftAt{0};
     bool _endCounted = false;  // the end panel shown now was counted

@@ -33,6 +33,7 @@ ServerGameSettings ReadGame(const JsonNode& game) {
             if (!e.AsString().empty()) s.DailyVideoPlacements.push_back(e.AsString());
     }
     s.VideoReward = ReadInt(game, "video_reward", s.VideoReward);
+    s.AnotherGemsReward = ReadInt(game, "another_gems_reward", s.AnotherGemsReward);
     s.AddSocialReward = ReadInt(game, "add_social_reward", s.AddSocialReward);
     s.KeysRefillSeconds = ReadInt(game, "keys_refill_seconds", s.KeysRefillSeconds);
     s.KeysRefillAmount = ReadInt(game, "keys_refill_amount", s.KeysRefillAmount);

@@ -41,6 +41,7 @@
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
+#include "app/launch/library_rewards.h"
 #include "ui/library/book_window.h"
 #include "ui/library/library_screens.h"
 #include "ui/windows/messages_window.h"
@@ -134,11 +135,11 @@ private:
 // The not-enough-keys popup of the reading stage's currency popups.
 class StageNotEnoughKeys final : public INotEnoughKeys {
 public:
-    explicit StageNotEnoughKeys(CurrencyPopups& popups) : _popups(popups) {}
+    explicit StageNotEnoughKeys(CurrencyPopupsWindow& popups) : _popups(popups) {}
     void PopupNotEnoughKeys(bool show) override { _popups.PopupNotEnoughKeys(show); }
 
 private:
-    CurrencyPopups& _popups;
+    CurrencyPopupsWindow& _popups;
 };
 
 constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
@@ -207,6 +208,8 @@ public:
         // The library lies over the reading screen, under the preloaders and the messages.
         stage.windows = {"library_host", "book_preloader", "download_progress"};
         stage.shell = &_shell;
+        stage.adsNetworkUrl = _serverUrl;
+        stage.adsMode = _options.adsMode;
         stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
@@ -316,10 +319,17 @@ private:
                 _stage->Shell().SetChapter(LibraryManager::Instance().CurrentBookId(), save->LastChapterId);
             }
         });
-        _notEnoughKeys = std::make_unique<StageNotEnoughKeys>(_stage->Popups());
+        _notEnoughKeys = std::make_unique<StageNotEnoughKeys>(_stage->CurrencyPopups());
 
+        _rewardsWindow = std::make_unique<LibraryRewardsWindow>(_stage->Rewards());
+        _counters = std::make_unique<LibraryCurrencyCounters>(_stage->Currency());
+        _rewardPopup = std::make_unique<LibraryRewardPopup>(_stage->CurrencyPopups(), false);
+        _techPopup = std::make_unique<LibraryRewardPopup>(_stage->CurrencyPopups(), true);
         LibraryWindowServices library;
         library.NotEnoughKeys = _notEnoughKeys.get();
+        library.AnotherReward = _rewardPopup.get();
+        library.TechReward = _techPopup.get();
+        library.Ads = &_rewardedAds;
         library.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
         GUIControllerWindows windows;
         windows.MainPreloader = scene.FindObjectOfType<PreloaderWindow>();
@@ -327,6 +337,9 @@ private:
         windows.BookWindow = _bookWindow;
         windows.WebRequestLoader = scene.FindObjectOfType<WebRequestLoader>();
         windows.MessagesWindow = _stage->Messages();
+        windows.AwardWindow = _rewardsWindow.get();
+        windows.CurrencyWindow = _counters.get();
+        windows.RewardPopup = _rewardPopup.get();
         auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
         if (!screens) return false;
         _screens = *screens;
@@ -620,6 +633,11 @@ private:
     BookWindow* _bookWindow = nullptr;
     SettingsPanelWindow* _settingsWindow = nullptr;
     std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;
+    std::unique_ptr<LibraryRewardsWindow> _rewardsWindow;
+    std::unique_ptr<LibraryCurrencyCounters> _counters;
+    std::unique_ptr<LibraryRewardPopup> _rewardPopup;
+    std::unique_ptr<LibraryRewardPopup> _techPopup;
+    LibraryRewardedAds _rewardedAds;
     LibraryReadingServices _photoShop;
     LibraryScreens _screens;
     std::unique_ptr<LanguageSwitch> _languages;

@@ -188,6 +188,8 @@ public:
         stage.resources = _options.resources;
         stage.scripted = _options.scripted;
         stage.readAgain = [this](bool fromStart) { StartChapter(fromStart); };
+        stage.adsNetworkUrl = _serverUrl;
+        stage.adsMode = _options.adsMode;
         stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;

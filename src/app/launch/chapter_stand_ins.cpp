@@ -126,7 +126,8 @@ void ReadingShellStandIn::OpenPhotoView(std::string_view bookId, std::function<v
 void ReadingShellStandIn::SettingsClick() { PlayState(_settings.Get(), "appear"); }
 
 void ReadingShellStandIn::RewardsClick() {
-    GameLogger::Log("quillon --chapter: the rewards window comes with the rewards screens");
+    if (_openRewards) _openRewards();
+    else GameLogger::LogError("quillon: no rewards window is bound");
 }
 
 void ReadingShellStandIn::CompleteChapter(std::string_view bookId) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "books/book_runner_services.h"
+#include "tasks/i_currency_window.h"
+#include "platform/scheduler.h"
 #include "platform/view.h"
 #include "ui/reading/dialog_system.h"
 #include "ui/reading/reading_screen_services.h"
@@ -61,6 +63,8 @@ public:
     void SetOnLeave(std::function<void()> onLeave) { _onLeave = std::move(onLeave); }
     // When set, hiding the library's book info runs this.
     void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
+    // What the rewards button opens (the rewards window).
+    void SetOpenRewards(std::function<void()> openRewards) { _openRewards = std::move(openRewards); }
     // The settings panel (it may be moved out of the reading screen, over the library).
     Platform::View* SettingsPanel() const noexcept { return _settings.Get(); }
     // The end panel's button label after the chapter's end (default "Read it again").
@@ -78,6 +82,7 @@ private:
     std::function<void(bool)> _readAgain;
     std::function<void()> _onLeave;
     std::function<void()> _onHideBookInfo;
+    std::function<void()> _openRewards;
     Platform::ViewRef _settings;
     std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
