@@ -65,7 +65,8 @@ struct AutoplayViews {
     std::string input = "reading_screen/elements/reading_input_dialog/inner";
     std::string item = "reading_screen/elements/reading_item_dialog/inner";
     std::string photo = "reading_screen/elements/reading_photo_dialog/inner";
-    std::string wardrobe = "reading_screen/wardrobe_step";
+    // The wardrobe's item panel of a `customize` step.
+    std::string wardrobe = "reading_screen/wardrobe_slot/wardrobe/panels/parted_item";
     std::string message = "messages_window/info_message/inner";
     // The end of a chapter: a panel, the text view naming it, and the button that goes on.
     std::string endPanel = "reading_screen/chapter_end";

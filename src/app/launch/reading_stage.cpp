@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "app/device_id_helper.h"
 #include "app/game_manager.h"
@@ -158,8 +159,11 @@ ReadingStage::~ReadingStage() {
     _developerPanel.reset();
     Platform::TearDownAllSingletons();
     if (_pauseSubscription != 0) _platform.Loop().Events().Unsubscribe(_pauseSubscription);
+    _wardrobe = nullptr;
     _shell.reset();
-    _wardrobe.reset();
+    _wardrobePopups.reset();
+    _wardrobeBook.reset();
+    WardrobeLayout::Unload(_wardrobeViews);
     _book.reset();
     for (Platform::ViewRef& view : _windows) {
         if (Platform::View* v = view.Get(); v != nullptr && v->Parent() != nullptr) v->Parent()->RemoveChild(v);
@@ -223,14 +227,9 @@ bool ReadingStage::Make(std::string* error) {
 
     BookManager& runner = BookManager::Instance();
     _book = std::make_unique<BookManagerReadingBook>(runner);
-    Platform::View* wardrobePanel = _views.screen->Find("wardrobe_step");
-    if (wardrobePanel == nullptr) {
-        *error = "ui/reading_screen.json: the view \"wardrobe_step\" is missing";
-        return false;
-    }
-    _wardrobe = std::make_unique<WardrobeStepStandIn>(*wardrobePanel, scheduler, *_book, *_counter, *_popups, _messages);
+    if (!MakeWardrobe(error)) return false;
     _shell = std::make_unique<ReadingShellStandIn>(
-        *_views.screen, _messages, _texts, *_wardrobe,
+        *_views.screen, _messages, _texts,
         [](std::string_view id) { return PlayerManager::Instance().GetPhotoStatus(id); }, _options.readAgain);
 
     DialogSystemServices services;
@@ -238,7 +237,7 @@ bool ReadingStage::Make(std::string* error) {
     services.library = &_library;
     services.player = &_library;
     services.shell = _options.shell != nullptr ? _options.shell : _shell.get();
-    services.wardrobe = _wardrobe.get();
+    services.wardrobe = _wardrobe;
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
     services.views.photoShop = &_library;
@@ -336,6 +335,32 @@ void ReadingStage::SetUILocalizations() {
     if (_settingsWindow != nullptr) _settingsWindow->UpdateLanguage();
 }
 
+bool ReadingStage::MakeWardrobe(std::string* error) {
+    // In the reading screen's slot under the crystal counter, so that the counter shows over it.
+    Platform::View* slot = _views.screen->Find("wardrobe_slot");
+    auto loaded = WardrobeLayout::Load(_options.resources, slot != nullptr ? *slot : *_views.screen, error);
+    if (!loaded) return false;
+    _wardrobeViews = *loaded;
+    _wardrobeBook = std::make_unique<BookManagerWardrobeBook>(BookManager::Instance());
+    _wardrobePopups = std::make_unique<NotEnoughGemsWardrobePopups<std::remove_reference_t<decltype(*_popups)>>>(*_popups);
+    WardrobeServices services;
+    services.book = _wardrobeBook.get();
+    services.player = &_wardrobePlayer;
+    services.story = &_wardrobeStory;
+    services.texts = &_wardrobeTexts;
+    services.popups = _wardrobePopups.get();
+    services.analytics = &_wardrobeAnalytics;
+    services.currencyWindow = _counter;
+    services.inputBlocker = &_blocker;
+    _wardrobe = Platform::Scene::Current().Create<WardrobeUIController>("WardrobeUIController", _wardrobeViews,
+                                                                       _platform.GetScheduler(), services);
+    if (_wardrobe == nullptr) {
+        *error = "the wardrobe's controller could not be made";
+        return false;
+    }
+    return true;
+}
+
 void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
     Dev::DevelopmentServices services;
     services.messages = _messages;
@@ -407,6 +432,13 @@ void ReadingStage::AddPollers() {
             http.WaitForActivity(20);
             http.Poll();
         }
+    }));
+    // The wardrobe button's label in the interface language (which a language switch changes).
+    _pollers.push_back(_platform.Loop().AddPoller([this] {
+        auto* label = _views.wardrobeButton != nullptr ? _views.wardrobeButton->FindAs<Platform::TextView>("label") : nullptr;
+        if (label == nullptr || !LibraryUILocalization::Instance().IsInitialized()) return;
+        std::string text = LibraryUILocalization::Instance().GetUiLocaledText("wardrobe_title").value_or(label->Text());
+        if (label->Text() != text) label->SetText(std::move(text));
     }));
     // The rewards button's label follows the interface texts (loaded with the start-up bundles).
     _pollers.push_back(_platform.Loop().AddPoller([this] {

@@ -1,11 +1,12 @@
 #pragma once
 // What both ways of reading (`quillon --chapter DIR` and `quillon --book ID`) put on screen and
 // bind: the reading screen bound to the book runner, the windows over it (main preloader,
-// request spinner, messages window), the stand-in panels of chapter_stand_ins.h, the settings and
-// language windows with the sound switch, the notification banner, the rate-the-app opener, the
-// back key, and the frame's pollers (the shared HTTP client, the crystal counter's place). Also
-// the pieces of a launch both share: the game server served from inside the program and the
-// library texts the stand-ins show.
+// request spinner, messages window), the wardrobe (in the reading screen's wardrobe_slot, under
+// the crystal counter), the stand-in panels of chapter_stand_ins.h, the settings and language
+// windows with the sound switch, the notification banner, the rate-the-app opener, the back key,
+// and the frame's pollers (the shared HTTP client, the crystal counter's place). Also the pieces of
+// a launch both share: the game server served from inside the program and the library texts the
+// stand-ins show.
 //
 // Built on the current scene after the launch made its game manager; torn down (singletons,
 // views, runner bindings) when destroyed.
@@ -37,6 +38,9 @@
 #include "ui/rewards/currency_bottom_window.h"
 #include "ui/rewards/currency_popups_window.h"
 #include "ui/rewards/reward_controller.h"
+#include "ui/wardrobe/wardrobe_analytics.h"
+#include "ui/wardrobe/wardrobe_book.h"
+#include "ui/wardrobe/wardrobe_ui_controller.h"
 #include "ui/windows/messages_window.h"
 
 namespace Quillon::App {
@@ -122,6 +126,7 @@ public:
     Dev::DevelopmentBlockController* DeveloperPanel() const noexcept { return _developerPanel.get(); }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    Game::WardrobeUIController& Wardrobe() const noexcept { return *_wardrobe; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
     Game::SettingsWindow* Settings() const noexcept { return _settingsWindow; }
@@ -139,6 +144,7 @@ public:
 private:
     ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
     bool Make(std::string* error);
+    bool MakeWardrobe(std::string* error);
     void MakeDeveloperPanel(Platform::View& view);
     void AddPollers();
     bool MakeRewards(std::string* error);
@@ -182,7 +188,14 @@ private:
     std::string _countedUser;  // the player whose balances the counter shows
     Platform::ViewRef _rewardsLabel;
     Platform::SubscriptionId _pauseSubscription = 0;
-    std::unique_ptr<WardrobeStepStandIn> _wardrobe;
+    std::unique_ptr<Game::BookManagerWardrobeBook> _wardrobeBook;
+    Game::PlayerManagerWardrobePlayer _wardrobePlayer;
+    Game::DialogSystemWardrobeStory _wardrobeStory;
+    Game::InterfaceWardrobeTexts _wardrobeTexts;
+    std::unique_ptr<Game::IWardrobePopups> _wardrobePopups;
+    Game::WardrobeAnalytics _wardrobeAnalytics;
+    Game::WardrobeViews _wardrobeViews;
+    Game::WardrobeUIController* _wardrobe = nullptr;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
     std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;
