@@ -79,6 +79,11 @@ const std::map<std::string, EventSchema>& ExpectedEvents() {
                                          {},
                                          false};
         t["level_up"] = {{{"level", Kind::Integer}, {"keys", Kind::Integer}, {"crystals", Kind::Integer}}, {}, false};
+        // A wardrobe step's choice.
+        const std::vector<Parameter> customize = {{"book_id", Kind::Text},          {"chapter_id", Kind::Text},
+                                                  {"language", Kind::Text},         {"old_customize_id", Kind::Text},
+                                                  {"new_customize_id", Kind::Text}, {"customize_type", Kind::Text}};
+        t["change_customize"] = {customize, customize};
         t["notification_click"] = {{}, {}};
         t["free_gems_click"] = {{}, {}};
         return t;
