@@ -456,7 +456,7 @@ int main(int argc, char** argv) {
         for (const Measure& m : attacked) attackHeld = attackHeld && m.failures == 0;
     }
     server->Stop();
-    const std::string integrity = server->Storage().IntegrityCheck(true);
+    const std::string integrity = server->Sqlite()->IntegrityCheck(true);
     server.reset();
     fs::remove_all(temp);
 

@@ -13,12 +13,17 @@
 #include <fmt/format.h>
 
 #include "core/json.h"
+#include "server/schema_steps.h"
 
 namespace Quillon::Server {
 
 namespace {
 
-constexpr const char* kSchema = R"SQL(
+// Version 1: the tables of the first release (a file made before versions were recorded is at 0
+// and has them already: the step only adds what is missing). Later versions append steps; a step
+// never changes once released.
+constexpr SchemaStep kSchemaSteps[] = {
+    {1, R"SQL(
 CREATE TABLE IF NOT EXISTS accounts(
   user_id TEXT PRIMARY KEY,
   active_device TEXT NOT NULL DEFAULT '',
@@ -80,7 +85,8 @@ CREATE TABLE IF NOT EXISTS consents(
   device_id TEXT PRIMARY KEY,
   version INTEGER NOT NULL
 );
-)SQL";
+)SQL"},
+};
 
 constexpr const char* kAccountColumns =
     "user_id, active_device, keys, crystals, keys_updated_at, last_history_id, facebook_id, google_id, "
@@ -503,7 +509,34 @@ private:
     bool _done = false;
 };
 
+// Brings the file to the latest schema version (recorded as SQLite's user_version) in one
+// transaction that holds the write lock, so that two servers opening one file take turns.
+void UpgradeSchema(Connection& c, const std::string& what) {
+    c.Exec("BEGIN IMMEDIATE");
+    TransactionGuard guard(c);
+    int current = 0;
+    {
+        auto st = c.Prepare("PRAGMA user_version");
+        if (st.Step()) current = static_cast<int>(st.Int(0));
+    }
+    const auto pending = StepsAfter(kSchemaSteps, current, what);
+    for (const SchemaStep* step : pending) c.Exec(step->Sql);
+    if (!pending.empty()) c.Exec(fmt::format("PRAGMA user_version = {}", LatestVersion(kSchemaSteps)).c_str());
+    guard.Commit();
+}
+
 }  // namespace
+
+int SqlitePlayerStorage::SchemaVersion() {
+    auto connection = Acquire();
+    int version = 0;
+    {
+        auto st = connection->Prepare("PRAGMA user_version");
+        if (st.Step()) version = static_cast<int>(st.Int(0));
+    }
+    Release(std::move(connection));
+    return version;
+}
 
 SqlitePlayerStorage::SqlitePlayerStorage(SqliteStorageOptions options) : _options(std::move(options)) {}
 
@@ -560,7 +593,7 @@ std::unique_ptr<SqlitePlayerStorage> SqlitePlayerStorage::Open(const SqliteStora
             auto st = connection->Prepare("PRAGMA journal_mode");
             if (!st.Step() || st.Text(0) != "wal") throw StorageError("the database cannot use WAL mode");
         }
-        connection->Exec(kSchema);
+        UpgradeSchema(*connection, options.Path);
         storage->Release(std::move(connection));
         storage->_writerThread = std::thread(&SqlitePlayerStorage::WriterLoop, storage.get());
         storage->_checkpointer = std::thread(&SqlitePlayerStorage::CheckpointLoop, storage.get(),
