@@ -11,6 +11,8 @@
 #include "core/story_builder.h"
 #include "core/story_configuration_parser.h"
 #include "core/whole_file.h"
+#include "pack/content_location.h"
+#include "pack/content_sources.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -206,9 +208,19 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
     const auto scenarioFile = ReadIfPresent(folder, "scenario.json");
     if (!scenarioFile) throw InspectionError(fmt::format("{}: no scenario.json in the chapter folder", folder.string()));
     const auto configFile = ReadIfPresent(folder, "config.json");
-    const auto bookFile = ReadIfPresent(folder, "book_config.json");
+    // In a content folder the book's files lie in the book folder above the chapter's.
+    const fs::path bookFolder = folder.has_parent_path() ? fs::absolute(folder).lexically_normal().parent_path() : folder;
+    auto bookFile = ReadIfPresent(folder, "book_config.json");
+    if (!bookFile) {
+        bookFile = ReadIfPresent(bookFolder, "book_config.json");
+        if (bookFile) bookFile->name = "../book_config.json";
+    }
     std::vector<std::string> ignored;
     std::vector<Language> languages = FindLanguages(folder, ignored);
+    if (languages.empty()) {
+        languages = FindLanguages(bookFolder, ignored);
+        for (Language& language : languages) language.file.name = "../" + language.file.name;
+    }
 
     // Every document first, so that a malformed one stops the run before anything is printed.
     ParseOrFail(*scenarioFile);
@@ -229,7 +241,7 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
     out << "Chapter folder: " << folder.string() << "\n";
     std::vector<std::string> present = {"scenario.json"};
     if (configFile) present.push_back("config.json");
-    if (bookFile) present.push_back("book_config.json");
+    if (bookFile) present.push_back(bookFile->name);
     for (const Language& language : languages) present.push_back(language.file.name);
     out << "  files: " << Join(present) << "\n";
     for (const std::string& name : ignored)
@@ -280,7 +292,7 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
     }
     if (bookJson) {
         StoryConfigurationParser::ParseBook(config, *bookJson);
-        out << "\nBook configuration (book_config.json):\n";
+        out << "\nBook configuration (" << bookFile->name << "):\n";
         out << "  narrator_name: " << config.NarratorName << "\n";
         out << "  wardrobe_background: " << config.WardrobeBackground << "\n";
         for (const MapView& map : BookMaps()) {
@@ -329,6 +341,31 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
 
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
     try {
+        std::error_code ec;
+        if (fs::is_directory(options.folder, ec) && !fs::exists(options.folder / "scenario.json", ec)) {
+            // A content folder or a book folder: each chapter folder in the book list's order.
+            std::string error;
+            const auto where = Quillon::Pack::LocateContent(options.folder, &error);
+            if (!where) return Inspect(options, out);  // says what a chapter folder needs
+            const auto listText = Quillon::Core::ReadWholeFile(where->root / Quillon::Pack::kStoriesListFile);
+            const JsonNode list = listText ? ParseJson(*listText) : JsonNode();
+            int code = 0;
+            bool first = true;
+            for (const auto& [book, entry] : list.Members()) {
+                if (!where->book.empty() && book != where->book) continue;
+                for (const auto& [chapter, info] : entry["chapters"].Members()) {
+                    const fs::path chapterFolder = where->root / "books" / book / chapter;
+                    if (!fs::exists(chapterFolder / "scenario.json", ec)) continue;
+                    if (!first) out << "\n";
+                    first = false;
+                    InspectOptions one = options;
+                    one.folder = chapterFolder;
+                    code = std::max(code, Inspect(one, out));
+                }
+            }
+            if (first) throw InspectionError(fmt::format("{}: no chapter folder with a scenario.json", options.folder.string()));
+            return code;
+        }
         return Inspect(options, out);
     } catch (const InspectionError& e) {
         err << "quillon-check inspect: " << e.what() << "\n";

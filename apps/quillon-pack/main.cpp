@@ -22,18 +22,23 @@ OUT becomes the content server's bundle area:
   OUT/server_catalog.json         prices, rewards and chapter order for quillon-server
   OUT/remote_config.json          game/remote_config.json, when there is one
 
-Before writing anything it checks the sources: JSON that does not parse (file, line,
-column), ids a scenario task or a configuration uses that point at nothing, asset paths
-with no file. Each problem names the file and the JSON path; with any error nothing is
-written and OUT stays as it was. Bundles are deterministic: unchanged sources give the
+Before writing anything it checks the sources as `quillon-check lint` does: JSON that
+does not parse (file, line, column), ids a scenario task or a configuration uses that
+point at nothing, asset paths with no file, jumps to missing parts, prices written as
+text, text keys a language lacks, texts over 16 KB, chapters that cannot end. Each
+problem names the file and the JSON path, with a line saying how to mend it. Warnings
+are shown and packing goes on; with any error nothing is written and OUT stays as it
+was, unless --force packs the draft anyway. Bundles are deterministic: unchanged sources give the
 same hashes. The version goes up by one when the bundle list changes and stays otherwise.
 
 Progress goes to stderr, the summary to stdout.
-Exit status: 0 packed (or checked), 1 the sources have errors, 2 bad arguments or OUT
-could not be written.
+Exit status: 0 packed (or checked; also a --force pack with errors), 1 the sources
+have errors, 2 bad arguments or OUT could not be written.
 
-Example:
+Examples:
   quillon-pack content build/content
+  quillon-pack --check content
+  quillon-pack --force content build/draft     (broken content, for a test server only)
 )";
 
 }  // namespace
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
     std::string resources;
     bool quiet = false;
     bool noWarnings = false;
+    bool noFixes = false;
 
     CLI::App app{kDescription, "quillon-pack"};
     app.get_formatter()->column_width(30);
@@ -55,6 +61,9 @@ int main(int argc, char** argv) {
                    "the client's built-in resources folder: assets found there count as present");
     app.add_flag("--quiet,-q", quiet, "no progress lines");
     app.add_flag("--no-warnings", noWarnings, "do not print warnings");
+    app.add_flag("--no-fixes", noFixes, "do not print the line under each problem that says how to mend it");
+    app.add_flag("--force", options.force,
+                 "pack even when the checks find errors (a draft for a test server; never publish it)");
     try {
         app.parse(argc, argv);
         if (!options.checkOnly && output.empty()) throw CLI::RequiredError("OUT");
@@ -76,16 +85,24 @@ int main(int argc, char** argv) {
         problem.isError ? ++errors : ++warnings;
         if (!problem.isError && noWarnings) continue;
         std::cerr << problem.ToString() << "\n";
+        if (!noFixes && !problem.fix.empty()) std::cerr << "    fix: " << problem.fix << "\n";
     }
     if (!report.failure.empty()) {
         std::cerr << "quillon-pack: " << report.failure << "\n";
         return 2;
     }
-    if (errors > 0) {
-        std::cerr << fmt::format("quillon-pack: {} error{}, {} warning{}; nothing written\n", errors,
-                                 errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
+    if (errors > 0 && report.forcedErrors == 0) {
+        std::cerr << fmt::format(
+            "quillon-pack: {} error{}, {} warning{}; nothing written. Mend the errors above (or pack a draft with "
+            "--force)\n",
+            errors, errors == 1 ? "" : "s", warnings, warnings == 1 ? "" : "s");
         return 1;
     }
+    if (report.forcedErrors > 0)
+        std::cerr << fmt::format(
+            "quillon-pack: WARNING: packed with {} error{} because of --force: readers of this area will meet them; "
+            "do not publish it\n",
+            report.forcedErrors, report.forcedErrors == 1 ? "" : "s");
     if (options.checkOnly) {
         std::cout << fmt::format("{}: no errors, {} warning{}\n", source, warnings, warnings == 1 ? "" : "s");
         return 0;

@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
     app.add_flag("--dev", options.Dev, "also serve the developer endpoints /api/dev/user/...");
     app.add_option("--ads-secret", options.AdsSecret,
                    "serve the ad network's confirmations /api/ads/..., guarded by this secret");
+    app.add_flag("--ads-simulate", options.AdsSimulate,
+                 "also serve a simulated ad network under /adnet/ (rewarded videos and an offerwall)");
+    app.add_option("--ads-app-key", options.AdsAppKey, "the application key the simulated network accepts (default: any)");
+    app.add_option("--ads-video-seconds", options.AdsVideoSeconds, "how long a simulated video plays (default 5)")
+        ->check(CLI::Range(0.5, 120.0));
     app.add_option("--synchronous", synchronous, "SQLite synchronous setting: normal or full (default normal)")
         ->check(CLI::IsMember({"normal", "full"}));
     app.add_option("--max-body", options.MaxBodyBytes, "largest request body in bytes (default 262144)")
@@ -131,9 +136,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillon-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("quillon-server listening on %s (%s, %s%s)\n", server->BaseUrl().c_str(),
+    std::printf("quillon-server listening on %s (%s, %s%s%s)\n", server->BaseUrl().c_str(),
                 server->StorageName().c_str(), server->Storage().Durability().c_str(),
-                options.Dev ? ", developer endpoints on" : "");
+                options.Dev ? ", developer endpoints on" : "", options.AdsSimulate ? ", simulated ad network on" : "");
     std::fflush(stdout);
 
     int received = 0;

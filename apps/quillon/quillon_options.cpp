@@ -34,8 +34,9 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "content server, the way the game reaches it after start-up: the start-up bundles and the interface texts are\n"
         "downloaded from --cdn (a quillon-server with --content serves them; default: the --server address), the player\n"
         "signs in as a guest on --server, and the book starts where the guest left it (or at --chapter ID) with its\n"
-        "chapter's bundles downloaded. Leaving the book (the back key or button) shows the book's library panel with\n"
-        "\"Continue\"; the end of a chapter offers the next one; the settings switch the interface language. Without\n"
+        "chapter's bundles downloaded. Leaving the book (the back key or button) opens the library with the book's\n"
+        "chapters; the end of a chapter shows the chapter-complete or book-complete screen; the settings switch the\n"
+        "interface language. Without\n"
         "--server the program packs --content DIR (default: the content folder beside the resources folder) and serves\n"
         "it itself on 127.0.0.1. Everything the game keeps (stored settings, the bundle cache, crash.log, the device\n"
         "id, so the same guest) lives in --data-dir DIR; without it a script run uses a fresh temporary folder (a new\n"
@@ -52,6 +53,9 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "afford), the name prompt gets --autoplay-name, a wardrobe step takes its free item, items and photos are\n"
         "closed; it stops at the end of the chapter (exit 0), or reads on through --autoplay-chapters N chapter ends,\n"
         "or leaves the book with the back button after --autoplay-leave-after N actions of the last of those chapters.\n"
+        "In a book it goes on through the library: Continue on the chapter-complete screen, the chapter carousel's\n"
+        "card (for keys when the chapter must be unlocked), and after the book-complete screen a restart of the last\n"
+        "chapter from the library (--book demo --autoplay-chapters 3 reads the whole demo).\n"
         "Game time moves by a fixed step each frame and nothing is drawn, so it runs as fast as the game allows. Each\n"
         "action is one \"[autoplay] ...\" line on stderr; a screen that does not change for 90 s of game time ends the\n"
         "run (exit 1). With --screenshots DIR it writes the screen it ended on as DIR/autoplay_end.png.\n"
@@ -103,7 +107,14 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                             ->needs(autoplayOption);
     app.add_option("--autoplay-name", o.autoplayName, "the name autoplay types into the name prompt (default Ada)")
         ->needs(autoplayOption);
+    app.add_option("--ads", o.ads,
+                   "how the simulated ad network's rewarded videos end: ok (watched to the end), skip (given up "
+                   "early, no reward) or fail (not shown); default: the stored setting ads_mode, else ok")
+        ->check(CLI::IsMember({"ok", "skip", "fail"}));
     app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
+    app.add_flag("--dev", o.dev,
+                 "the developer panel: a DEV button at the screen's left edge opens test buttons (error message, "
+                 "popups, complete the chapter, go to a part, clear settings or server data, logs on/off)");
     app.add_flag("--verbose", o.verbose, "print each script line as it runs")->needs(scriptOption);
     app.add_option("--frames", o.frames, "close the window after this many frames (0: when the player closes it)")
         ->check(CLI::Range(static_cast<std::uint64_t>(0), static_cast<std::uint64_t>(100'000'000)))

@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "platform/animator.h"
 #include "platform/sdl/sdl_platform.h"
@@ -131,7 +133,9 @@ std::optional<Autoplay::Target> Autoplay::Look() {
         return Target{"message", title + "|" + TextOf(message, "panel/text"), "message: " + Short(title),
                       {[this, button] { return Tap(button); }}, button};
     }
+    if (auto rewards = LookAtRewards()) return rewards;
     if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
+    if (auto library = LookAtLibrary()) return library;
     if (View* wardrobe = Shown(_views.wardrobe)) return LookAtWardrobe(*wardrobe);
     if (View* input = Shown(_views.input)) {
         View* field = input->Find("input");
@@ -168,6 +172,52 @@ std::optional<Autoplay::Target> Autoplay::Look() {
         View* dialog = Shown(path);
         if (dialog == nullptr) continue;
         if (auto line = LookAtDialog(*dialog)) return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<Autoplay::Target> Autoplay::LookAtRewards() {
+    if (Shown(_views.video) != nullptr) {
+        View* close = Shown(_views.videoClose);
+        if (close == nullptr) return Target{"video", "playing", "video: playing", {}, nullptr};
+        return Target{"video", "finished", "video: watched to its end, close", {[this, close] { return Tap(close); }}, close};
+    }
+    if (View* collect = Shown(_views.rewardCollect); collect != nullptr && collect->IsInteractableInHierarchy()) {
+        const std::string count = TextOf(collect->Parent(), "reward/count");
+        return Target{"reward", count, "reward: collect " + count, {[this, collect] { return Tap(collect); }}, collect};
+    }
+    if (Shown(_views.notEnough) != nullptr) {
+        View* toRewards = Shown(_views.notEnoughToRewards);
+        if (toRewards != nullptr && !_outOfReach.empty() && _rewardsTried.count(_outOfReach) == 0) {
+            const std::string choice = _outOfReach;
+            return Target{"not_enough", choice, "not enough crystals: to the rewards",
+                          {[this, toRewards, choice] {
+                              if (!Tap(toRewards)) return false;
+                              _rewardsTried.insert(choice);
+                              _videoWatched = false;
+                              return true;
+                          }},
+                          toRewards};
+        }
+        View* close = Shown(_views.notEnoughClose);
+        return Target{"not_enough", "close", "not enough crystals: close", {[this, close] { return Tap(close); }}, close};
+    }
+    if (Shown(_views.rewards) != nullptr) {
+        if (View* gift = Shown(_views.rewardsGift)) {
+            return Target{"rewards", "gift", "rewards: take the daily gift", {[this, gift] { return Tap(gift); }}, gift};
+        }
+        View* watch = Shown(_views.rewardsVideo);
+        if (watch != nullptr && !_videoWatched) {
+            return Target{"rewards", "video", "rewards: watch a video",
+                          {[this, watch] {
+                              if (!Tap(watch)) return false;
+                              _videoWatched = true;
+                              return true;
+                          }},
+                          watch};
+        }
+        View* back = Shown(_views.rewardsBack);
+        return Target{"rewards", "back", "rewards: back to the story", {[this, back] { return Tap(back); }}, back};
     }
     return std::nullopt;
 }
@@ -213,6 +263,19 @@ std::optional<Autoplay::Target> Autoplay::LookAtChoices(View& dialog, View& opti
             if (o.cost >= 0 && o.cost <= balance) {
                 pick = &o;
                 break;
+            }
+        }
+    }
+    // A priced option out of reach: once per choice, to the rewards for crystals (the tap opens the
+    // not-enough popup, whose button leads to the rewards window); then it looks again.
+    if (pick == nullptr && _options.buy && _rewardsTried.count(key) == 0) {
+        for (const Option& o : shown) {
+            if (o.cost >= 0) {
+                _outOfReach = key;
+                View* button = o.button;
+                return Target{"choice", key,
+                              fmt::format("choice: {} (priced {}, out of reach: crystals first)", Short(o.text), o.cost),
+                              {[this, button] { return Tap(button); }}, button};
             }
         }
     }
@@ -263,6 +326,112 @@ std::optional<Autoplay::Target> Autoplay::LookAtEnd(View& panel) {
     View* onward = Find(_views.endContinue);
     return Target{"end", panel.Path() + "|" + title, "next chapter after: " + Short(title),
                   {[this, onward] { return Tap(onward); }}, onward};
+}
+
+// The library's screens, topmost first: the restart view, the completion screens, the carousel,
+// and (on the way to a restart) the library's book card.
+std::optional<Autoplay::Target> Autoplay::LookAtLibrary() {
+    if (_views.library.empty()) return std::nullopt;
+    if (View* restart = Shown(_views.restartView)) {
+        View* button = restart->Find("frame/panel/restart_keys");
+        if (!IsOnScreen(button)) button = restart->Find("frame/panel/restart_free");
+        const std::string label = TextOf(button, "label");
+        if (_restartStep > 0) _restartStep = 3;
+        return Target{"restart", label, "restart: " + Short(label), {[this, button] { return Tap(button); }}, button};
+    }
+    if (View* complete = Shown(_views.chapterComplete)) {
+        const std::string title = TextOf(complete, "frame/panel/chapter");
+        View* onward = complete->Find("frame/panel/continue");
+        return Target{"end", complete->Path() + "|" + title, "chapter complete: continue after " + Short(title),
+                      {[this, onward] { return Tap(onward); }}, onward};
+    }
+    if (View* complete = Shown(_views.bookComplete)) {
+        const std::string title = TextOf(complete, "frame/panel/title");
+        View* close = complete->Find("frame/panel/close");
+        return Target{"book_end", complete->Path() + "|" + title, "book complete: " + Short(title) + "; close it",
+                      {[this, close] { return Tap(close); }}, close};
+    }
+    if (View* catalog = Shown(_views.chapters)) return LookAtChapters(*catalog);
+    if (_restartStep == 1 && !_bookTitle.empty()) {
+        // The library's card of the book just finished.
+        View* library = Shown(_views.library);
+        std::vector<View*> pending = {library};
+        while (!pending.empty()) {
+            View* view = pending.back();
+            pending.pop_back();
+            if (view == nullptr || !view->IsShownInHierarchy()) continue;
+            if (view->Name().rfind("card_", 0) == 0 && TextOf(view, "title") == _bookTitle)
+                return Target{"card", view->Path(), "library: open " + Short(_bookTitle),
+                              {[this, view] {
+                                  if (!Tap(view)) return false;
+                                  _restartStep = 2;
+                                  return true;
+                              }},
+                              view};
+            for (std::size_t i = 0; i < view->ChildCount(); ++i) pending.push_back(view->ChildAt(i));
+        }
+    }
+    return std::nullopt;
+}
+
+// The carousel: the current card's button, or its restart button once the book is complete.
+std::optional<Autoplay::Target> Autoplay::LookAtChapters(View& catalog) {
+    View* content = catalog.Find("frame/carousel/content");
+    if (content == nullptr) return std::nullopt;
+    const float middle = _tree.CanvasWidth() / 2;
+    View* current = nullptr;
+    float best = 0;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        View* panel = content->ChildAt(i);
+        const Platform::Rect rect = panel->ScreenRect();
+        const float distance = std::abs(rect.x + rect.width / 2 - middle);
+        if (current == nullptr || distance < best) {
+            current = panel;
+            best = distance;
+        }
+    }
+    if (current == nullptr) return std::nullopt;
+    _bookTitle = TextOf(current, "title");
+    const std::string chapter = TextOf(current, "chapter");
+    if (_restartStep >= 1) {
+        // 1: the book-complete screen is closing, and the carousel with it.
+        if (_restartStep == 1) return std::nullopt;
+        if (_restartStep == 3) {
+            // The restart view has closed over the carousel: the chapter restarted.
+            Finish(0, fmt::format("done: {} chapters, the book complete, {} restarted, {} actions", _chaptersRead,
+                                  Short(chapter), _actions));
+            return std::nullopt;
+        }
+        View* restart = catalog.Find("frame/restart");
+        return Target{"chapters", "restart|" + chapter, "chapters: restart view for " + Short(chapter),
+                      {[this, restart] { return Tap(restart); }}, restart};
+    }
+    for (const char* name : {"resume_keys", "resume", "start"}) {
+        View* button = current->Find(std::string("buttons/") + name);
+        if (!IsOnScreen(button)) continue;
+        const std::string what = std::string(name) == "resume_keys" ? "open for keys" : name;
+        return Target{"chapters", current->Path() + "|" + name, fmt::format("chapters: {} {}", what, Short(chapter)),
+                      {[this, button] { return Tap(button); }}, button};
+    }
+    return std::nullopt;
+}
+
+AutoplayViews BookRunViews(const std::string& host) {
+    AutoplayViews views;
+    views.library = host + "/library";
+    views.chapterComplete = host + "/library/screens/chapter_complete/inner";
+    views.bookComplete = host + "/library/screens/book_complete/inner";
+    views.chapters = host + "/library/screens/chapters_catalog";
+    views.restartView = host + "/library/screens/restart_chapter/inner";
+    // Leaving a book opens the library (with the book's carousel over it).
+    views.leftPanels = {host + "/library/screens/chapters_catalog"};
+    return views;
+}
+
+std::optional<std::string> Autoplay::TakeScreenshotRequest() {
+    std::optional<std::string> request = std::move(_screenshotRequest);
+    _screenshotRequest.reset();
+    return request;
 }
 
 bool Autoplay::LeftTheBook() const {
@@ -326,11 +495,20 @@ void Autoplay::OnFrame(Microseconds now) {
     const double retry = target->kind == "line" ? _options.retrySeconds : _options.retryOtherSeconds;
     if (_actedOnSeen > 0 && Seconds(now - _lastAction) < retry) return;
 
-    if (target->kind == "end") {
+    if (target->kind == "book_end") {
         if (!_endCounted) {
             _endCounted = true;
             ++_chaptersRead;
-            const std::string title = TextOf(Find(_views.endTitle), "");
+            _restartStep = 1;
+            Say(fmt::format("end of the book after chapter {}: {}", _chaptersRead,
+                            Short(target->key.substr(target->key.find('|') + 1))));
+        }
+    } else if (target->kind == "end") {
+        if (!_endCounted) {
+            _endCounted = true;
+            ++_chaptersRead;
+            const std::string title = _views.chapterComplete.empty() ? TextOf(Find(_views.endTitle), "")
+                                                                     : target->key.substr(target->key.find('|') + 1);
             Say(fmt::format("end of chapter {} of {}: {}", _chaptersRead, _options.chapters, Short(title)));
         }
         if (_chaptersRead >= _options.chapters) {
@@ -344,6 +522,16 @@ void Autoplay::OnFrame(Microseconds now) {
         Say(fmt::format("leave the book after {} actions of the chapter (chapter {} of this run): the back button",
                         _chapterActions, _chaptersRead + 1));
         return;
+    }
+    if (_screenshots && !_views.library.empty()) {
+        static const std::map<std::string, std::string> kShots = {{"end", "chapter_complete"}, {"book_end", "book_complete"},
+                                                                   {"chapters", "chapters"}, {"restart", "restart"},
+                                                                   {"card", "library"}};
+        const auto shot = kShots.find(target->kind);
+        if (shot != kShots.end() && _shot.insert(shot->second).second) {
+            _screenshotRequest = shot->second;
+            return;
+        }
     }
     const bool nextChapter = target->kind == "end";
     Act(std::move(*target));
@@ -370,7 +558,22 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
         },
         options, views);
     Platform::Scheduler& scheduler = platform.GetScheduler();
+    autoplay.SetScreenshots(screenshotFolder.has_value());
     const Platform::PollerId poller = platform.Loop().AddPoller([&] { autoplay.OnFrame(scheduler.Time()); });
+    // A library screen met for the first time: one frame drawn without moving game time.
+    auto save = [&](const std::string& name) {
+        platform.Loop().SetRenderer(&platform.Renderer());
+        platform.StepFrame(Microseconds{0});
+        platform.Loop().SetRenderer(nullptr);
+        std::error_code ec;
+        std::filesystem::create_directories(*screenshotFolder, ec);
+        const std::filesystem::path file = *screenshotFolder / (name + ".png");
+        std::string error;
+        if (ec || !platform.SavePng(file.string(), &error))
+            std::fprintf(stderr, "[autoplay] cannot write %s: %s\n", file.c_str(), ec ? ec.message().c_str() : error.c_str());
+        else
+            std::printf("wrote %s\n", file.c_str());
+    };
     std::uint64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
     while (!autoplay.Finished()) {
@@ -380,6 +583,7 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
             break;
         }
         platform.StepFrame(step);
+        if (auto shot = autoplay.TakeScreenshotRequest()) save(*shot);
     }
     platform.Loop().RemovePoller(poller);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

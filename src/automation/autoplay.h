@@ -13,7 +13,13 @@
 //   an item, a photo  closes it (a photo is not bought);
 //   a message box     presses its button;
 //   the chapter's end stops (exit 0), or presses the end panel's button to go on to the next
-//                     chapter until the wanted number of chapters is read.
+//                     chapter until the wanted number of chapters is read;
+// and in a book run, the library's screens:
+//   chapter complete  counts the chapter; Continue, unless that was the last chapter to read;
+//   the carousel      the current card's start, resume, or resume-for-keys button;
+//   book complete     counts the chapter, closes the screen, opens the book's card in the
+//                     library and restarts the chapter from the carousel's restart view; the run
+//                     ends (exit 0) once the restart view has closed.
 // Every action is one line "[autoplay] ..." on stderr. A screen that stays the same for too long
 // in game time ends the run as stuck (exit 1).
 
@@ -67,7 +73,29 @@ struct AutoplayViews {
     std::string endContinue = "reading_screen/chapter_end/box/again";
     // Panels that mean the book was left (after --autoplay-leave-after); any one shown ends the run.
     std::vector<std::string> leftPanels = {"reading_screen/chapter_end"};
+    // The rewards: the ad network's video (and its close at the end), the reward popup's collect,
+    // the not-enough-crystals popup (its way to the rewards window, and its close), and the rewards
+    // window (the daily gift, a video, the back button).
+    std::string video = "rewarded_video";
+    std::string videoClose = "rewarded_video/close";
+    std::string rewardCollect = "currency_popups_window/reward_popup/inner/panel/collect";
+    std::string notEnough = "currency_popups_window/not_enough_gems/view";
+    std::string notEnoughToRewards = "currency_popups_window/not_enough_gems/view/panel/bottom/to_rewards";
+    std::string notEnoughClose = "currency_popups_window/not_enough_gems/view/panel/bottom/close";
+    std::string rewards = "award_window/inner";
+    std::string rewardsGift = "award_window/inner/scroll/daily/active/take";
+    std::string rewardsVideo = "award_window/inner/scroll/video/active/watch";
+    std::string rewardsBack = "award_window/inner/back_button";
+    // The library's screens of a book run; empty in a chapter run, which has none.
+    std::string library;          // the library window
+    std::string chapterComplete;  // the chapter-complete screen's content
+    std::string bookComplete;     // the book-complete screen's content
+    std::string chapters;         // the chapter carousel
+    std::string restartView;      // the restart view's content
 };
+
+// The library's screens under the canvas root's `host` view (the book run's "library_host").
+AutoplayViews BookRunViews(const std::string& host);
 
 class Autoplay {
 public:
@@ -93,6 +121,12 @@ public:
     // Ends the run as failed (the program's own limits, e.g. too many frames).
     void Fail(const std::string& why);
 
+    // With screenshots on, the first time each of the library's screens is about to be acted on
+    // the action waits a frame and the screen's name ("library", "chapters", "chapter_complete",
+    // "book_complete", "restart") is handed out once by TakeScreenshotRequest.
+    void SetScreenshots(bool on) noexcept { _screenshots = on; }
+    std::optional<std::string> TakeScreenshotRequest();
+
 private:
     struct Target {
         std::string kind;        // "line", "choice", ...: what the screen shows
@@ -107,6 +141,10 @@ private:
     std::optional<Target> LookAtChoices(Platform::View& dialog, Platform::View& options);
     std::optional<Target> LookAtWardrobe(Platform::View& panel);
     std::optional<Target> LookAtEnd(Platform::View& panel);
+    // The rewards' screens, topmost first; nothing when none is up.
+    std::optional<Target> LookAtRewards();
+    std::optional<Target> LookAtLibrary();
+    std::optional<Target> LookAtChapters(Platform::View& catalog);
     bool LeftTheBook() const;
     void Act(Target target);
     void Finish(int code, const std::string& line);
@@ -134,9 +172,19 @@ private:
     int _actedOnSeen = 0;                      // actions on the screen seen now
     std::vector<std::function<bool()>> _plan;  // the rest of the action under way
     std::set<std::string> _wardrobeSeen;       // priced items of the wardrobe step passed over
+    std::set<std::string> _rewardsTried;       // choices out of reach that sent it to the rewards once
+    std::string _outOfReach;                   // the choice it is getting crystals for now
+    bool _videoWatched = false;                // this visit to the rewards window watched its video
     bool _leaving = false;
     Platform::Microseconds _leftAt{0};
     bool _endCounted = false;  // the end panel shown now was counted
+    // After the book-complete screen: 0 not yet, 1 back to the library, 2 the book's carousel
+    // opened again, 3 the restart view used.
+    int _restartStep = 0;
+    bool _screenshots = false;
+    std::set<std::string> _shot;
+    std::optional<std::string> _screenshotRequest;
+    std::string _bookTitle;  // the book the carousel showed last
     bool _finished = false;
     int _exitCode = 0;
     std::string _failure;

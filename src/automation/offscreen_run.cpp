@@ -186,7 +186,7 @@ int RunOffscreenAutoplay(const App::QuillonOptions& options) {
     auto settings = std::make_shared<Platform::MemorySettingsStore>();
     if (bookOptions) {
         bookLaunch = App::BookLaunch::Start(*platform, *bookOptions, &error);
-        views.leftPanels = {"book_library"};  // leaving a book shows its library panel
+        views = BookRunViews("library_host");  // the library's screens of a book run
     } else {
         launch = App::ChapterLaunch::Start(*platform, settings, App::ChapterOptions(options, *chapter, *resources, true), &error);
     }

@@ -45,12 +45,14 @@ void CurrencyPopups::Open(Popup& popup, const char* name, std::int32_t count, st
     ++popup.state.TimesOpened;
     popup.onClose = std::move(onClose);
     Core::GameLogger::Log(fmt::format("{0}: open, balance {1}", name, count));
+    if (popup.view != nullptr) popup.view->ShowPopup(count);
 }
 
 void CurrencyPopups::Close(Popup& popup, const char* name) {
     if (!popup.state.Open || popup.state.Closing) return;
     popup.state.Closing = true;
     Core::GameLogger::Log(fmt::format("{0}: close", name));
+    if (popup.view != nullptr) popup.view->PlayClose();
     std::weak_ptr<bool> alive = _alive;
     const int opening = popup.state.TimesOpened;
     _scheduler.Delay(kCloseSeconds, [alive, &popup, opening, name = std::string(name)] {
@@ -58,6 +60,7 @@ void CurrencyPopups::Close(Popup& popup, const char* name) {
         if (alive.expired() || popup.state.TimesOpened != opening || !popup.state.Closing) return;
         popup.state.Open = false;
         popup.state.Closing = false;
+        if (popup.view != nullptr) popup.view->HidePopup();
         std::function<void()> onClose = std::move(popup.onClose);
         popup.onClose = nullptr;
         try {

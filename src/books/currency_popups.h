@@ -1,9 +1,11 @@
 #pragma once
 // The not-enough popups (`CurrencyPopupsWindow.PopupNotEnoughGems` / `PopupNotEnoughKeys` with
-// their `NotEnoughPopup`s) as the story uses them, without their views: which popup is open, the
-// balance it was opened with, and the close that runs the popup's close action 0.5 s later (when
-// its hide animation ends). The popups' views come with the rewards screens; until then every
-// opening and closing is logged.
+// their `NotEnoughPopup`s) as the story uses them: which popup is open, the balance it was opened
+// with, and the close that runs the popup's close action 0.5 s later (when its hide animation
+// ends). Every opening and closing is logged. The views (the rewards library's NotEnoughPopup,
+// owned by its CurrencyPopupsWindow) follow through INotEnoughPopupView: shown with the balance on
+// opening, their hide states played on closing, hidden at the end. Without views (tests of the
+// story alone) only the state changes.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,15 @@
 #include "tasks/i_currency_window.h"
 
 namespace Quillon::Game {
+
+// What a popup's view does as the popup opens and closes.
+class INotEnoughPopupView {
+public:
+    virtual ~INotEnoughPopupView() = default;
+    virtual void ShowPopup(std::int32_t count) = 0;
+    virtual void PlayClose() = 0;
+    virtual void HidePopup() = 0;
+};
 
 class CurrencyPopups final : public ICurrencyPopups {
 public:
@@ -40,12 +51,19 @@ public:
         int TimesOpened = 0;
     };
     const PopupState& Gems() const noexcept { return _gems.state; }
+    // The views of the two popups (either may be nullptr); they must outlive this object or be
+    // unset first.
+    void SetViews(INotEnoughPopupView* gems, INotEnoughPopupView* keys) noexcept {
+        _gems.view = gems;
+        _keys.view = keys;
+    }
     const PopupState& Keys() const noexcept { return _keys.state; }
 
 private:
     struct Popup {
         PopupState state;
         std::function<void()> onClose;
+        INotEnoughPopupView* view = nullptr;
     };
     void Open(Popup& popup, const char* name, std::int32_t count, std::function<void()> onClose);
     void Close(Popup& popup, const char* name);

@@ -55,10 +55,22 @@ const Core::BookEntity* LibraryBookCatalog::FindBook(std::string_view bookId) co
     return Library().FindBook(bookId);
 }
 
+std::string PlayerBookList::Country() const {
+    const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+    return player != nullptr ? player->Country : std::string();
+}
+
+bool PlayerBookList::HasBookData(std::string_view bookId) const {
+    return PlayerManager::Instance().GetBookData(bookId) != nullptr;
+}
+
 void InstallLibraryBookCatalog() {
     auto catalog = std::make_shared<LibraryBookCatalog>();
     PlayerManager::Instance().SetBookCatalog(catalog);
-    if (GameManager* manager = GameManager::Instance()) manager->SetBookListCatalog(catalog);
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->SetBookListCatalog(catalog);
+        manager->SetBookListPlayer(std::make_shared<PlayerBookList>());
+    }
 }
 
 }  // namespace Quillon::Game

@@ -25,7 +25,17 @@ public:
     const Core::BookEntity* FindBook(std::string_view bookId) const override;
 };
 
-// Installs one catalogue in the player manager and, when it exists, the game manager.
+// The player as the game manager's book lists see it: the country and the books with save data
+// of the live player record (PlayerManager), so that a removed book stays offered to a player
+// who started it and a country lock applies. No record: no country and no books.
+class PlayerBookList final : public IBookListPlayer {
+public:
+    std::string Country() const override;
+    bool HasBookData(std::string_view bookId) const override;
+};
+
+// Installs one catalogue in the player manager and, when it exists, the game manager, with the
+// player's own books as the game manager's source of the player.
 void InstallLibraryBookCatalog();
 
 }  // namespace Quillon::Game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "core/relative_name.h"
@@ -71,6 +72,20 @@ public:
 
 private:
     std::string _root;
+};
+
+// Several providers asked in order: the first that has an asset answers.
+class LayeredAssetProvider final : public IAssetProvider {
+public:
+    explicit LayeredAssetProvider(std::vector<std::shared_ptr<IAssetProvider>> layers) : _layers(std::move(layers)) {}
+    std::optional<AssetData> FindAsset(std::string_view name, AssetKind kind) override {
+        for (const auto& layer : _layers)
+            if (auto found = layer->FindAsset(name, kind)) return found;
+        return std::nullopt;
+    }
+
+private:
+    std::vector<std::shared_ptr<IAssetProvider>> _layers;
 };
 
 }  // namespace Quillon::Core

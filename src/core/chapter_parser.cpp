@@ -7,6 +7,8 @@ namespace Quillon::Core {
 void ChapterParser::Parse(InfoChapter& entity, const JsonNode& json) {
     entity.Index = json["index"].AsInt();
     entity.NeedBuy = json["need_buy"].AsBool();
+    // The game server charges the same: 1 key when a chapter to unlock names no price.
+    entity.KeysPrice = entity.NeedBuy ? (json["keys_price"].IsAbsent() ? 1 : json["keys_price"].AsInt()) : 0;
     entity.DefaultBgImageId = json["default_bg_image"].AsString();
     entity.DefaultSoundId = json["default_sound"].AsString();
     entity.ConfigPath = json["config"].AsString();

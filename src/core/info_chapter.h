@@ -12,6 +12,7 @@ class InfoChapter {
 public:
     std::int32_t Index = 0;  // ordinal in the book; stored only
     bool NeedBuy = false;    // must be unlocked for keys before it is played
+    std::int32_t KeysPrice = 0;    // keys that unlock (or restart) a chapter that must be unlocked
     std::string DefaultBgImageId;  // background shown when the chapter starts from its beginning
     std::string DefaultSoundId;    // sound played when the chapter starts from its beginning
     std::string ConfigPath;        // resource path of the chapter configuration file

@@ -43,6 +43,11 @@ public:
     DateTime NextUpdate = DateTime::Min();  // reward-state data only
     std::int32_t AvailableDailyFreeReward = 0;              // reward-state data only
     std::vector<std::string> AvailableDailyAdsRewards;      // reward-state data only, server order
+    // The crystals the rewards pay, as the server grants them (reward-state data only; an answer
+    // without them keeps the last known amounts).
+    std::int32_t FreeDailyGems = 0;
+    std::int32_t AdsRewardGems = 0;
+    std::int32_t AnotherGemsReward = 0;
     std::int32_t AddSocialReward = 0;
     std::string Country;  // lower case
     PlayerIdfaStatus IdfaStatus = PlayerIdfaStatus::None;

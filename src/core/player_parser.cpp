@@ -115,6 +115,9 @@ void PlayerParser::ParsePlayerAwardData(PlayerEntity& entity, const JsonNode& js
     entity.NextUpdate = ReadDateTime(json["next_update"]);
     entity.NextKeysUpdate = ReadDateTime(json["next_keys_update"]);
     entity.OfferwallCrystals = json["offerwall_crystals"].AsInt();
+    if (!json["free_daily_gems"].IsAbsent()) entity.FreeDailyGems = json["free_daily_gems"].AsInt();
+    if (!json["ads_reward_gems"].IsAbsent()) entity.AdsRewardGems = json["ads_reward_gems"].AsInt();
+    if (!json["another_gems_reward"].IsAbsent()) entity.AnotherGemsReward = json["another_gems_reward"].AsInt();
 }
 
 }  // namespace Quillon::Core

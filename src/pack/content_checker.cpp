@@ -5,6 +5,7 @@
 #include "pack/content_checker.h"
 
 #include "core/part_id.h"
+#include "pack/scenario_flow.h"
 #include "core/task_type.h"
 #include "core/whole_file.h"
 
@@ -71,6 +72,30 @@ struct LookUse {
     std::string path;
 };
 
+// Where the source file of an asset path lies under the content folder, for a fix line.
+std::string SourceFileHint(std::string_view assetPath) {
+    const std::string path(assetPath);
+    if (path.rfind("stories/", 0) == 0) return "books/" + path.substr(8);
+    if (path.rfind("icons/", 0) == 0) {
+        const std::size_t slash = path.find('/', 6);
+        if (slash != std::string::npos) return "books/" + path.substr(6, slash - 6) + "/icons" + path.substr(slash);
+    }
+    if (const std::size_t photos = path.find("/photos/"); photos != std::string::npos) return "books/" + path;
+    return path;
+}
+
+// A few ids of a set, for a fix line.
+std::string Listed(const std::set<std::string>& ids) {
+    if (ids.empty()) return "(none defined)";
+    std::string out;
+    std::size_t shown = 0;
+    for (const std::string& id : ids) {
+        if (shown++ == 8) return out + ", ...";
+        out += (out.empty() ? "" : ", ") + id;
+    }
+    return out;
+}
+
 struct BookConfig {
     std::string assetPath;
     std::string file;
@@ -81,8 +106,9 @@ struct BookConfig {
 
 class Checker {
 public:
-    Checker(const ContentSources& sources, const fs::path& resources, PackDiagnostics& diagnostics)
-        : _sources(sources), _resources(resources), _d(diagnostics) {}
+    Checker(const ContentSources& sources, const fs::path& resources, const CheckScope& scope,
+            PackDiagnostics& diagnostics)
+        : _sources(sources), _resources(resources), _scope(scope), _d(diagnostics) {}
 
     CheckedContent Run(const JsonNode& storiesList) {
         _out.storiesList = storiesList;
@@ -98,8 +124,9 @@ public:
         if (_sources.remoteConfig) ParseJsonFile(*_sources.remoteConfig, _sources.Label(*_sources.remoteConfig), _d);
         CheckPresets();
         CheckStoriesList();
-        CheckGameConfig();
+        if (_scope.book.empty()) CheckGameConfig();
         CheckLookCoverage();
+        CheckTextTables();
         return std::move(_out);
     }
 
@@ -159,7 +186,9 @@ private:
         const SourceAsset* asset = _sources.Find(name);
         if (!asset) {
             if (IsBuiltIn(name, kind)) return nullptr;
-            _d.Error(file, path, fmt::format("asset \"{}\" is missing: no source file has that asset path", name));
+            _d.Error(file, path, fmt::format("asset \"{}\" is missing: no source file has that asset path", name),
+                     {"missing-asset", fmt::format("add the file content/{} (with its ending) or name an asset that exists",
+                                                   SourceFileHint(name))});
             return nullptr;
         }
         if (asset->kind != kind) {
@@ -200,13 +229,15 @@ private:
     }
 
     void CheckId(const std::string& file, const JsonPath& path, const JsonNode& value, const std::set<std::string>& ids,
-                 std::string_view what, bool required = true) {
+                 std::string_view what, bool required = true, std::string_view kind = "missing-id") {
         const std::string id = value.AsString();
         if (id.empty()) {
-            if (required) _d.Error(file, path, fmt::format("needs {}", what));
+            if (required) _d.Error(file, path, fmt::format("needs {}", what), {std::string(kind), ""});
             return;
         }
-        if (!ids.count(id)) _d.Error(file, path, fmt::format("\"{}\" is not {}", id, what));
+        if (!ids.count(id))
+            _d.Error(file, path, fmt::format("\"{}\" is not {}", id, what),
+                     {std::string(kind), fmt::format("use one of: {}", Listed(ids))});
     }
 
     // ---- character presets
@@ -214,6 +245,7 @@ private:
     void CheckPresets() {
         for (const auto& [path, asset] : _sources.assets) {
             if (asset.kind != AssetKind::CharacterPreset) continue;
+            if (!_scope.book.empty() && asset.book != _scope.book) continue;
             const JsonNode* doc = Doc(path);
             if (!doc) continue;
             std::set<std::string> pictures;
@@ -308,6 +340,7 @@ private:
         }
         std::map<std::string, std::string> chapterOwner;  // chapter id -> book
         for (const auto& [book, entry] : list.Members()) {
+            if (!_scope.book.empty() && book != _scope.book) continue;
             const JsonPath at = root.Key(book);
             if (!entry.IsObject()) {
                 _d.Error(file, at, "a book entry is an object");
@@ -328,7 +361,7 @@ private:
                 CheckAsset(file, at.Key("photos").Key(photoId).Key("path"), photo["path"], AssetKind::Picture,
                            Reach::Photos, book, "");
                 if (!photo["price"].IsAbsent() && !photo["price"].IsNumber())
-                    _d.Error(file, at.Key("photos").Key(photoId).Key("price"), "a price is a number");
+                    NotANumber(file, at.Key("photos").Key(photoId).Key("price"), photo["price"], "a price");
             }
             const JsonNode& chapters = entry["chapters"];
             if (!chapters.IsObject() || chapters.Count() == 0) {
@@ -337,6 +370,7 @@ private:
             }
             const std::set<std::string> chapterIds = KeysOf(chapters);
             for (const auto& [chapter, info] : chapters.Members()) {
+                if (!_scope.chapter.empty() && chapter != _scope.chapter) continue;
                 const JsonPath cat = at.Key("chapters").Key(chapter);
                 if (auto [it, inserted] = chapterOwner.emplace(chapter, book); !inserted)
                     _d.Error(file, cat,
@@ -367,7 +401,7 @@ private:
             _d.Error(file, at.Key("next_chapter"), "needs the following chapter (the last chapter names itself)");
         if (!info["index"].IsNumber()) _d.Error(file, at.Key("index"), "needs the chapter's number");
         if (!info["keys_price"].IsAbsent() && !info["keys_price"].IsNumber())
-            _d.Error(file, at.Key("keys_price"), "a price is a number");
+            NotANumber(file, at.Key("keys_price"), info["keys_price"], "a price");
 
         // The book's text tables, in each language the chapter offers.
         const std::string localization = bookEntry["localization"].AsString();
@@ -396,6 +430,8 @@ private:
         }
         if (configAsset && config) CheckChapterConfig(configAsset->assetPath, *config);
         if (scenarioAsset && config) CheckScenario(scenarioAsset->assetPath, *config, photoIds);
+        if (scenarioAsset && configAsset && config)
+            CheckChapterTexts(book, info, bookEntry, scenarioAsset->assetPath, configAsset->assetPath, *config);
     }
 
     // ---- book configurations
@@ -450,7 +486,7 @@ private:
 
         for (const char* key : {"rewards", "options", "clothes", "heads"})
             for (const auto& [id, value] : mapOf(key).Members()) {
-                if (!value.IsNumber()) _d.Error(file, root.Key(key).Key(id), "a price or reward is a number");
+                if (!value.IsNumber()) NotANumber(file, root.Key(key).Key(id), value, "a price or reward");
                 if (std::string_view(key) == "rewards") config.rewards.insert(id);
             }
         for (const auto& [id, value] : mapOf("clothes").Members()) config.outfits.push_back({id, file, root.Key("clothes").Key(id).ToString()});
@@ -461,6 +497,9 @@ private:
                     _d.Error(file, root.Key(key).Key(setId), "a set is an array of ids");
                     continue;
                 }
+                if (members.Count() == 0)
+                    _d.Warning(file, root.Key(key).Key(setId), "the set is empty: the wardrobe has nothing to offer in it",
+                               {"empty-style", "add the ids of its heads or outfits, or remove the set"});
                 for (std::size_t i = 0; i < members.Elements().size(); ++i)
                     uses.push_back({members[i].AsString(), file, root.Key(key).Key(setId).Index(i).ToString()});
             }
@@ -544,6 +583,154 @@ private:
             }
             for (std::size_t i = 0; i < tasks.Elements().size(); ++i) CheckTask(tasks[i], root.Key(partId).Index(i), context);
         }
+        CheckFlow(assetPath, *doc, context);
+    }
+
+    // ---- the way through a scenario
+
+    void CheckFlow(const std::string& assetPath, const JsonNode& doc, ScenarioContext& c) {
+        ScenarioFlow flow = ReadScenarioFlow(doc);
+        const std::set<std::string> reachable = flow.Reachable();
+        for (const PartFlow& part : flow.parts) {
+            if (!reachable.contains(part.id))
+                _d.Warning(c.file, JsonPath().Key(part.id),
+                           "no jump reaches this part and the part before it never runs into it, so no reader sees it",
+                           {"unreachable-part",
+                            "add a goto_part to it, let the part before it end without a jump, or remove it"});
+            for (const JsonPath& dead : part.deadTasks)
+                _d.Warning(c.file, dead, "never runs: a goto_part or complete_chapter before it ends the part",
+                           {"dead-task", "move it before the jump or remove it"});
+        }
+        if (!flow.CanEnd(reachable))
+            _d.Error(c.file, JsonPath(),
+                     "the chapter cannot end: no part a reader reaches completes it (a complete_chapter, or the last "
+                     "part's end)",
+                     {"no-ending", "add a complete_chapter, or let the last part end without a jump"});
+        for (const ScenarioFlow::Loop& loop : flow.InstantLoops(reachable)) {
+            const std::string chain = loop.Chain();
+            _d.Error(c.file, loop.at,
+                     fmt::format("the parts {} jump in a loop with nothing for the reader in between: the chapter "
+                                 "stops there with an error",
+                                 chain),
+                     {"jump-loop", "put a line or a choice on the way, or jump elsewhere"});
+        }
+        // A choice that only sells its options: a reader without crystals cannot go on.
+        const JsonNode* options = c.config->doc ? &(*c.config->doc)["options"] : nullptr;
+        for (const ChoiceUse& choice : flow.choices) {
+            if (choice.optionIds.empty() || options == nullptr) continue;
+            const bool allPriced = std::all_of(choice.optionIds.begin(), choice.optionIds.end(), [&](const std::string& id) {
+                return (*options)[id].AsInt() > 0;
+            });
+            if (allPriced)
+                _d.Warning(c.file, choice.at,
+                           "every option of this choice costs crystals: a reader without crystals is stuck here",
+                           {"priced-choice", "make at least one option free (no entry in the book configuration's \"options\")"});
+        }
+        _flows[assetPath] = std::move(flow);
+    }
+
+    // ---- texts
+
+    // The text keys a chapter looks up, each in every language the chapter offers.
+    void CheckChapterTexts(const std::string& book, const JsonNode& info, const JsonNode& bookEntry,
+                           const std::string& scenarioPath, const std::string& configPath, const BookConfig& config) {
+        const std::string localization = bookEntry["localization"].AsString();
+        if (localization.empty()) return;
+        BookTexts& texts = _bookTexts[book];
+        const auto flow = _flows.find(scenarioPath);
+        const std::string scenarioFile = FileOf(scenarioPath);
+        // Keys outside the scenario: the narrator's and the actors' names, the default hero name.
+        std::vector<std::pair<std::string, std::pair<std::string, JsonPath>>> others;
+        if (const std::string narrator = (*config.doc)["narrator_name"].AsString(); !narrator.empty())
+            others.push_back({narrator, {config.file, JsonPath().Key("narrator_name")}});
+        for (const auto& [id, actor] : (*config.doc)["actors"].Members())
+            if (const std::string name = actor["name"].AsString(); !name.empty())
+                others.push_back({name, {config.file, JsonPath().Key("actors").Key(id).Key("name")}});
+        if (const JsonNode* chapterConfig = Doc(configPath))
+            if (const std::string hero = (*chapterConfig)["default"]["hero_name"].AsString(); !hero.empty())
+                others.push_back({hero, {FileOf(configPath), JsonPath().Key("default").Key("hero_name")}});
+
+        if (flow != _flows.end())
+            for (const TextUse& use : flow->second.texts) texts.used.insert(use.key);
+        for (const auto& other : others) texts.used.insert(other.first);
+
+        for (const JsonNode& language : info["available_localizations"].Elements()) {
+            const std::string code = language.AsString();
+            const std::string tablePath = localization + "/localization_" + code;
+            const JsonNode* table = Doc(tablePath);
+            if (table == nullptr || !table->IsObject()) continue;  // missing or broken: told already
+            texts.tables.emplace(code, tablePath);
+            const std::string tableFile = FileOf(tablePath);
+            auto check = [&](const std::string& key, const std::string& file, const JsonPath& at) {
+                if ((*table)[key].IsString()) return;
+                _d.Error(file, at, fmt::format("text key \"{}\" is missing in language {} ({})", key, code, tableFile),
+                         {"missing-text", fmt::format("add \"{}\" to {}", key, tableFile)});
+            };
+            if (flow != _flows.end())
+                for (const TextUse& use : flow->second.texts) check(use.key, scenarioFile, use.at);
+            for (const auto& [key, where] : others) check(key, where.first, where.second);
+        }
+        // The wardrobe names what it offers by their ids (and describes them by id + "_descr").
+        for (const char* map : {"heads", "clothes", "heads_sets", "clothes_sets", "characters"})
+            for (const auto& [id, value] : (*config.doc)[map].Members()) {
+                texts.used.insert(id);
+                texts.used.insert(id + "_descr");
+            }
+    }
+
+    // Each book's tables together: keys one language has and another lacks, texts too long to
+    // show, keys nothing uses; and every interface table's long texts.
+    void CheckTextTables() {
+        for (const auto& [book, texts] : _bookTexts) {
+            std::map<std::string, std::string> firstHolder;  // key -> the language that has it first
+            for (const auto& [code, tablePath] : texts.tables)
+                for (const auto& [key, value] : Doc(tablePath)->Members()) firstHolder.emplace(key, code);
+            for (const auto& [code, tablePath] : texts.tables) {
+                const JsonNode& table = *Doc(tablePath);
+                const std::string file = FileOf(tablePath);
+                for (const auto& [key, holder] : firstHolder)
+                    if (!table[key].IsString() && texts.used.contains(key))
+                        continue;  // a key the chapters use: told where it is used
+                    else if (!table[key].IsString())
+                        _d.Warning(file, JsonPath().Key(key),
+                                   fmt::format("text key \"{}\" is in language {} ({}) but not in language {}", key,
+                                               holder, FileOf(texts.tables.at(holder)), code),
+                                   {"missing-text", fmt::format("translate it into {} here", code)});
+                // Keys nothing uses: only when every chapter of the book was read.
+                for (const auto& [key, value] : table.Members())
+                    if (_scope.chapter.empty() && !texts.used.contains(key))
+                        _d.Warning(file, JsonPath().Key(key), "no chapter, actor or wardrobe item uses this text key",
+                                   {"unused-text", "remove it, or check the spelling of the key where it should be used"});
+            }
+        }
+        for (const auto& [path, asset] : _sources.assets) {
+            if (asset.ending != ".json" || !IsTextTable(asset)) continue;
+            if (!_scope.book.empty() && asset.book != _scope.book) continue;
+            const JsonNode* table = Doc(path);
+            if (table == nullptr || !table->IsObject()) continue;
+            for (const auto& [key, value] : table->Members())
+                if (value.IsString() && value.StringView().size() > kLongestText)
+                    _d.Error(asset.file, JsonPath().Key(key),
+                             fmt::format("the text is {} bytes; the game cuts texts longer than {} bytes (16 KB) when "
+                                         "it loads them",
+                                         value.StringView().size(), kLongestText),
+                             {"long-text", "split it into several lines or tasks"});
+        }
+    }
+
+    static bool IsTextTable(const SourceAsset& asset) {
+        if (asset.list == CatalogueList::Localization) return true;
+        const std::string name = fs::path(asset.assetPath).filename().string();
+        return asset.list == CatalogueList::Book && name.rfind("localization_", 0) == 0;
+    }
+
+    // "a price or reward is a number", saying what the game reads instead.
+    void NotANumber(const std::string& file, const JsonPath& at, const JsonNode& value, std::string_view what) {
+        const std::string text = value.IsString() ? fmt::format("\"{}\" is text", value.StringView()) : "this value is no number";
+        const auto digits = Core::ParseDecimalInt(value.AsString());
+        _d.Error(file, at, fmt::format("{} must be a number, but {}: the game reads it as 0", what, text),
+                 {"not-a-number", digits ? fmt::format("write {} without quotes", *digits)
+                                         : std::string("write the number of crystals, without quotes")});
     }
 
     void Nested(const JsonNode& task, const char* key, const JsonPath& at, ScenarioContext& c) {
@@ -620,7 +807,7 @@ private:
                 Nested(task, "branch_false", at, c);
                 break;
             case TaskType::goto_part:
-                CheckId(c.file, at.Key("goto"), task["goto"], c.parts, "a part of this scenario");
+                CheckId(c.file, at.Key("goto"), task["goto"], c.parts, "a part of this scenario", true, "missing-part");
                 break;
             case TaskType::force_change_outfit:
                 if (task["id"].AsString().empty()) _d.Error(c.file, at.Key("id"), "needs an outfit id");
@@ -757,10 +944,17 @@ private:
 
     const ContentSources& _sources;
     fs::path _resources;
+    CheckScope _scope;
     PackDiagnostics& _d;
     CheckedContent _out;
     std::map<std::string, BookConfig, std::less<>> _bookConfigs;
     std::set<std::string> _checkedChapterConfigs, _checkedScenarios;
+    std::map<std::string, ScenarioFlow, std::less<>> _flows;  // by the scenario's asset path
+    struct BookTexts {
+        std::map<std::string, std::string> tables;  // language -> the table's asset path
+        std::set<std::string> used;                 // keys the chapters, actors and wardrobe use
+    };
+    std::map<std::string, BookTexts> _bookTexts;
 };
 
 }  // namespace
@@ -782,8 +976,8 @@ std::optional<JsonNode> ParseJsonFile(const fs::path& path, const std::string& l
 }
 
 CheckedContent CheckContent(const ContentSources& sources, const JsonNode& storiesList, const fs::path& builtInResources,
-                            PackDiagnostics& diagnostics) {
-    return Checker(sources, builtInResources, diagnostics).Run(storiesList);
+                            PackDiagnostics& diagnostics, const CheckScope& scope) {
+    return Checker(sources, builtInResources, scope, diagnostics).Run(storiesList);
 }
 
 }  // namespace Quillon::Pack

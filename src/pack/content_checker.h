@@ -13,7 +13,14 @@
 //   outfit and head ids: entries of the book configuration (and of the hero presets, which must
 //   dress every outfit and head the book uses); a goto_part: a part of the same scenario; its
 //   "task", "emotion" and "type": member names;
-// - a preset's pictures: files of its folder (docs/character_preset.md).
+// - a preset's pictures: files of its folder (docs/character_preset.md);
+// - the way through each scenario (pack/scenario_flow.h): parts no reader reaches and tasks that
+//   never run (warnings), a chapter that cannot end and jump loops with nothing to read (errors),
+//   choices whose every option is priced (a warning: a reader without crystals is stuck);
+// - texts: every key a chapter looks up (its tasks, the narrator's and actors' names, the default
+//   hero name) in each language the chapter offers (errors); keys one language of a book has and
+//   another lacks, and keys nothing uses (warnings); texts longer than kLongestText (errors);
+// - prices and rewards written as something else than a number (the game reads them as 0).
 //
 // Problems name the file and the JSON path. Assets may also be built-in resources of the client
 // when a resources folder is given.
@@ -47,8 +54,19 @@ struct CheckedContent {
 std::optional<Core::JsonNode> ParseJsonFile(const std::filesystem::path& path, const std::string& label,
                                             PackDiagnostics& diagnostics);
 
+// Which part of the content to check: everything, one book, or one chapter of it (a book's
+// files are then checked as that chapter uses them).
+struct CheckScope {
+    std::string book;
+    std::string chapter;
+};
+
+// The longest text value the game shows whole, in bytes; longer ones are cut when they load.
+inline constexpr std::size_t kLongestText = 16 * 1024;
+
 // Runs every check. builtInResources: the client's resources folder, or empty for none.
 CheckedContent CheckContent(const ContentSources& sources, const Core::JsonNode& storiesList,
-                            const std::filesystem::path& builtInResources, PackDiagnostics& diagnostics);
+                            const std::filesystem::path& builtInResources, PackDiagnostics& diagnostics,
+                            const CheckScope& scope = {});
 
 }  // namespace Quillon::Pack

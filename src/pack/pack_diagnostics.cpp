@@ -55,12 +55,14 @@ void PackDiagnostics::Add(PackProblem problem) {
     _problems.push_back(std::move(problem));
 }
 
-void PackDiagnostics::Error(std::string file, std::string jsonPath, std::string message) {
-    Add(PackProblem{true, std::move(file), std::move(jsonPath), std::move(message)});
+void PackDiagnostics::Error(std::string file, std::string jsonPath, std::string message, Finding finding) {
+    Add(PackProblem{true, std::move(file), std::move(jsonPath), std::move(message), std::move(finding.kind),
+                    std::move(finding.fix)});
 }
 
-void PackDiagnostics::Warning(std::string file, std::string jsonPath, std::string message) {
-    Add(PackProblem{false, std::move(file), std::move(jsonPath), std::move(message)});
+void PackDiagnostics::Warning(std::string file, std::string jsonPath, std::string message, Finding finding) {
+    Add(PackProblem{false, std::move(file), std::move(jsonPath), std::move(message), std::move(finding.kind),
+                    std::move(finding.fix)});
 }
 
 }  // namespace Quillon::Pack

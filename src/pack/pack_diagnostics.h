@@ -28,17 +28,32 @@ struct PackProblem {
     std::string file;      // as the author knows it: SRC joined with the file's relative path
     std::string jsonPath;  // "" when the problem is not inside a JSON document
     std::string message;
+    // What kind of problem it is, for tools that sort or count them ("missing-part",
+    // "missing-text", ...; "" for the packer's structural checks), and how to mend it in one line
+    // ("" when the message says it already).
+    std::string kind;
+    std::string fix;
     // "error: FILE: PATH: MESSAGE" (PATH left out when empty).
     std::string ToString() const;
 };
 
+// The kind and the fix of a problem, given together.
+struct Finding {
+    std::string kind;
+    std::string fix;
+};
+
 class PackDiagnostics {
 public:
-    void Error(std::string file, std::string jsonPath, std::string message);
-    void Error(std::string file, const JsonPath& path, std::string message) {
-        Error(std::move(file), path.ToString(), std::move(message));
+    void Error(std::string file, std::string jsonPath, std::string message, Finding finding = {});
+    void Error(std::string file, const JsonPath& path, std::string message, Finding finding = {}) {
+        Error(std::move(file), path.ToString(), std::move(message), std::move(finding));
     }
-    void Warning(std::string file, std::string jsonPath, std::string message);
+    void Warning(std::string file, std::string jsonPath, std::string message, Finding finding = {});
+    void Warning(std::string file, const JsonPath& path, std::string message, Finding finding = {}) {
+        Warning(std::move(file), path.ToString(), std::move(message), std::move(finding));
+    }
+    std::size_t WarningCount() const noexcept { return _problems.size() - _errorCount; }
 
     bool HasErrors() const noexcept { return _errorCount > 0; }
     std::size_t ErrorCount() const noexcept { return _errorCount; }

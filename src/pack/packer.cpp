@@ -126,9 +126,11 @@ PackReport PackUnchecked(const PackOptions& options) {
     PackDiagnostics diagnostics;
     std::ostream* progress = options.progress;
     const std::string label = options.sourceLabel.empty() ? options.source.generic_string() : options.sourceLabel;
+    std::size_t forgiven = 0;  // content errors a forced pack goes on with
     auto finish = [&](bool ok) {
         report.problems = diagnostics.Problems();
-        report.ok = ok && !diagnostics.HasErrors() && report.failure.empty();
+        report.ok = ok && diagnostics.ErrorCount() == forgiven && report.failure.empty();
+        report.forcedErrors = report.ok ? forgiven : 0;
         return report;
     };
 
@@ -175,9 +177,16 @@ PackReport PackUnchecked(const PackOptions& options) {
         }
     }
     const ContentSources sources = ScanContent(source, label, chapterIds, diagnostics);
-    CheckedContent content = CheckContent(sources, storiesList, options.builtInResources, diagnostics);
+    CheckedContent content = CheckContent(sources, storiesList, options.builtInResources, diagnostics,
+                                          options.checkOnly ? options.scope : CheckScope{});
     const JsonNode serverCatalog = MakeServerCatalog(sources, content, diagnostics);
-    if (diagnostics.HasErrors() || options.checkOnly) return finish(true);
+    if (options.checkOnly) return finish(true);
+    if (diagnostics.HasErrors()) {
+        // Content that does not even parse cannot be packed, forced or not.
+        const bool unreadable = storiesList.IsEmpty() || content.config.IsEmpty();
+        if (!options.force || unreadable) return finish(true);
+        forgiven = diagnostics.ErrorCount();
+    }
 
     // Progress: what goes where.
     std::vector<PackedBundle> packed;
@@ -222,7 +231,7 @@ PackReport PackUnchecked(const PackOptions& options) {
             if (progress && (++index % 50 == 0 || index == packed.size()))
                 *progress << fmt::format("quillon-pack: written {}/{} bundles\n", index, packed.size());
         }
-        if (diagnostics.HasErrors()) {
+        if (diagnostics.ErrorCount() > forgiven) {
             fs::remove_all(staging, ec);
             return finish(false);
         }

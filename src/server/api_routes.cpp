@@ -162,7 +162,8 @@ void GameServer::RegisterRoutes() {
         };
         form("/api/ads/rewarded-video", [&rules, allowed](const HttpRequest& req) {
             if (!allowed(req)) return ApiAnswer::Fail("not allowed");
-            return rules.AdsRewardedVideo(Field(req, "user_id"), Field(req, "placement"));
+            return rules.AdsRewardedVideo(Field(req, "user_id"), Field(req, "placement"), Field(req, "book_id"),
+                                          Field(req, "chapter_id"));
         });
         form("/api/ads/offerwall", [&rules, allowed](const HttpRequest& req) {
             if (!allowed(req)) return ApiAnswer::Fail("not allowed");
@@ -178,6 +179,9 @@ void GameServer::RegisterRoutes() {
             return rules.AdsOfferwall(Field(req, "user_id"), crystals);
         });
     }
+
+    // ---- the simulated ad network, only with --ads-simulate (ads_simulation_routes.cpp)
+    if (_ads) RegisterAdsSimulationRoutes(form);
 }
 
 }  // namespace Quillon::Server

@@ -1,7 +1,5 @@
 #include "server/game_rules.h"
 
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "server/account_state.h"
 #include "server/player_record.h"
+#include "server/random_id.h"
 #include "server/request_text.h"
 #include "server/save_data_json.h"
 
@@ -22,17 +21,18 @@ namespace {
 // Most entries one owned list may gain from ids the catalogue does not know (free items are
 // granted for any id, as on the client, where an absent price counts as 0).
 constexpr std::int64_t kMaxUnknownItems = 10000;
+// The video offered at a chapter's end.
+constexpr std::string_view kAnotherGemsPlacement = "another_gems";
+
+// The reward item that marks the chapter's extra video as paid.
+std::string AnotherGemsRewardId(const std::string& bookId, const std::string& chapterId) {
+    return fmt::format("another_gems:{}:{}", bookId, chapterId);
+}
+
 // Most used options one save may carry.
 constexpr std::size_t kMaxUsedOptions = 10000;
 
-std::string NewUserId() {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw StorageError("no random bytes for a new user id");
-    std::string id;
-    id.reserve(32);
-    for (unsigned char b : bytes) id += fmt::format("{:02x}", b);
-    return id;
-}
+std::string NewUserId() { return RandomHexId(); }
 
 // "guest", "facebook", "google", "apple" (or their numbers); -1 for anything else.
 int ParseSocialKind(const std::string& text) {
@@ -467,7 +467,8 @@ ApiAnswer GameRules::ResetLastChapter(const ApiCaller& caller, const std::string
             s.DeleteHistory(row.UserId, bookId);
             return ApiAnswer::Ok(1);
         }
-        const int cost = chapter->NeedBuy ? std::max(0, game.RestartChapterKeys) : 0;
+        // A chapter that must be unlocked restarts for its unlock price, the price the client shows.
+        const int cost = chapter->NeedBuy ? std::max(0, chapter->KeysPrice) : 0;
         if (row.Keys < cost) return ApiAnswer::Ok(3, KeysState(row, game));
         if (cost > 0) {
             AddKeys(row, -cost, game, now);
@@ -574,6 +575,7 @@ ApiAnswer GameRules::GetFreeDailyReward(const ApiCaller& caller) {
         }
         JsonNode state = MakeRewardState(row, game, now);
         state.Set("crystals", static_cast<std::int64_t>(row.Crystals));
+        state.Set("reward", claimed ? game.FreeDailyReward : 0);
         return ApiAnswer::Ok(claimed ? 1 : 0, state);
     });
 }
@@ -656,8 +658,12 @@ ApiAnswer GameRules::DevDeleteUser(const ApiCaller& caller) {
 
 // ---------------------------------------------------------------- the ad network
 
-ApiAnswer GameRules::AdsRewardedVideo(const std::string& userId, const std::string& placement) {
+ApiAnswer GameRules::AdsRewardedVideo(const std::string& userId, const std::string& placement,
+                                      const std::string& bookId, const std::string& chapterId) {
     if (!IsCleanId(userId) || !IsCleanId(placement)) return ApiAnswer::Fail("missing or malformed user_id or placement");
+    const bool another = placement == kAnotherGemsPlacement;
+    if (another && (!IsCleanId(bookId) || !IsCleanId(chapterId)))
+        return ApiAnswer::Fail("another_gems needs the book_id and chapter_id of a completed chapter");
     const ServerGameSettings& game = _catalog.Game();
     const std::int64_t now = Now();
     ApiAnswer answer;
@@ -668,15 +674,32 @@ ApiAnswer GameRules::AdsRewardedVideo(const std::string& userId, const std::stri
             return;
         }
         ApplyTime(*row, game, now);
-        const auto available = AvailableVideoPlacements(*row, game);
-        if (std::find(available.begin(), available.end(), placement) == available.end()) {
-            answer = ApiAnswer::Ok(0, Crystals(*row));
-            return;
+        int amount = 0;
+        if (another) {
+            // Once per completed chapter: the chapter must be in the book's save as completed,
+            // and the grant is kept as a reward the account owns.
+            auto stored = s.LoadHistory(userId, bookId);
+            const bool completed =
+                stored && ReadSaveData(Core::ParseJson(*stored)).CompletedChapters->Contains(chapterId);
+            if (!completed || !s.AddItem(userId, ItemKind::Reward, AnotherGemsRewardId(bookId, chapterId))) {
+                answer = ApiAnswer::Ok(0, Crystals(*row));
+                return;
+            }
+            amount = game.AnotherGemsReward;
+        } else {
+            const auto available = AvailableVideoPlacements(*row, game);
+            if (std::find(available.begin(), available.end(), placement) == available.end()) {
+                answer = ApiAnswer::Ok(0, Crystals(*row));
+                return;
+            }
+            row->DailyVideosClaimed.push_back(placement);
+            amount = game.VideoReward;
         }
-        row->DailyVideosClaimed.push_back(placement);
-        AddCrystals(*row, game.VideoReward);
+        AddCrystals(*row, amount);
         s.UpdateAccount(*row);
-        answer = ApiAnswer::Ok(1, Crystals(*row));
+        JsonNode extra = Crystals(*row);
+        extra.Set("reward", amount);
+        answer = ApiAnswer::Ok(1, extra);
     });
     return answer;
 }

@@ -66,7 +66,11 @@ public:
     ApiAnswer DevDeleteUser(const ApiCaller& caller);
 
     // ---- the ad network's confirmations (server to server)
-    ApiAnswer AdsRewardedVideo(const std::string& userId, const std::string& placement);
+    // A daily placement pays `video_reward` once per day; "another_gems" pays `another_gems_reward`
+    // once per chapter of `bookId` the player has completed (`chapterId`). Result 1 with "reward"
+    // (the crystals credited) and "crystals"; 0 when the placement pays nothing now.
+    ApiAnswer AdsRewardedVideo(const std::string& userId, const std::string& placement,
+                               const std::string& bookId = {}, const std::string& chapterId = {});
     ApiAnswer AdsOfferwall(const std::string& userId, std::int64_t crystals);
 
     const ServerCatalog& Catalog() const { return _catalog; }

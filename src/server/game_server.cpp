@@ -110,6 +110,12 @@ GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::un
       _clock(std::move(clock)),
       _rules(std::make_unique<GameRules>(_catalog, *_storage, *_clock)),
       _static(std::make_unique<StaticContent>(_options.ContentDir)) {
+    if (_options.AdsSimulate) {
+        AdsSimulationSettings ads;
+        ads.AppKey = _options.AdsAppKey;
+        ads.VideoSeconds = _options.AdsVideoSeconds;
+        _ads = std::make_unique<AdsSimulation>(*_rules, *_clock, std::move(ads));
+    }
     HttpServer::RequestLog requestLog;
     if (_options.LogRequests) {
         requestLog = [this](const HttpRequest& req, int status) {

@@ -7,9 +7,11 @@
 // routes); Stop() ends it. Tests start it in-process on a free port of 127.0.0.1 with a
 // ManualServerClock.
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "server/ads_simulation.h"
 #include "server/game_rules.h"
 #include "server/game_server_options.h"
 #include "server/http_server.h"
@@ -43,6 +45,8 @@ public:
     // Where the players are, fit for logs (a database URL with its password masked).
     std::string StorageName() const;
     GameRules& Rules() { return *_rules; }
+    // The simulated ad network; nullptr without AdsSimulate.
+    AdsSimulation* Ads() { return _ads.get(); }
     const GameServerOptions& Options() const { return _options; }
 
     void Log(std::string_view line) const;
@@ -52,12 +56,16 @@ private:
                std::shared_ptr<ServerClock> clock);
     void RegisterRoutes();
     void RegisterStaticRoutes();
+    // The simulated ad network's endpoints, registered through the same form-post registrar as the API.
+    using AdsRouteHandler = std::function<ApiAnswer(const HttpRequest&)>;
+    void RegisterAdsSimulationRoutes(const std::function<void(const char*, AdsRouteHandler)>& form);
 
     GameServerOptions _options;
     ServerCatalog _catalog;
     std::unique_ptr<PlayerStorage> _storage;
     std::shared_ptr<ServerClock> _clock;
     std::unique_ptr<GameRules> _rules;
+    std::unique_ptr<AdsSimulation> _ads;
     std::unique_ptr<StaticContent> _static;
     std::unique_ptr<HttpServer> _http;
     bool _started = false;

@@ -23,6 +23,11 @@ struct GameServerOptions {
     std::string ContentDir;    // the packed content folder, with server_catalog.json at its root
     bool Dev = false;          // serve the developer endpoints
     std::string AdsSecret;     // when set, the ad network's confirmations are served, guarded by it
+    // Also serve the simulated ad network under /adnet/ (ads_simulation.h): its application key
+    // (empty: any) and how long its videos play.
+    bool AdsSimulate = false;
+    std::string AdsAppKey;
+    double AdsVideoSeconds = 5.0;
     std::size_t MaxBodyBytes = 256 * 1024;
     // Threads of the event loop, which also run the routes: as many requests are answered at
     // once (a write waits for its group commit on one). Idle connections hold none.

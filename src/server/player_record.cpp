@@ -61,6 +61,10 @@ JsonNode MakeRewardState(const AccountRow& row, const ServerGameSettings& game, 
     r.Set("next_update", FormatUtcDateTime(NextUtcMidnight(now)));
     r.Set("next_keys_update", NextKeysUpdate(row, game));
     r.Set("offerwall_crystals", static_cast<std::int64_t>(row.OfferwallCrystals));
+    // The amounts the rewards pay, so that a client shows and credits what the server grants.
+    r.Set("free_daily_gems", game.FreeDailyReward);
+    r.Set("ads_reward_gems", game.VideoReward);
+    r.Set("another_gems_reward", game.AnotherGemsReward);
     return r;
 }
 

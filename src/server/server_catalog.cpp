@@ -33,8 +33,8 @@ ServerGameSettings ReadGame(const JsonNode& game) {
             if (!e.AsString().empty()) s.DailyVideoPlacements.push_back(e.AsString());
     }
     s.VideoReward = ReadInt(game, "video_reward", s.VideoReward);
+    s.AnotherGemsReward = ReadInt(game, "another_gems_reward", s.AnotherGemsReward);
     s.AddSocialReward = ReadInt(game, "add_social_reward", s.AddSocialReward);
-    s.RestartChapterKeys = ReadInt(game, "restart_chapter_keys", s.RestartChapterKeys);
     s.KeysRefillSeconds = ReadInt(game, "keys_refill_seconds", s.KeysRefillSeconds);
     s.KeysRefillAmount = ReadInt(game, "keys_refill_amount", s.KeysRefillAmount);
     s.KeysRefillCap = ReadInt(game, "keys_refill_cap", s.KeysRefillCap);

@@ -44,8 +44,9 @@ struct ServerGameSettings {
     std::vector<std::string> DailyVideoPlacements{"daily_gems_0", "daily_gems_1", "daily_gems_2", "daily_gems_3",
                                                   "daily_gems_4"};
     int VideoReward = 10;
+    // The extra video offered at a chapter's end (placement "another_gems"), once per completed chapter.
+    int AnotherGemsReward = 10;
     int AddSocialReward = 25;
-    int RestartChapterKeys = 1;
     int KeysRefillSeconds = 14400;
     int KeysRefillAmount = 1;
     int KeysRefillCap = 3;

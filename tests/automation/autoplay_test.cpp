@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,8 @@ TEST_F(AutoplayTest, AChoiceTakesTheFirstAffordablePricedOptionWhenBuyingElseThe
     const Case cases[] = {
         {true, 20, base + "option_0/premium", "[autoplay] choice: option 0 (priced 15)"},
         {true, 10, base + "option_1/premium", "[autoplay] choice: option 1 (priced 5)"},
-        {true, 4, base + "option_2/free", "[autoplay] choice: option 2"},
+        // Out of reach: once, the priced option (its not-enough popup leads to the rewards).
+        {true, 4, base + "option_0/premium", "[autoplay] choice: option 0 (priced 15, out of reach: crystals first)"},
         {false, 100, base + "option_2/free", "[autoplay] choice: option 2"},
     };
     for (const Case& c : cases) {
@@ -275,6 +277,102 @@ TEST_F(AutoplayTest, AWardrobeStepOfOnlyUnaffordableItemsIsLookedThroughOnceThen
     Run(*autoplay, 20);
     ASSERT_TRUE(autoplay->Finished()) << "a buy that changes nothing ends as stuck";
     EXPECT_EQ(autoplay->ExitCode(), 1);
+}
+
+TEST_F(AutoplayTest, APricedChoiceOutOfReachTakesTheDailyGiftAndOneVideoThenBuysIt) {
+    // The game as the autoplay sees it: a choice with a priced option (15) and a free one; a tap on
+    // the priced one with too few crystals opens the not-enough popup; its button opens the rewards
+    // window; the gift and the video each open the reward popup, whose collect adds the crystals.
+    crystals = 0;
+    View* dialog = Line("Ada", "Which way?");
+    dialog->SetName("reading_hero_dialog");
+    View* options = Place<View>(*dialog, "options", {0, 400, 1080, 800});
+    View* priced = Place<View>(*options, "option_0", {40, 0, 1000, 180});
+    Button(*priced, "free", {0, 0, 1000, 180})->Hide();
+    ButtonView* premium = Button(*priced, "premium", {0, 0, 1000, 180});
+    Text(*premium, "text", "the lamp");
+    Text(*premium, "cost", "15");
+    View* other = Place<View>(*options, "option_1", {40, 200, 1000, 180});
+    Text(*Button(*other, "free", {0, 0, 1000, 180}), "text", "walk on");
+    Button(*other, "premium", {0, 0, 1000, 180})->Hide();
+
+    View* popups = Place<View>(tree.Root(), "currency_popups_window", {0, 0, 1080, 1920});
+    View* notEnough = Place<View>(*Place<View>(*popups, "not_enough_gems", {0, 0, 1080, 1920}), "view", {0, 0, 1080, 1920});
+    View* bottom = Place<View>(*Place<View>(*notEnough, "panel", {100, 600, 880, 700}), "bottom", {0, 400, 880, 300});
+    ButtonView* toRewards = Button(*bottom, "to_rewards", {100, 0, 680, 120});
+    Button(*bottom, "close", {100, 150, 680, 100});
+    notEnough->Hide();
+    View* rewardInner = Place<View>(*Place<View>(*popups, "reward_popup", {0, 0, 1080, 1920}), "inner", {0, 0, 1080, 1920});
+    View* rewardPanel = Place<View>(*rewardInner, "panel", {100, 600, 880, 700});
+    Text(*Place<View>(*rewardPanel, "reward", {0, 200, 880, 200}), "count", "15");
+    ButtonView* collect = Button(*rewardPanel, "collect", {200, 500, 480, 120});
+    rewardInner->Hide();
+    View* award = Place<View>(*Place<View>(tree.Root(), "award_window", {0, 0, 1080, 1920}), "inner", {0, 0, 1080, 1920});
+    View* scroll = Place<View>(*award, "scroll", {0, 300, 1080, 900});
+    ButtonView* gift = Button(*Place<View>(*Place<View>(*scroll, "daily", {60, 0, 960, 280}), "active", {670, 80, 260, 110}),
+                              "take", {0, 0, 260, 110});
+    ButtonView* watch = Button(*Place<View>(*Place<View>(*scroll, "video", {60, 290, 960, 280}), "active", {670, 80, 260, 110}),
+                               "watch", {0, 0, 260, 110});
+    ButtonView* back = Button(*award, "back_button", {40, 44, 120, 120});
+    award->Hide();
+    View* video = Place<View>(tree.Root(), "rewarded_video", {0, 0, 1080, 1920});
+    ButtonView* close = Button(*video, "close", {930, 44, 110, 110});
+    video->Hide();
+
+    int pending = 0;
+    auto openReward = [&](int amount) {
+        pending = amount;
+        rewardInner->Show();
+    };
+    premium->SetOnClick([&] {
+        clicks.push_back("premium");
+        if (crystals < 15) notEnough->Show();
+    });
+    toRewards->SetOnClick([&] {
+        clicks.push_back("to_rewards");
+        notEnough->Hide();
+        award->Show();
+    });
+    gift->SetOnClick([&] {
+        clicks.push_back("gift");
+        openReward(15);
+        gift->Hide();
+    });
+    watch->SetOnClick([&] {
+        clicks.push_back("watch");
+        video->Show();
+        close->Hide();
+    });
+    close->SetOnClick([&] {
+        clicks.push_back("close");
+        video->Hide();
+        openReward(10);
+    });
+    collect->SetOnClick([&] {
+        clicks.push_back("collect");
+        crystals += pending;
+        rewardInner->Hide();
+    });
+    back->SetOnClick([&] {
+        clicks.push_back("back");
+        award->Hide();
+    });
+
+    AutoplayOptions opts;
+    opts.buy = true;
+    auto autoplay = Make(opts);
+    Run(*autoplay, 3.0);  // the choice, the popup's button, the gift, its collect, the video
+    ASSERT_TRUE(video->IsVisible());
+    Run(*autoplay, 3.0);
+    EXPECT_TRUE(video->IsVisible()) << "no close before the video's end";
+    close->Show();  // the video has played
+    Run(*autoplay, 4.0);
+    EXPECT_EQ(crystals, 25);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"premium", "to_rewards", "gift", "collect", "watch", "close", "collect",
+                                                "back", "premium"}));
+    EXPECT_FALSE(autoplay->Finished());
+    EXPECT_NE(std::find(said.begin(), said.end(), "[autoplay] rewards: take the daily gift"), said.end());
+    EXPECT_NE(std::find(said.begin(), said.end(), "[autoplay] choice: the lamp (priced 15)"), said.end());
 }
 
 }  // namespace

@@ -69,18 +69,7 @@ inline std::filesystem::path SourceDir() { return std::filesystem::path(QUILLON_
 
 // Assets from several folders, the first that has one wins: the tests' built-in resources are the
 // project's resources/ (layouts, icons) and content/ (the interface texts).
-class LayeredAssetProvider final : public Core::IAssetProvider {
-public:
-    explicit LayeredAssetProvider(std::vector<std::shared_ptr<Core::IAssetProvider>> layers) : _layers(std::move(layers)) {}
-    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-        for (const auto& layer : _layers)
-            if (auto found = layer->FindAsset(name, kind)) return found;
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::shared_ptr<Core::IAssetProvider>> _layers;
-};
+using LayeredAssetProvider = Core::LayeredAssetProvider;
 
 // ---------------------------------------------------------------- the real server
 
@@ -89,7 +78,9 @@ public:
     // 2025-03-01T10:00:00Z.
     static constexpr std::int64_t kStartTime = 1740823200;
 
-    explicit InProcessGameServer(bool dev = false, std::optional<std::string> catalogText = std::nullopt) {
+    // `adsSimulate`: the simulated ad network is served too (any application key).
+    explicit InProcessGameServer(bool dev = false, std::optional<std::string> catalogText = std::nullopt,
+                                 bool adsSimulate = false) {
         static std::atomic<int> serial{0};
         _temp = std::filesystem::temp_directory_path() /
                 ("quillon-client-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)));
@@ -110,6 +101,7 @@ public:
         options.DataDir = (_temp / "data").string();
         options.ContentDir = content.string();
         options.Dev = dev;
+        options.AdsSimulate = adsSimulate;
         options.Threads = 8;
         options.LogRequests = false;
         options.Log = [](std::string_view) {};

@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"last_hero_cloth_id\": \"outfit_blue\"", "\"last_hero_cloth_id\": \"outfit_none\"",
                 "content/books/mini/mini_1/config.json", "$.default.last_hero_cloth_id", "not in hero preset"},
         Refusal{"a price that is no number", kBookConfig, "\"outfit_red\": 15", "\"outfit_red\": \"fifteen\"",
-                kBookConfigLabel, "$.clothes.outfit_red", "is a number"}),
+                kBookConfigLabel, "$.clothes.outfit_red", "must be a number, but \"fifteen\" is text: the game reads it as 0"}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
         std::string name = info.param.what;
         std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

@@ -88,8 +88,34 @@ TEST(QuillonPackProgramTest, RefusedSourcesExitOneAndWriteNothing) {
     EXPECT_EQ(refused.out, "");
     EXPECT_FALSE(std::filesystem::exists(ws.out));
 
+    // Each problem says how to mend it, under its line.
+    EXPECT_NE(refused.err.find("a background of the book configuration\n    fix: use one of: beach, park\n"),
+              std::string::npos)
+        << refused.err;
+
     const ProgramRun check = RunPack(ws, {"--check", "content"});
     EXPECT_EQ(check.status, 1);
+}
+
+TEST(QuillonPackProgramTest, ForcePacksADraftWithErrorsAndSaysItMustNotBePublished) {
+    PackWorkspace ws;
+    ws.Edit("books/mini/mini_1/scenario.json", "\"goto\": \"mini_1_2\"", "\"goto\": \"mini_1_9\"");
+    const ProgramRun forced = RunPack(ws, {"--force", "--quiet", "content", "out"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("error: content/books/mini/mini_1/scenario.json: $.mini_1_1[4].chose[1].execute.goto"),
+              std::string::npos)
+        << forced.err;
+    EXPECT_NE(forced.err.find("WARNING: packed with 1 error because of --force"), std::string::npos) << forced.err;
+    EXPECT_NE(forced.err.find("do not publish it"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(ws.out / "info_version.json"));
+}
+
+TEST(QuillonPackProgramTest, TheDemoContentPacks) {
+    PackWorkspace ws;
+    const ProgramRun demo = RunPack(ws, {"--quiet", std::string(QUILLON_SOURCE_DIR) + "/content", "demo-out"});
+    EXPECT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(demo.err, "");  // not even a warning
+    EXPECT_TRUE(std::filesystem::is_regular_file(ws.root / "demo-out" / "android" / "bundles_list.json"));
 }
 
 }  // namespace

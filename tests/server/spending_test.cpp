@@ -114,7 +114,8 @@ TEST_P(SpendingTest, CurrencyDataCarriesBalancesAndTodaysRewards) {
     for (const auto& [key, value] : currency.Members()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"result", "keys", "crystals", "available_daily_ads_rewards",
                                               "available_daily_free_reward", "next_update", "next_keys_update",
-                                              "offerwall_crystals"}));
+                                              "offerwall_crystals", "free_daily_gems", "ads_reward_gems",
+                                              "another_gems_reward"}));
     EXPECT_EQ(currency["keys"].AsInt(), 2);
     EXPECT_EQ(currency["crystals"].AsInt(), 20);
     EXPECT_EQ(Texts(currency["available_daily_ads_rewards"]),

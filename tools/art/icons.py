@@ -75,7 +75,7 @@ def book_pictures(content, book, spec):
     info = os.path.join(icons, "info_icon.png")
     scene_with_figures(info, 540, 540, os.path.join(bgs, spec["card_bg"] + ".png"), spec["card_crop"], figures(spec["card_figures"], 1))
     convert([info, "-colorspace", "Gray", "-fill", "#FFFFFF", "-colorize", "20", "-colorspace", "sRGB"], os.path.join(icons, "info_icon_gray.png"))
-    convert([info, "-resize", "256x256"], os.path.join(icons, "info_icon_small.png"))
+    convert([info, "-resize", "432x432"], os.path.join(icons, "info_icon_small.png"))
     scene_with_figures(os.path.join(icons, "banner.png"), 1000, 560, os.path.join(bgs, spec["banner_bg"] + ".png"), spec["banner_crop"],
                        figures(spec["banner_figures"], 1))
     scene_with_figures(os.path.join(icons, "banner_large.png"), 1080, 1350, os.path.join(bgs, spec["banner_bg"] + ".png"), spec["large_crop"],

@@ -32,6 +32,7 @@
 #include "core/language_helper.h"
 #include "network/game_server_data_provider.h"
 #include "platform/animator.h"
+#include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "platform/services/data_folder.h"
@@ -40,8 +41,12 @@
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
+#include "app/launch/library_rewards.h"
+#include "ui/library/book_window.h"
+#include "ui/library/library_screens.h"
 #include "ui/windows/messages_window.h"
 #include "ui/windows/preloader_window.h"
+#include "ui/windows/web_request_loader.h"
 
 namespace Quillon::App {
 
@@ -62,6 +67,83 @@ std::string UiText(std::string_view key, std::string_view fallback) {
     return std::string(fallback);
 }
 
+// The reading screen's windows in a book run: the library's (GUIController) for leaving the book,
+// its chapters, the reminder and the photo album; the reading stage's settings panel, wardrobe and
+// keys counter for the rest.
+class BookShell final : public IReadingShell {
+public:
+    void Bind(ReadingShellStandIn* standIn) { _standIn = standIn; }
+    void KeysCurrencyShow(bool show) override {
+        if (_standIn) _standIn->KeysCurrencyShow(show);
+    }
+    bool WardrobeEnabled() const override { return _standIn != nullptr && _standIn->WardrobeEnabled(); }
+    void HideWardrobeWindow() override {
+        if (_standIn) _standIn->HideWardrobeWindow();
+    }
+    void ShowStoreFromBook() override { _library.ShowStoreFromBook(); }
+    void ShowChaptersCatalog(std::string_view bookId) override { _library.ShowChaptersCatalog(bookId); }
+    void ShowPopupWindow() override { _library.ShowPopupWindow(); }
+    void OpenPhotoView(std::string_view bookId, std::function<void()> onClose) override {
+        _library.OpenPhotoView(bookId, std::move(onClose));
+    }
+    void SettingsClick() override {
+        if (_standIn) _standIn->SettingsClick();
+    }
+    void RewardsClick() override { _library.RewardsClick(); }
+
+private:
+    ReadingShellStandIn* _standIn = nullptr;
+    GUIReadingShell _library;
+};
+
+// The reading stage's settings panel as the library's settings window: opened from the library it
+// comes over the library (into `host`) with its own "appear", and goes back to its place in the
+// reading screen once its "hide" has played.
+class SettingsPanelWindow final : public BaseWindow {
+public:
+    static constexpr double kHideSeconds = 0.35;
+
+    SettingsPanelWindow(Platform::View& panel, Platform::Scheduler& scheduler, Platform::View& host)
+        : BaseWindow(panel, scheduler), _home(panel.Parent()), _index(panel.IndexInParent()), _host(&host) {}
+    void Show() override {
+        Platform::View* panel = Window();
+        Platform::View* host = _host.Get();
+        if (panel == nullptr || host == nullptr || panel->Parent() == nullptr) return;
+        if (panel->Parent() != host) host->AddChild(panel->Parent()->RemoveChild(panel));
+        if (Platform::Animator* animator = panel->GetAnimator()) animator->Play("appear");
+    }
+    void Hide() override {
+        Platform::View* panel = Window();
+        Platform::Animator* animator = panel ? panel->GetAnimator() : nullptr;
+        if (animator != nullptr && panel->IsVisible()) animator->Play("hide");
+        DelayedAction([this] { GoHome(); }, kHideSeconds);
+    }
+
+private:
+    void GoHome() {
+        Platform::View* panel = Window();
+        Platform::View* home = _home.Get();
+        if (panel == nullptr || home == nullptr || panel->Parent() == home || panel->Parent() == nullptr) return;
+        home->InsertChild(_index, panel->Parent()->RemoveChild(panel));
+    }
+
+    Platform::ViewRef _home;
+    std::size_t _index;
+    Platform::ViewRef _host;
+};
+
+// The not-enough-keys popup of the reading stage's currency popups.
+class StageNotEnoughKeys final : public INotEnoughKeys {
+public:
+    explicit StageNotEnoughKeys(CurrencyPopupsWindow& popups) : _popups(popups) {}
+    void PopupNotEnoughKeys(bool show) override { _popups.PopupNotEnoughKeys(show); }
+
+private:
+    CurrencyPopupsWindow& _popups;
+};
+
+constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
+
 }  // namespace
 
 class BookLaunch::Impl {
@@ -71,8 +153,7 @@ public:
     ~Impl() {
         if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
-        _bookWindow.reset();
-        _library.reset();
+        if (GUIController* gui = GUIController::Instance()) gui->SetWindows({});
         _languages.reset();
         // The stage (screens, managers, views), then the services, the server and the data.
         _stage.reset();
@@ -116,17 +197,23 @@ public:
         configuration.LiveServerUrl = _serverUrl;
         configuration.LiveCdnBundlesUrl = _cdnUrl;
         configuration.AndroidDefaultBookId = _options.bookId;
+        // The demo prices its third chapter in keys.
+        configuration.EnabledKeys = true;
         _manager->SetGameConfiguration(configuration);
         _manager->SetRetryAuthAction([this] { LoadConfig(); });
 
         ReadingStageOptions stage;
         stage.resources = _options.resources;
         stage.scripted = _options.scripted;
-        // After the chapter's end: the next chapter; after leaving: where the reader left.
-        stage.readAgain = [this](bool afterTheEnd) { RunBook(afterTheEnd ? NextChapter() : std::string()); };
-        stage.windows = {"book_library", "book_preloader", "download_progress"};
+        // The library lies over the reading screen, under the preloaders and the messages.
+        stage.windows = {"library_host", "book_preloader", "download_progress"};
+        stage.shell = &_shell;
+        stage.adsNetworkUrl = _serverUrl;
+        stage.adsMode = _options.adsMode;
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
+        _shell.Bind(&_stage->Shell());
         if (!MakeWindows(error)) return false;
 
         LibraryServices services;
@@ -136,9 +223,15 @@ public:
         services.HideProgressBar = [] { HideProgress(); };
         services.Messages = _stage->Messages();
         services.Scheduler = &_platform.GetScheduler();
+        services.DefaultBookId = [this] { return _manager->DefaultStarterBook(); };
+        services.GetStarterBook = [this](const std::string& candidate) { return _manager->GetStarterBook(candidate); };
+        services.SetIsFirstLaunch = [this](bool first) { _settings->SetInt(kFirstLaunchKey, first ? 1 : 0); };
+        services.SetUILocalizations = [] {
+            if (GUIController* gui = GUIController::Instance()) gui->SetUILocalizations();
+        };
         LibraryManager::Instance().SetServices(std::move(services));
         BookStartServices start;
-        start.bookWindow = _bookWindow.get();
+        start.bookWindow = _bookWindow;
         BookManager::Instance().SetBookStartServices(start);
         InstallBookRunner();
 
@@ -209,10 +302,10 @@ private:
     bool MakeWindows(std::string* error) {
         Platform::Scene& scene = Platform::Scene::Current();
         Platform::Scheduler& scheduler = _platform.GetScheduler();
-        Platform::View* library = _stage->Window("book_library");
+        Platform::View* host = _stage->Window("library_host");
         Platform::View* preloader = _stage->Window("book_preloader");
         Platform::View* progress = _stage->Window("download_progress");
-        if (library == nullptr || preloader == nullptr || progress == nullptr) {
+        if (host == nullptr || preloader == nullptr || progress == nullptr) {
             *error = "the book screens' layouts are missing";
             return false;
         }
@@ -220,22 +313,57 @@ private:
         scene.Create<BooksBundlesSystem::DownloadProgressController>(
             "DownloadProgress", *progress, BooksBundlesSystem::DownloadProgressSettings{},
             [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); });
-        _bookWindow = std::make_unique<BookWindowStandIn>(*_preloader, scheduler, _stage->Dialog(), [this] {
+        _bookWindow = scene.Create<BookWindow>("BookWindow", *_stage->Views().screen, scheduler, *_preloader, &_stage->Dialog());
+        _bookWindow->SetOnOpened([this] {
             if (const auto& save = BookManager::Instance().SavedDataForBook()) {
-                _stage->Shell().SetChapter(_options.bookId, save->LastChapterId);
+                _stage->Shell().SetChapter(LibraryManager::Instance().CurrentBookId(), save->LastChapterId);
             }
         });
-        _library = std::make_unique<BookLibraryPanel>(*library, [this] { RunBook(""); });
-        _stage->Shell().SetOnLeave([this] { _library->Show(_options.bookId); });
-        _stage->Shell().SetOnHideBookInfo([this] { _library->Hide(); });
-        _stage->Shell().SetChapterEndLabel("Next chapter");
+        _notEnoughKeys = std::make_unique<StageNotEnoughKeys>(_stage->CurrencyPopups());
+
+        _rewardsWindow = std::make_unique<LibraryRewardsWindow>(_stage->Rewards());
+        _counters = std::make_unique<LibraryCurrencyCounters>(_stage->Currency());
+        _rewardPopup = std::make_unique<LibraryRewardPopup>(_stage->CurrencyPopups(), false);
+        _techPopup = std::make_unique<LibraryRewardPopup>(_stage->CurrencyPopups(), true);
+        LibraryWindowServices library;
+        library.NotEnoughKeys = _notEnoughKeys.get();
+        library.AnotherReward = _rewardPopup.get();
+        library.TechReward = _techPopup.get();
+        library.Ads = &_rewardedAds;
+        library.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        GUIControllerWindows windows;
+        windows.MainPreloader = scene.FindObjectOfType<PreloaderWindow>();
+        windows.BookPreloader = _preloader;
+        windows.BookWindow = _bookWindow;
+        windows.WebRequestLoader = scene.FindObjectOfType<WebRequestLoader>();
+        windows.MessagesWindow = _stage->Messages();
+        windows.AwardWindow = _rewardsWindow.get();
+        windows.CurrencyWindow = _counters.get();
+        windows.RewardPopup = _rewardPopup.get();
+        auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
+        if (!screens) return false;
+        _screens = *screens;
+        // The settings panel opens over the library too; its close button goes through the window.
+        if (Platform::View* panel = _stage->Shell().SettingsPanel(); panel != nullptr && panel->Parent() != nullptr) {
+            _settingsWindow = scene.Create<SettingsPanelWindow>("SettingsWindow", *panel, scheduler, *host);
+            if (auto* close = panel->FindAs<Platform::ButtonView>("box/close"))
+                close->SetOnClick([this] { _settingsWindow->Hide(); });
+            windows = _screens.gui->Windows();
+            windows.SettingsLanguage = _settingsWindow;
+            _screens.gui->SetWindows(windows);
+        }
+        GUIControllerServices gui;
+        gui.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        _screens.gui->SetServices(std::move(gui));
+        BookManager::Instance().SetLibraryWindow(_screens.library);
         return true;
     }
 
     // The settings panel's language buttons, once the game configuration names the languages.
     void MakeLanguageSwitch() {
         if (_languages) return;
-        Platform::View* box = _stage->Views().screen->Find("settings/box");
+        Platform::View* panel = _stage->Shell().SettingsPanel();
+        Platform::View* box = panel != nullptr ? panel->Find("box") : nullptr;
         if (box == nullptr) return;
         Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
         if (!row.Ok()) {
@@ -394,28 +522,18 @@ private:
 
     // ---- the book
 
+    // The book of the command line opens at once, as the library's own starts do.
     void RunBook(const std::string& chapterId) {
+        _settings->SetInt(kFirstLaunchKey, 0);
         LibraryManager::Instance().RunBook(
-            _options.bookId, [this] { _library->Hide(); }, chapterId);
-    }
-
-    // The chapter after the one just read ("" when the catalogue cannot say).
-    std::string NextChapter() const {
-        try {
-            return LibraryManager::Instance().GetNextChapterForBook(_options.bookId);
-        } catch (const std::exception& e) {
-            GameLogger::LogError("quillon --book: the next chapter cannot be told", e);
-            return {};
-        }
+            _options.bookId, [] { if (GUIController* gui = GUIController::Instance()) gui->LoadStory(); }, chapterId);
     }
 
     // ---- the language switch
 
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
-        if (Platform::View* settings = _stage->Views().screen->Find("settings")) {
-            if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
-        }
+        if (_settingsWindow != nullptr) _settingsWindow->Hide();
         MainPreloader(true);
         ShowProgress();
         BundlesListManager::Instance().LocalizationRequest(
@@ -511,8 +629,17 @@ private:
     GameManager* _manager = nullptr;
     BooksBundlesSystem::BookPreloader* _preloader = nullptr;
     std::unique_ptr<ReadingStage> _stage;
-    std::unique_ptr<BookWindowStandIn> _bookWindow;
-    std::unique_ptr<BookLibraryPanel> _library;
+    BookShell _shell;
+    BookWindow* _bookWindow = nullptr;
+    SettingsPanelWindow* _settingsWindow = nullptr;
+    std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;
+    std::unique_ptr<LibraryRewardsWindow> _rewardsWindow;
+    std::unique_ptr<LibraryCurrencyCounters> _counters;
+    std::unique_ptr<LibraryRewardPopup> _rewardPopup;
+    std::unique_ptr<LibraryRewardPopup> _techPopup;
+    LibraryRewardedAds _rewardedAds;
+    LibraryReadingServices _photoShop;
+    LibraryScreens _screens;
     std::unique_ptr<LanguageSwitch> _languages;
 };
 

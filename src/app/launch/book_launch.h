@@ -31,6 +31,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
+#include "services/ads/simulated_ads_service.h"
 
 namespace Quillon::App {
 
@@ -45,6 +46,9 @@ struct BookLaunchOptions {
     std::filesystem::path resources;      // the built-in resources folder
     bool scripted = false;                // an offscreen script run (see ReadingStageOptions)
     bool logs = false;
+    // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
+    std::optional<Game::SimulatedAdsMode> adsMode;
+    bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
 };
 
 class BookLaunch {

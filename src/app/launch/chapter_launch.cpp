@@ -130,19 +130,6 @@ private:
     fs::path _root;
 };
 
-class LayeredAssets final : public Core::IAssetProvider {
-public:
-    explicit LayeredAssets(std::vector<std::shared_ptr<Core::IAssetProvider>> layers) : _layers(std::move(layers)) {}
-    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-        for (const auto& layer : _layers)
-            if (auto found = layer->FindAsset(name, kind)) return found;
-        return std::nullopt;
-    }
-
-private:
-    std::vector<std::shared_ptr<Core::IAssetProvider>> _layers;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- the launch
@@ -174,7 +161,7 @@ public:
         // Assets: the content folder stands in for the downloaded bundles; the built-in
         // resources and the content's interface texts are the resources.
         Core::ObjectLoader::SetDownloadedAssets(std::make_shared<ContentFolderAssets>(source.contentRoot));
-        Core::ObjectLoader::SetBuiltInResources(std::make_shared<LayeredAssets>(std::vector<std::shared_ptr<Core::IAssetProvider>>{
+        Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::LayeredAssetProvider>(std::vector<std::shared_ptr<Core::IAssetProvider>>{
             std::make_shared<Core::FolderAssetProvider>(_options.resources.string()),
             std::make_shared<Core::FolderAssetProvider>(source.contentRoot.string())}));
         Core::LanguageHelper::SetCurrentLanguage(_options.language);
@@ -201,6 +188,9 @@ public:
         stage.resources = _options.resources;
         stage.scripted = _options.scripted;
         stage.readAgain = [this](bool fromStart) { StartChapter(fromStart); };
+        stage.adsNetworkUrl = _serverUrl;
+        stage.adsMode = _options.adsMode;
+        stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _stage->Shell().SetChapter(source.bookId, source.chapterId);

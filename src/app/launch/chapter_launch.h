@@ -16,6 +16,7 @@
 
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
+#include "services/ads/simulated_ads_service.h"
 
 namespace Quillon::App {
 
@@ -40,7 +41,10 @@ struct ChapterLaunchOptions {
     // (so a script sees the same frames every run), and the player is a new guest every run.
     bool scripted = false;
     bool logs = false;
+    bool dev = false;  // the developer panel (ReadingStageOptions::dev)
     std::string language = "en";
+    // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
+    std::optional<Game::SimulatedAdsMode> adsMode;
 };
 
 class ChapterLaunch {

@@ -41,7 +41,7 @@ std::string BookText(std::string_view key) { return BookManager::Instance().GetL
 // ---------------------------------------------------------------- the wardrobe
 
 WardrobeStepStandIn::WardrobeStepStandIn(View& panel, Platform::Scheduler& scheduler, const Game::IHeroLook& look,
-                                         Game::CurrencyCounter& currency, Game::CurrencyPopups& popups,
+                                         Game::ICurrencyWindow& currency, Game::ICurrencyPopups& popups,
                                          Game::MessagesWindow* messages)
     : _panel(&panel), _scheduler(scheduler), _currency(currency), _popups(popups), _messages(messages) {
     if (View* figure = panel.Find("figure")) {
@@ -294,8 +294,9 @@ ReadingShellStandIn::ReadingShellStandIn(View& screen, Game::MessagesWindow* mes
       _texts(texts),
       _wardrobe(wardrobe),
       _photoStatus(std::move(photoStatus)),
-      _readAgain(std::move(readAgain)) {
-    Bind(&screen, "settings/box/close", [this] { Play("settings", "hide"); });
+      _readAgain(std::move(readAgain)),
+      _settings(screen.Find("settings")) {
+    Bind(&screen, "settings/box/close", [this] { PlayState(_settings.Get(), "hide"); });
     Bind(&screen, "chapter_end/box/again", [this] {
         Play("chapter_end", "hide");
         if (_readAgain) _readAgain(_readFromStart);
@@ -369,10 +370,11 @@ void ReadingShellStandIn::OpenPhotoView(std::string_view bookId, std::function<v
     _messages->InfoMessage_Open();
 }
 
-void ReadingShellStandIn::SettingsClick() { Play("settings", "appear"); }
+void ReadingShellStandIn::SettingsClick() { PlayState(_settings.Get(), "appear"); }
 
 void ReadingShellStandIn::RewardsClick() {
-    GameLogger::Log("quillon --chapter: the rewards window comes with the rewards screens");
+    if (_openRewards) _openRewards();
+    else GameLogger::LogError("quillon: no rewards window is bound");
 }
 
 void ReadingShellStandIn::CompleteChapter(std::string_view bookId) {

@@ -17,8 +17,7 @@
 #include <vector>
 
 #include "books/book_runner_services.h"
-#include "books/currency_counter.h"
-#include "books/currency_popups.h"
+#include "tasks/i_currency_window.h"
 #include "platform/scheduler.h"
 #include "platform/view.h"
 #include "tasks/customize_type.h"
@@ -45,7 +44,7 @@ public:
 class WardrobeStepStandIn final : public Game::IWardrobeController {
 public:
     WardrobeStepStandIn(Platform::View& panel, Platform::Scheduler& scheduler, const Game::IHeroLook& look,
-                        Game::CurrencyCounter& currency, Game::CurrencyPopups& popups, Game::MessagesWindow* messages);
+                        Game::ICurrencyWindow& currency, Game::ICurrencyPopups& popups, Game::MessagesWindow* messages);
     ~WardrobeStepStandIn() override;
     WardrobeStepStandIn(const WardrobeStepStandIn&) = delete;
     WardrobeStepStandIn& operator=(const WardrobeStepStandIn&) = delete;
@@ -74,8 +73,8 @@ private:
 
     Platform::ViewRef _panel;
     Platform::Scheduler& _scheduler;
-    Game::CurrencyCounter& _currency;
-    Game::CurrencyPopups& _popups;
+    Game::ICurrencyWindow& _currency;
+    Game::ICurrencyPopups& _popups;
     Game::MessagesWindow* _messages;
     std::unique_ptr<Game::CharacterBehaviour> _preview;
     std::vector<Item> _items;
@@ -116,6 +115,10 @@ public:
     void SetOnLeave(std::function<void()> onLeave) { _onLeave = std::move(onLeave); }
     // When set, hiding the library's book info runs this.
     void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
+    // What the rewards button opens (the rewards window).
+    void SetOpenRewards(std::function<void()> openRewards) { _openRewards = std::move(openRewards); }
+    // The settings panel (it may be moved out of the reading screen, over the library).
+    Platform::View* SettingsPanel() const noexcept { return _settings.Get(); }
     // The end panel's button label after the chapter's end (default "Read it again").
     void SetChapterEndLabel(std::string label) { _chapterEndLabel = std::move(label); }
 
@@ -132,6 +135,8 @@ private:
     std::function<void(bool)> _readAgain;
     std::function<void()> _onLeave;
     std::function<void()> _onHideBookInfo;
+    std::function<void()> _openRewards;
+    Platform::ViewRef _settings;
     std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
     std::string _chapterId;

@@ -9,20 +9,29 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <set>
 
+#include "app/game_manager.h"
+#include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
+#include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
 #include "books/library_manager.h"
 #include "core/book_entity.h"
 #include "core/game_logger.h"
+#include "core/object_loader.h"
+#include "dev/dev_actions_manager.h"
 #include "pack/packer.h"
+#include "platform/button_view.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
+#include "platform/sdl/sdl_event_pump.h"
 #include "platform/singleton_registry.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
 #include "player/player_manager.h"
+#include "services/ads/ads_manager.h"
 #include "ui/windows/preloader_window.h"
 #include "ui/windows/toggle_extended.h"
 #include "ui/windows/web_request_loader.h"
@@ -63,6 +72,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const fs::path& content, c
     options.DataDir = (server->_temp / "data").string();
     options.ContentDir = pack.output.string();
     options.Threads = 4;
+    // Its own ad network too, so that the rewarded videos and the offerwall work without a server.
+    options.AdsSimulate = true;
     options.LogRequests = false;
     options.Log = [logs](std::string_view line) {
         if (logs) std::fprintf(stderr, "quillon-server: %.*s\n", static_cast<int>(line.size()), line.data());
@@ -140,11 +151,11 @@ ReadingStage::~ReadingStage() {
         runner.SetScheduler(nullptr);
     }
     // Screen objects and managers first (they let go of their views and routines), then the views.
+    _developerPanel.reset();
     Platform::TearDownAllSingletons();
+    if (_pauseSubscription != 0) _platform.Loop().Events().Unsubscribe(_pauseSubscription);
     _shell.reset();
     _wardrobe.reset();
-    _popups.reset();
-    _counter.reset();
     _book.reset();
     for (Platform::ViewRef& view : _windows) {
         if (Platform::View* v = view.Get(); v != nullptr && v->Parent() != nullptr) v->Parent()->RemoveChild(v);
@@ -181,19 +192,26 @@ bool ReadingStage::Make(std::string* error) {
     for (const std::string& layout : _options.windows) {
         if (AddWindow(layout, error) == nullptr) return false;
     }
+    if (!MakeRewards(error)) return false;
+    Platform::View* developerPanel = _options.dev ? AddWindow("developer_panel", error) : nullptr;
+    if (_options.dev && developerPanel == nullptr) return false;
     Platform::View* preloader = AddWindow("preloader_window", error);
     Platform::View* loader = preloader != nullptr ? AddWindow("web_request_loader", error) : nullptr;
-    Platform::View* messages = loader != nullptr ? AddWindow("messages_window", error) : nullptr;
+    // The ad network's own views lie over the spinner (shown while a video is asked for) and the
+    // main preloader (shown while the offerwall is open).
+    Platform::View* offerwall = loader != nullptr ? AddWindow("offerwall", error) : nullptr;
+    Platform::View* video = offerwall != nullptr ? AddWindow("rewarded_video", error) : nullptr;
+    Platform::View* messages = video != nullptr ? AddWindow("messages_window", error) : nullptr;
     if (messages == nullptr) return false;
     Platform::Scheduler& scheduler = _platform.GetScheduler();
     scene.Create<PreloaderWindow>("MainPreloader", *preloader, scheduler);
     scene.Create<WebRequestLoader>("WebRequestLoader", *loader, scheduler);
     _messages = scene.Create<MessagesWindow>("MessagesWindow", *messages, scheduler);
+    scene.Create<OfferwallView>("OfferwallView", *offerwall, scheduler);
+    scene.Create<RewardedVideoView>("RewardedVideoView", *video, scheduler);
 
     BookManager& runner = BookManager::Instance();
     _book = std::make_unique<BookManagerReadingBook>(runner);
-    _counter = std::make_unique<CurrencyCounter>(scheduler);
-    _popups = std::make_unique<CurrencyPopups>(scheduler);
     Platform::View* wardrobePanel = _views.screen->Find("wardrobe_step");
     if (wardrobePanel == nullptr) {
         *error = "ui/reading_screen.json: the view \"wardrobe_step\" is missing";
@@ -208,14 +226,14 @@ bool ReadingStage::Make(std::string* error) {
     services.book = _book.get();
     services.library = &_library;
     services.player = &_library;
-    services.shell = _shell.get();
+    services.shell = _options.shell != nullptr ? _options.shell : _shell.get();
     services.wardrobe = _wardrobe.get();
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
     services.views.photoShop = &_library;
     services.views.inputBlocker = &_blocker;
-    services.views.currencyWindow = _counter.get();
-    services.views.currencyPopups = _popups.get();
+    services.views.currencyWindow = _counter;
+    services.views.currencyPopups = _popups;
     if (_options.scripted) {
         // The tap hint counts game time in a script run, so that it shows on the same frame every run.
         services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };
@@ -226,13 +244,20 @@ bool ReadingStage::Make(std::string* error) {
         return false;
     }
     BindReadingScreen(*_dialog, runner);
+    // The rewards button of the top bar opens the rewards window.
+    _shell->SetOpenRewards([this] { _award->Show(); });
+    if (auto* rewards = _views.screen->FindAs<Platform::ButtonView>("top_group/rewards_button")) {
+        rewards->SetOnClick([this] { _dialog->RewardsClick_GUIAction(); });
+        _rewardsLabel = rewards->FindAs<Platform::TextView>("label");
+    }
     runner.SetScheduler(&scheduler);
     runner.SetPlayerServices(nullptr, nullptr);
-    runner.SetCurrencyWindow(_counter.get());
-    runner.SetCurrencyPopups(_popups.get());
+    runner.SetCurrencyWindow(_counter);
+    runner.SetCurrencyPopups(_popups);
     runner.SetRateAppController(&_rateApp);
     runner.SetLibraryWindow(_shell.get());
     InstallLibraryBookCatalog();
+    if (developerPanel != nullptr) MakeDeveloperPanel(*developerPanel);
 
     // The sound switch of the settings panel mutes the reading screen.
     if (Platform::View* slot = _views.screen->Find("settings/box/sound_slot")) {
@@ -246,12 +271,72 @@ bool ReadingStage::Make(std::string* error) {
     }
 
     _platform.Loop().Input().SetOnBack([] {
+        // The back key during a video leaves it early: nothing is paid.
+        if (auto* video = Platform::Scene::Current().FindObjectOfType<RewardedVideoView>(); video != nullptr && video->IsPlaying()) {
+            video->CloseEarly();
+            return;
+        }
         if (BookManager::Instance().BookIsActive() && DialogSystem::Instance() != nullptr) {
             DialogSystem::Instance()->BackToStore_GUIAction();
         }
     });
     AddPollers();
     return true;
+}
+
+void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
+    Dev::DevelopmentServices services;
+    services.messages = _messages;
+    services.settings = &_settings;
+    services.quit = [this] {
+        if (Platform::SdlEventPump* events = _platform.Events()) events->RequestQuit();
+        else GameLogger::LogWarning("quillon --dev: an offscreen run does not quit; the run goes on");
+    };
+    services.completeChapter = [] {
+        if (BookManager::Instance().BookIsActive()) BookManager::Instance().CompleteChapter();
+        else GameLogger::LogWarning("quillon --dev: no chapter is being read");
+    };
+    services.rateApp = &_rateApp;
+    services.notEnoughGems = [this] { _popups->PopupNotEnoughGems(true); };
+    services.notEnoughKeys = [this] { _popups->PopupNotEnoughKeys(true); };
+    // The ad service's offerwall and a rewarded video for a placement (the simulated network's).
+    services.offerwall = [] { AdsManager::Instance().ShowOfferwall(); };
+    services.rewardedVideo = [](const std::string& placement) {
+        if (auto parsed = ParseAdsPlacementName(placement)) AdsManager::Instance().ShowRewardedVideo(*parsed);
+        else GameLogger::LogError("quillon --dev: \"" + placement + "\" is no video placement");
+    };
+    Dev::DevActionsManager::Instance().SetQuit(services.quit);
+    services.clearServerData = [] { Dev::DevActionsManager::Instance().ClearServerData(); };
+    services.requestResource = [] { Dev::DevActionsManager::Instance().RequestResource(); };
+    services.parts.getParts = [] { return BookManager::Instance().GetParts(); };
+    services.parts.changeCurrentPart = [](const std::string& part) { BookManager::Instance().ChangeCurrentPart(part); };
+    // The running chapter's presets: its heroes, then its actors, each path once.
+    services.presets = [] {
+        Dev::PresetList presets;
+        const Core::ChapterConfig* config = BookManager::Instance().StoryConfiguration();
+        if (config == nullptr) return presets;
+        std::vector<std::string> paths;
+        for (const auto& [id, path] : config->Characters) paths.push_back(path);
+        for (const auto& [id, actor] : config->Actors) paths.push_back(actor.CharacterPreset);
+        std::set<std::string> seen;
+        for (const std::string& path : paths) {
+            if (path.empty() || !seen.insert(path).second) continue;
+            if (auto preset = Core::ObjectLoader::LoadResource<CharacterPreset>(path)) presets.push_back(std::move(preset));
+        }
+        return presets;
+    };
+    services.scheduler = &_platform.GetScheduler();
+    // A book run loads its chapters' bundles from the content server; a chapter run reads files.
+    if (!BooksBundlesSystem::BundlesListManager::Configuration().bundlesBaseUrl.empty()) {
+        _bundleSource = std::make_unique<Dev::BundlesListManagerSource>();
+        services.bundles = _bundleSource.get();
+    }
+    services.bookId = [] { return BookManager::Instance().CurrentBookId(); };
+    services.chapterId = [] {
+        const auto save = BookManager::Instance().SavedDataForBook();
+        return save != nullptr ? save->LastChapterId : std::string();
+    };
+    _developerPanel = std::make_unique<Dev::DevelopmentBlockController>(view, std::move(services));
 }
 
 void ReadingStage::AddPollers() {
@@ -271,17 +356,87 @@ void ReadingStage::AddPollers() {
             http.Poll();
         }
     }));
-    // The crystal counter's place shows the balance while the counter is shown.
+    // The rewards button's label follows the interface texts (loaded with the start-up bundles).
     _pollers.push_back(_platform.Loop().AddPoller([this] {
-        Platform::View* currency = _views.screen != nullptr ? _views.screen->Find("currency") : nullptr;
-        if (currency == nullptr || !_counter) return;
-        currency->SetVisible(_counter->IsShown());
-        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
-        if (auto* count = currency->FindAs<Platform::TextView>("count"); count != nullptr && player != nullptr) {
-            std::string text = std::to_string(player->Crystals);
-            if (count->Text() != text) count->SetText(std::move(text));
-        }
+        auto* label = _rewardsLabel.GetAs<Platform::TextView>();
+        if (label == nullptr) return;
+        if (auto text = LibraryUILocalization::Instance().GetUiLocaledText("rewards_button"); text && label->Text() != *text)
+            label->SetText(*text);
     }));
+    // The counter shows the balances of the player signed in, from the first frame the record is there.
+    _pollers.push_back(_platform.Loop().AddPoller([this] {
+        const std::string user = PlayerManager::Instance().CurrentUserId();
+        if (user == _countedUser || PlayerManager::Instance().Player() == nullptr) return;
+        _countedUser = user;
+        _counter->SilentUpdateCurrency();
+    }));
+}
+
+bool ReadingStage::MakeRewards(std::string* error) {
+    // The rewards window over the reading screen, the counter over it, the popups over both.
+    Platform::View* award = AddWindow("award_window", error);
+    Platform::View* counter = award != nullptr ? AddWindow("currency_bottom_window", error) : nullptr;
+    Platform::View* popups = counter != nullptr ? AddWindow("currency_popups_window", error) : nullptr;
+    if (popups == nullptr) return false;
+    // The reading screen's own place for the counter gives way to the counter window.
+    if (Platform::View* place = _views.screen->Find("currency")) place->Hide();
+
+    Platform::Scene& scene = Platform::Scene::Current();
+    Platform::Scheduler& scheduler = _platform.GetScheduler();
+    _counter = scene.Create<CurrencyBottomWindow>("CurrencyBottomWindow", *counter, scheduler, _options.enabledKeys);
+    _award = scene.Create<AwardWindow>("AwardWindow", *award, scheduler);
+    _popups = scene.Create<CurrencyPopupsWindow>("CurrencyPopupsWindow", *popups, scheduler);
+
+    RewardController& rewards = _award->Controller();
+    rewards.SetCurrencyPopups(_popups);
+    if (const GameManager* game = GameManager::Instance()) {
+        const GameConfiguration& configuration = game->GetGameConfiguration();
+        rewards.SetOfferwallRange(configuration.TaskMinRewardCount, configuration.TaskMaxRewardCount);
+    }
+    rewards.SetBundlesLoading([] {
+        using BooksBundlesSystem::BundlesListManager;
+        return BundlesListManager::InstanceExist() && BundlesListManager::Instance().IsLoadActive();
+    });
+    // The offerwall's crystals the server holds for the player are credited (and animated) on the
+    // next balance refresh.
+    // One check a frame: the popups window (on every balance refresh) and the rewards window (on
+    // coming back from the offerwall) may both ask in the same frame.
+    auto checking = std::make_shared<bool>(false);
+    auto checkOfferwall = [checking, &scheduler] {
+        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+        if (*checking || player == nullptr || player->OfferwallCrystals <= 0) return;
+        *checking = true;
+        scheduler.NextFrame([checking] { *checking = false; });
+        PlayerManager::Instance().CheckOfferwallReward([] { GameLogger::Log("quillon: offerwall crystals credited"); },
+                                                       [] { GameLogger::LogWarning("quillon: the offerwall check failed"); });
+    };
+    rewards.SetOfferwallRewardCheck(checkOfferwall);
+    _popups->SetOfferwallRewardCheck(checkOfferwall);
+    _popups->SubscribeToPlayerEvents();
+    _popups->SetOpenRewardsAction([this] { _award->Show(); });
+    _counter->SetRewardController(&rewards);
+    _counter->SubscribeToStoryEvents();
+    _pauseSubscription = _platform.Loop().Events().SubscribePause([this](bool paused) {
+        AdsManager::Instance().ApplicationOnPaused(paused);
+        _award->Controller().OnApplicationPause(paused);
+    });
+    // No local notifications in this program: the free gift schedules none.
+
+    AdsManager& ads = AdsManager::Instance();
+    if (!_options.adsNetworkUrl.empty()) {
+        SimulatedAdsMode mode = SimulatedAdsMode::Ok;
+        if (_options.adsMode) {
+            mode = *_options.adsMode;
+        } else if (const std::string stored = _settings.GetString(SimulatedAdsService::kModeSettingKey); !stored.empty()) {
+            if (auto parsed = ParseSimulatedAdsMode(stored)) mode = *parsed;
+            else GameLogger::LogWarning("quillon: the setting ads_mode \"" + stored + "\" is not ok, skip or fail");
+        }
+        _ads = std::make_shared<SimulatedAdsService>(_options.adsNetworkUrl, mode);
+        ads.SetService(_ads);
+        ads.SetAppKey("quillon-desktop");
+        if (!ads.IsEnabled()) ads.Init();
+    }
+    return true;
 }
 
 }  // namespace Quillon::App

@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/launch/chapter_stand_ins.h"
-#include "books/currency_counter.h"
-#include "books/currency_popups.h"
+#include "services/ads/simulated_ads_service.h"
+#include "dev/development_block_controller.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
 #include "server/game_server.h"
@@ -26,6 +27,10 @@
 #include "ui/reading/dialog_system.h"
 #include "ui/reading/reading_screen_book.h"
 #include "ui/reading/reading_screen_layout.h"
+#include "ui/rewards/ad_network_views.h"
+#include "ui/rewards/currency_bottom_window.h"
+#include "ui/rewards/currency_popups_window.h"
+#include "ui/rewards/reward_controller.h"
 #include "ui/windows/messages_window.h"
 
 namespace Quillon::App {
@@ -65,8 +70,20 @@ struct ReadingStageOptions {
     // the chapter's end, false after the reader left the book.
     std::function<void(bool fromStart)> readAgain;
     // Further layouts (resources/ui/<name>.json) put over the reading screen, in this order, under
-    // the main preloader, the request spinner and the messages window.
+    // the rewards windows, the main preloader, the request spinner and the messages window.
     std::vector<std::string> windows;
+    // The simulated ad network the rewarded videos and the offerwall come from (the game server
+    // with --ads-simulate; the embedded server always serves it), and how its videos end.
+    std::string adsNetworkUrl;
+    // none: the stored setting "ads_mode" ("ok", "skip", "fail"), else ok.
+    std::optional<Game::SimulatedAdsMode> adsMode;
+    // The keys area is shown (GameManager.EnabledKeys).
+    bool enabledKeys = false;
+    // What the reading screen asks of the windows around it; none: the stand-in shell answers.
+    Game::IReadingShell* shell = nullptr;
+    // `quillon --dev`: the developer panel (resources/ui/developer_panel.json) over those windows,
+    // under the messages window, with its DEV button at the screen's left edge.
+    bool dev = false;
 };
 
 class ReadingStage {
@@ -86,15 +103,22 @@ public:
     Platform::View* Window(std::string_view layout) const;
 
     Game::MessagesWindow* Messages() const noexcept { return _messages; }
+    // The developer panel of a --dev run; nullptr otherwise.
+    Dev::DevelopmentBlockController* DeveloperPanel() const noexcept { return _developerPanel.get(); }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
+    Game::CurrencyBottomWindow& Currency() const noexcept { return *_counter; }
+    Game::CurrencyPopupsWindow& CurrencyPopups() const noexcept { return *_popups; }
+    Game::AwardWindow& Rewards() const noexcept { return *_award; }
 
 private:
     ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
     bool Make(std::string* error);
+    void MakeDeveloperPanel(Platform::View& view);
     void AddPollers();
+    bool MakeRewards(std::string* error);
 
     struct InputBlocker final : Game::IInputBlocker {
         explicit InputBlocker(Game::MessagesWindow*& messages) : _messages(messages) {}
@@ -119,11 +143,18 @@ private:
     std::vector<Platform::ViewRef> _windows;
     Game::DialogSystem* _dialog = nullptr;
     std::unique_ptr<Game::BookManagerReadingBook> _book;
-    std::unique_ptr<Game::CurrencyCounter> _counter;
-    std::unique_ptr<Game::CurrencyPopups> _popups;
+    Game::CurrencyBottomWindow* _counter = nullptr;
+    Game::CurrencyPopupsWindow* _popups = nullptr;
+    Game::AwardWindow* _award = nullptr;
+    std::shared_ptr<Game::SimulatedAdsService> _ads;
+    std::string _countedUser;  // the player whose balances the counter shows
+    Platform::ViewRef _rewardsLabel;
+    Platform::SubscriptionId _pauseSubscription = 0;
     std::unique_ptr<WardrobeStepStandIn> _wardrobe;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
+    std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;
+    std::unique_ptr<Dev::DevelopmentBlockController> _developerPanel;
 };
 
 }  // namespace Quillon::App

@@ -19,7 +19,9 @@ struct QuillonOptions {
     std::optional<std::string> cdn;          // --cdn URL: the content server of --book
     std::optional<std::string> content;      // --content DIR: the content source folder served for --book
     std::optional<std::string> language;     // --language CODE: the interface language to start in
+    std::optional<std::string> ads;          // --ads ok|skip|fail: how the simulated ad network's videos end
     bool logs = false;                       // --logs
+    bool dev = false;                        // --dev: the developer panel over the reading screen
     bool autoplay = false;                   // --autoplay: read on by itself offscreen (automation/autoplay.h)
     bool autoplayBuy = false;                // --autoplay-buy: take priced options it can afford
     int autoplayChapters = 1;                // --autoplay-chapters N

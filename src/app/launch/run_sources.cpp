@@ -56,6 +56,8 @@ App::ChapterLaunchOptions ChapterOptions(const App::QuillonOptions& options, App
     launch.resources = resources.Root();
     launch.scripted = scripted;
     launch.logs = options.logs;
+    if (options.ads) launch.adsMode = Game::ParseSimulatedAdsMode(*options.ads);
+    launch.dev = options.dev;
     return launch;
 }
 
@@ -85,6 +87,8 @@ std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& opt
     launch.resources = resources.Root();
     launch.scripted = scripted;
     launch.logs = options.logs;
+    if (options.ads) launch.adsMode = Game::ParseSimulatedAdsMode(*options.ads);
+    launch.dev = options.dev;
     if (options.cdn && !options.server) {
         PrintError("--cdn names the content server of a game server: give --server URL too");
         return std::nullopt;

@@ -1,5 +1,7 @@
 // Runs the quillon-check program itself on chapter folders and reads what it prints.
 
+#include "core/json.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -178,4 +180,138 @@ TEST(QuillonCheckInspect, HelpNamesTheFilesOfAChapterFolder) {
     EXPECT_EQ(inspect.exitCode, 0);
     for (const char* name : {"scenario.json", "config.json", "book_config.json", "localization_<xx>.json", "--strict"})
         EXPECT_NE(inspect.out.find(name), std::string::npos) << name;
+}
+
+// ---- lint, fit and playtest over a content folder: a copy of the packer's small book.
+
+class ContentCopy {
+public:
+    ContentCopy() : root(fs::temp_directory_path() / ("quillon_check_content_" + std::to_string(::getpid()))) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(fs::path(QUILLON_SOURCE_DIR) / "tests/pack/data/mini", root / "content", fs::copy_options::recursive);
+    }
+    ~ContentCopy() { fs::remove_all(root); }
+    ContentCopy(const ContentCopy&) = delete;
+    ContentCopy& operator=(const ContentCopy&) = delete;
+
+    void Edit(const std::string& relative, const std::string& from, const std::string& to) const {
+        const fs::path file = root / "content" / relative;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        const std::size_t at = body.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " not in " << relative;
+        body.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::trunc) << body;
+    }
+    std::string Path(const std::string& relative = "") const { return Quote((root / "content" / relative).string()); }
+
+    fs::path root;
+};
+
+TEST(QuillonCheckLint, NamesEachProblemWithItsFilePathAndFixAndExitsOneOnErrors) {
+    ContentCopy content;
+    const Result clean = RunCheck("lint " + content.Path());
+    EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+    EXPECT_NE(clean.out.find("0 errors, 1 warning"), std::string::npos) << clean.out;
+
+    content.Edit("books/mini/mini_1/scenario.json", "\"goto\": \"mini_1_2\"", "\"goto\": \"mini_1_9\"");
+    const Result broken = RunCheck("lint " + content.Path());
+    EXPECT_EQ(broken.exitCode, 1);
+    const std::string file = (content.root / "content/books/mini/mini_1/scenario.json").string();
+    EXPECT_NE(broken.out.find(file + "\n  error   $.mini_1_1[4].chose[1].execute.goto: \"mini_1_9\" is not a part of "
+                                     "this scenario\n          fix: use one of: mini_1_1, mini_1_2\n"),
+              std::string::npos)
+        << broken.out;
+    EXPECT_NE(broken.out.find("1 error, 1 warning; quillon-pack refuses this content"), std::string::npos) << broken.out;
+
+    // The same as JSON, for tools.
+    const Result json = RunCheck("lint --format json --no-warnings " + content.Path("books/mini"));
+    EXPECT_EQ(json.exitCode, 1);
+    const Quillon::Core::JsonNode doc = Quillon::Core::ParseJson(json.out);
+    ASSERT_TRUE(doc.IsObject()) << json.out;
+    EXPECT_EQ(doc["book"].AsString(), "mini");
+    EXPECT_EQ(doc["errors"].AsInt(), 1);
+    ASSERT_EQ(doc["problems"].Count(), 1u);
+    const Quillon::Core::JsonNode& problem = doc["problems"][0];
+    EXPECT_EQ(problem["severity"].AsString(), "error");
+    EXPECT_EQ(problem["kind"].AsString(), "missing-part");
+    EXPECT_EQ(problem["file"].AsString(), file);
+    EXPECT_EQ(problem["path"].AsString(), "$.mini_1_1[4].chose[1].execute.goto");
+
+    // Another chapter's folder is clean; --strict fails on its warning.
+    EXPECT_EQ(RunCheck("lint " + content.Path("books/mini/mini_2")).exitCode, 0);
+    EXPECT_EQ(RunCheck("lint --strict " + content.Path("books/mini/mini_2")).exitCode, 1);
+    EXPECT_EQ(RunCheck("lint " + content.Path() + " --book mini --chapter mini_1").exitCode, 1);
+
+    const Result outside = RunCheck("lint " + Quote(content.root.string()));
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_NE(outside.err.find("is not inside a content folder: no game/stories_list.json"), std::string::npos)
+        << outside.err;
+    const Result noChapter = RunCheck("lint " + content.Path("books/mini/icons"));
+    EXPECT_EQ(noChapter.exitCode, 2);
+    EXPECT_NE(noChapter.err.find("\"icons\" is not a chapter of book mini"), std::string::npos) << noChapter.err;
+}
+
+TEST(QuillonCheckLint, TheDemoContentHasNoProblem) {
+    const Result demo = RunCheck("lint " + Quote(std::string(QUILLON_SOURCE_DIR) + "/content"));
+    EXPECT_EQ(demo.exitCode, 0) << demo.out;
+    EXPECT_NE(demo.out.find("0 errors, 0 warnings"), std::string::npos) << demo.out;
+}
+
+TEST(QuillonCheckFit, ALineTooLongForItsViewIsNamedWithItsLanguageAndReported) {
+    ContentCopy content;
+    const fs::path data = content.root / "data";
+    const std::string common = " --fixed-metrics --resources " + Quote(std::string(QUILLON_SOURCE_DIR) + "/resources") +
+                               " --data " + Quote(data.string());
+    const Result fits = RunCheck("fit " + content.Path() + common);
+    EXPECT_EQ(fits.exitCode, 0) << fits.out << fits.err;
+    EXPECT_NE(fits.out.find("measured with the headless fixed-metric layout (--fixed-metrics)"), std::string::npos);
+    EXPECT_NE(fits.out.find("  en: 9 texts measured"), std::string::npos) << fits.out;
+    EXPECT_NE(fits.out.find("every text fits its view"), std::string::npos);
+
+    // A line of 2000 characters does not fit the hero's line panel.
+    content.Edit("books/mini/localization_en.json", "\"mini_key\": \"A key.\"",
+                 "\"mini_key\": \"A key.\", \"mini_1_text_long\": \"" + std::string(2000, 'x') + "\"");
+    const Result overflow = RunCheck("fit " + content.Path("books/mini") + common);
+    EXPECT_EQ(overflow.exitCode, 1) << overflow.out << overflow.err;
+    const std::string line = LineStartingWith(overflow.out, "Text: mini_1_text_long [en]");
+    EXPECT_NE(line.find("of 2000 characters do not fit the hero line text"), std::string::npos) << overflow.out;
+    std::ifstream report(data / "text_check/mini/en/_result.json");
+    std::string first;
+    std::getline(report, first);
+    EXPECT_EQ(first.rfind("Text: mini_1_text_long. Not visible characters: ", 0), 0u) << first;
+    EXPECT_NE(overflow.out.find("1 text do not fit"), std::string::npos);
+}
+
+TEST(QuillonCheckPlaytest, ReportsWhatTheRunsReachedAndFailsOnAStuckRun) {
+    ContentCopy content;
+    const Result played = RunCheck("playtest " + content.Path("books/mini"));
+    EXPECT_EQ(played.exitCode, 0) << played.out << played.err;
+    EXPECT_NE(played.out.find("chapter mini_1 of book mini: 2 runs"), std::string::npos) << played.out;
+    EXPECT_EQ(LineStartingWith(played.out, "parts reached"), "parts reached      2 of 2");
+    EXPECT_EQ(LineStartingWith(played.out, "options bought"),
+              "options bought     mini_opt_ch1_tea (5 crystals); the most one run spent: 5");
+
+    // Without crystals the priced option strands its reader.
+    const Result poor = RunCheck("playtest " + content.Path("books/mini/mini_1") + " --crystals 0 --json");
+    EXPECT_EQ(poor.exitCode, 1);
+    const Quillon::Core::JsonNode doc = Quillon::Core::ParseJson(poor.out);
+    ASSERT_EQ(doc.Count(), 1u) << poor.out;
+    EXPECT_EQ(doc[0]["chapter"].AsString(), "mini_1");
+    bool stuck = false;
+    for (const auto& run : doc[0]["playthroughs"].Elements())
+        stuck = stuck || run["ending"].AsString().rfind("stuck in part mini_1_1", 0) == 0;
+    EXPECT_TRUE(stuck) << poor.out;
+}
+
+TEST(QuillonCheckHelp, EverySubcommandAnswersHelpWithAnExample) {
+    for (const char* command : {"inspect", "lint", "fit", "playtest"}) {
+        const Result help = RunCheck(std::string(command) + " --help");
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_NE(help.out.find("Example"), std::string::npos) << command << "\n" << help.out;
+        EXPECT_NE(help.out.find("Exit codes"), std::string::npos) << command;
+    }
 }

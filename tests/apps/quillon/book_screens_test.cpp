@@ -103,10 +103,11 @@ TEST(BookScreensTest, TheSecondChapterLeftAndContinuedShowsTheSameLineAndTheGues
     ASSERT_EQ(pictures.size(), ScreenshotNames(script).size());
     const auto& at = [&](const std::string& name) -> const Picture& { return pictures.at(name); };
 
-    // The library panel covers the book: a dark screen with a light box holding the banner.
-    const Picture& library = at("05_library_panel");
-    EXPECT_LT(Brightness(library, 0, 1750, 1080, 1900), 50);
-    EXPECT_GT(Brightness(library, 100, 300, 145, 1450), 200);
+    // The library covers the book: its chapter carousel over the night background, the light
+    // card of chapter 2 in the middle.
+    const Picture& library = at("05_library_chapters");
+    EXPECT_LT(Brightness(library, 0, 1810, 1080, 1900), 50);
+    EXPECT_GT(Brightness(library, 240, 1440, 840, 1480), 200);
     EXPECT_GT(ChangedShare(at("04_odile_angry"), library, 0, 0, 1080, 1920, 3), 0.6);
     // Continued: the same line, the same figure, the same background (only the top bar, shown
     // again as the book opens, differs).

@@ -27,7 +27,7 @@ public:
         std::string error;
         _ok = _process.Start(QUILLON_SERVER_PROGRAM,
                              {"--content", (scratch / "content").string(), "--data", (scratch / "data").string(),
-                              "--host", "127.0.0.1", "--port", "0"},
+                              "--host", "127.0.0.1", "--port", "0", "--ads-simulate"},
                              (scratch / "server.log").string(), &error);
         if (!_ok) ADD_FAILURE() << "quillon-server did not start: " << error;
     }

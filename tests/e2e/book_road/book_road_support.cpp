@@ -30,7 +30,7 @@ bool DemoServer::Start() {
     std::string error;
     _running = _process.Start(QUILLON_SERVER_PROGRAM,
                               {"--content", _content.string(), "--data", _data.string(), "--host", "127.0.0.1",
-                               "--port", "0", "--quiet"},
+                               "--port", "0", "--quiet", "--ads-simulate"},
                               (_scratch / "server.log").string(), &error);
     if (!_running) ADD_FAILURE() << "quillon-server did not start: " << error << "\n" << Log();
     return _running;
@@ -101,8 +101,11 @@ void ExpectBalancesMatchTheRecord(const ServerPlayer& player, const Server::Serv
         for (const std::string& id : found->second) add(id);
     };
     each(ServerItemKind::Reward, [&](const std::string& id) {
-        crystals += catalog.Price(PriceTable::Rewards, id);
-        account << " +" << catalog.Price(PriceTable::Rewards, id) << " " << id;
+        // A chapter's extra video ("another_gems:<book>:<chapter>") pays the game's amount.
+        const int amount = id.rfind("another_gems:", 0) == 0 ? catalog.Game().AnotherGemsReward
+                                                              : catalog.Price(PriceTable::Rewards, id);
+        crystals += amount;
+        account << " +" << amount << " " << id;
     });
     const std::pair<ServerItemKind, PriceTable> sold[] = {{ServerItemKind::Option, PriceTable::Options},
                                                           {ServerItemKind::Outfit, PriceTable::Clothes},

@@ -38,6 +38,8 @@ public:
     bool Ok() const { return _running; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_process.Port()); }
     fs::path Database() const { return _data / "quillon-server.db"; }
+    // The packed content it serves (its server_catalog.json may be changed while it is stopped).
+    fs::path ContentFolder() const { return _content; }
     const Server::ServerCatalog& Catalog() const { return *_catalog; }
     // SIGTERM (requests in flight finish), so that the database holds every answered request.
     void Stop();
@@ -70,7 +72,7 @@ std::optional<LoggedPosition> FirstLoggedPosition(const ClientRun& run);
 std::vector<std::string> AutoplayLines(const ClientRun& run);
 
 // Crystals and keys a player must hold by the server's record: the start amounts, plus the
-// rewards it granted, minus the prices of the options, outfits, heads and photos it sold and
+// rewards it granted (a chapter's extra video among them), minus the prices of the options, outfits, heads and photos it sold and
 // the keys of the chapters it sold. Checks them against the database's balances.
 void ExpectBalancesMatchTheRecord(const ServerPlayer& player, const Server::ServerCatalog& catalog,
                                   const std::string& when);

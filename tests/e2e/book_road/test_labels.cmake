@@ -4,6 +4,8 @@ set_tests_properties(BookRoadTest.ReadsChapterOneBuyingAnOptionAndResumesChapter
                      BookRoadTest.ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace
                      BookRoadTest.BadAutoplayCommandLinesAreRefused
                      BookRoadTest.TwoNewReadersReadTheFirstChapterActionForActionAndFrameForFrame
+                     RewardsRoadTest.APricedChoiceOutOfReachIsBoughtAfterTheDailyGiftAndAVideo
+                     LibraryRoadTest.TheDemoIsReadThroughTheLibraryToItsEndAndItsLastChapterRestarted
                      PROPERTIES LABELS "e2e")
 set_tests_properties(CrashTrialsTest.TwentySigkillsAcrossTheChapterNeverLoseTheSaveOrTheBalance
                      PROPERTIES LABELS "e2e;crash_trials" TIMEOUT 240)
