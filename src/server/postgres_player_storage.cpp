@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/json.h"
+#include "server/account_columns.h"
 #include "server/schema_steps.h"
 
 namespace Quillon::Server {
@@ -86,26 +87,6 @@ CREATE TABLE IF NOT EXISTS consents(
 // Taken by every server that creates or upgrades the schema, so that two starting at once take turns.
 constexpr const char* kSchemaLockKey = "quillon-server schema";
 
-constexpr const char* kAccountColumns =
-    "user_id, active_device, keys, crystals, keys_updated_at, last_history_id, facebook_id, google_id, "
-    "apple_id, facebook_mail, google_mail, apple_mail, country, idfa_status, idfa_reward, advertising_id, "
-    "offerwall_crystals, daily_day, daily_free_claimed, daily_videos_claimed, social_reward_given, "
-    "tech_reward_given, created_at";
-
-std::string VideosToText(const std::vector<std::string>& list) {
-    Core::JsonNode array = Core::JsonNode::Array();
-    for (const auto& name : list) array.Push(Core::JsonNode(name));
-    return array.ToString();
-}
-
-std::vector<std::string> VideosFromText(std::string_view text) {
-    std::vector<std::string> list;
-    if (text == "[]") return list;
-    Core::JsonNode array = Core::ParseJson(text);
-    for (const auto& e : array.Elements()) list.push_back(e.AsString());
-    return list;
-}
-
 // The first line of libpq's message: the DETAIL lines that follow may quote the row's values
 // (ids of players), which do not belong in logs.
 std::string FirstLine(const char* message) {
@@ -177,22 +158,30 @@ public:
 
     // `sql` must have static storage: its prepared statement is found again by the text's address.
     Result Run(const char* sql, std::initializer_list<Param> params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const Param& p : params) values.push_back(p.CStr());
+        return Execute(sql, values);
+    }
+    Result RunValues(const char* sql, const std::vector<std::string>& params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const std::string& p : params) values.push_back(p.c_str());
+        return Execute(sql, values);
+    }
+
+private:
+    Result Execute(const char* sql, const std::vector<const char*>& values) {
         auto it = _prepared.find(sql);
         if (it == _prepared.end()) {
             std::string name = fmt::format("q{}", _prepared.size());
             Check(PQprepare(_conn, name.c_str(), sql, 0, nullptr));
             it = _prepared.emplace(sql, std::move(name)).first;
         }
-        const char* values[32];
-        int n = 0;
-        for (const Param& p : params) {
-            if (n == 32) throw StorageError("too many parameters for one statement");
-            values[n++] = p.CStr();
-        }
-        return Check(PQexecPrepared(_conn, it->second.c_str(), n, values, nullptr, nullptr, 0));
+        return Check(PQexecPrepared(_conn, it->second.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                    nullptr, 0));
     }
 
-private:
     Result Check(PGresult* raw) {
         Result result(raw);
         const ExecStatusType status = PQresultStatus(raw);
@@ -221,31 +210,7 @@ public:
         static const std::string locked = read + " FOR UPDATE";
         Result r = _c.Run(_write ? locked.c_str() : read.c_str(), {userId});
         if (r.Rows() == 0) return std::nullopt;
-        AccountRow a;
-        int i = 0;
-        a.UserId = r.Text(0, i++);
-        a.ActiveDevice = r.Text(0, i++);
-        a.Keys = r.Int(0, i++);
-        a.Crystals = r.Int(0, i++);
-        a.KeysUpdatedAt = r.Int(0, i++);
-        a.LastHistoryId = r.Text(0, i++);
-        a.FacebookId = r.Text(0, i++);
-        a.GoogleId = r.Text(0, i++);
-        a.AppleId = r.Text(0, i++);
-        a.FacebookMail = r.Text(0, i++);
-        a.GoogleMail = r.Text(0, i++);
-        a.AppleMail = r.Text(0, i++);
-        a.Country = r.Text(0, i++);
-        a.IdfaStatus = static_cast<int>(r.Int(0, i++));
-        a.IdfaReward = static_cast<int>(r.Int(0, i++));
-        a.AdvertisingId = r.Text(0, i++);
-        a.OfferwallCrystals = r.Int(0, i++);
-        a.DailyDay = r.Int(0, i++);
-        a.DailyFreeClaimed = static_cast<int>(r.Int(0, i++));
-        a.DailyVideosClaimed = VideosFromText(r.Text(0, i++));
-        a.SocialRewardGiven = r.Int(0, i++) != 0;
-        a.TechRewardGiven = r.Int(0, i++) != 0;
-        a.CreatedAt = r.Int(0, i++);
+        AccountRow a = ReadAccountRow([&](int i) { return r.Text(0, i); }, [&](int i) { return r.Int(0, i); });
         return a;
     }
 
@@ -408,29 +373,11 @@ private:
     }
 
     Result RunAccount(const char* sql, const AccountRow& a) {
-        return _c.Run(sql, {a.UserId,
-                            a.ActiveDevice,
-                            a.Keys,
-                            a.Crystals,
-                            a.KeysUpdatedAt,
-                            a.LastHistoryId,
-                            a.FacebookId,
-                            a.GoogleId,
-                            a.AppleId,
-                            a.FacebookMail,
-                            a.GoogleMail,
-                            a.AppleMail,
-                            a.Country,
-                            a.IdfaStatus,
-                            a.IdfaReward,
-                            a.AdvertisingId,
-                            a.OfferwallCrystals,
-                            a.DailyDay,
-                            a.DailyFreeClaimed,
-                            VideosToText(a.DailyVideosClaimed),
-                            a.SocialRewardGiven ? 1 : 0,
-                            a.TechRewardGiven ? 1 : 0,
-                            a.CreatedAt});
+        std::vector<std::string> values;
+        BindAccountRow(
+            a, [&](const std::string& value) { values.push_back(value); },
+            [&](std::int64_t value) { values.push_back(std::to_string(value)); });
+        return _c.RunValues(sql, values);
     }
 
     static std::vector<std::string> Column(const Result& r) {
