@@ -4,6 +4,7 @@
 #include "app/launch/window_run.h"
 #include "automation/offscreen_run.h"
 #include "core/game_logger.h"
+#include "platform/termination.h"
 #include "quillon_options.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     const App::ParsedOptions parsed = App::ParseQuillonOptions(argc, argv);
     if (parsed.exitCode) return *parsed.exitCode;
     Core::GameLogger::EnabledLogs = parsed.options.logs;
+    // SIGTERM and SIGINT end the run between two frames, keeping what was saved.
+    Platform::TerminationRequest::InstallHandlers();
     if (parsed.options.autoplay) return Automation::RunOffscreenAutoplay(parsed.options);
     return parsed.options.script ? Automation::RunOffscreenScript(parsed.options) : App::RunWindow(parsed.options);
 }

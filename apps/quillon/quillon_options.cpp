@@ -111,7 +111,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                    "how the simulated ad network's rewarded videos end: ok (watched to the end), skip (given up "
                    "early, no reward) or fail (not shown); default: the stored setting ads_mode, else ok")
         ->check(CLI::IsMember({"ok", "skip", "fail"}));
-    app.add_flag("--logs", o.logs, "write the game's log lines (to stderr, and to quillon.log in the data folder)");
+    app.add_flag("--logs", o.logs, "write the game's log lines and request bodies to stderr too (quillon.log in the data folder keeps every line written)");
     app.add_flag("--dev", o.dev,
                  "the developer panel: a DEV button at the screen's left edge opens test buttons (error message, "
                  "popups, complete the chapter, go to a part, clear settings or server data, logs on/off)");

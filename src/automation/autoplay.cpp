@@ -3,6 +3,8 @@
 
 #include "automation/autoplay.h"
 
+#include "platform/termination.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -50,7 +52,7 @@ bool IsOnScreen(const View* view) {
 std::string TextOf(const View* root, std::string_view path) {
     if (root == nullptr) return {};
     const View* view = path.empty() ? root : root->Find(path);
-    if (const auto* text = dynamic_cast<const Platform::TextView*>(view)) return text->Text();
+    if (const auto* text = dynamic_cast<const Platform::TextView*>(view)) return text->ShownText();  // what the reader sees of it
     return {};
 }
 
@@ -533,6 +535,21 @@ void Autoplay::OnFrame(Microseconds now) {
             return;
         }
     }
+    // A message box's button is its retry: after a few tries of the same failure in a row the
+    // run ends with what the message says, instead of retrying for ever.
+    if (target->kind == "message" && _actedOnSeen == 0) {
+        if (target->key == _lastMessageKey && ++_messageTries >= kMaxMessageTries) {
+            std::string said = target->key;  // "title|text"
+            if (const std::size_t bar = said.find('|'); bar != std::string::npos) said.replace(bar, 1, ": ");
+            Fail(fmt::format("gave up after {} tries of the same message: {}", _messageTries, said));
+            return;
+        }
+        if (target->key != _lastMessageKey) _messageTries = 0;
+        _lastMessageKey = target->key;
+    } else if (target->kind != "message") {
+        _lastMessageKey.clear();
+        _messageTries = 0;
+    }
     const bool nextChapter = target->kind == "end";
     Act(std::move(*target));
     if (nextChapter && _actedOnSeen == 1) _chapterActions = 0;
@@ -577,6 +594,10 @@ int RunAutoplay(Platform::SdlPlatform& platform, const AutoplayOptions& options,
     std::uint64_t frames = 0;
     const auto started = std::chrono::steady_clock::now();
     while (!autoplay.Finished()) {
+        if (Platform::TerminationRequest::Requested()) {
+            autoplay.Fail(fmt::format("stopped by signal {}", Platform::TerminationRequest::Signal()));
+            break;
+        }
         if (frames++ >= maxFrames) {
             autoplay.Fail(fmt::format("stopped after {} frames ({:g} s of game time)", maxFrames,
                                       Seconds(scheduler.Time())));

@@ -99,6 +99,9 @@ AutoplayViews BookRunViews(const std::string& host);
 
 class Autoplay {
 public:
+    // Tries of the same message box (its button retries) before the run gives up.
+    static constexpr int kMaxMessageTries = 3;
+
     using QueueInput = std::function<void(Platform::InputEvent)>;
     using Log = std::function<void(const std::string&)>;
 
@@ -170,6 +173,9 @@ private:
     Platform::Microseconds _seenSince{0};      // when it appeared
     Platform::Microseconds _lastAction{-1};    // when the screen seen now was last acted on
     int _actedOnSeen = 0;                      // actions on the screen seen now
+    // The message last acted on, and how many times in a row it came back.
+    std::string _lastMessageKey;
+    int _messageTries = 0;
     std::vector<std::function<bool()>> _plan;  // the rest of the action under way
     std::set<std::string> _wardrobeSeen;       // priced items of the wardrobe step passed over
     std::set<std::string> _rewardsTried;       // choices out of reach that sent it to the rewards once

@@ -1,10 +1,13 @@
 #include "books/book_manager.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 #include <fmt/format.h>
 
 #include "app/library_ui_localization.h"
 #include "books/library_manager.h"
+#include "core/crash_reporter.h"
 #include "core/game_logger.h"
 #include "core/object_loader.h"
 #include "core/part_id.h"
@@ -12,6 +15,7 @@
 #include "player/player_manager.h"
 #include "services/analytics_task_events.h"
 #include "tasks/background_tasks.h"
+#include "tasks/dialog_chose_task.h"
 #include "tasks/task_builder.h"
 #include "tasks/task_failure.h"
 
@@ -26,6 +30,7 @@ constexpr std::string_view kNoSaveData = "Не удалось загрузить
 constexpr std::string_view kPartWithoutEnd = "Нет завершения part";
 constexpr std::string_view kTaskFailed = "Не удалось выполнить таск";
 constexpr std::string_view kMissingPart = "Попытка перехода в несуществующий part";
+constexpr std::string_view kPartLoop = "Зацикливание частей без ожидания читателя";
 constexpr std::string_view kScenarioFailed = "Неудалось запустить главу. Создание сценария";
 
 bool SavesLocally(TaskType type) {
@@ -229,6 +234,8 @@ void BookManager::BeginStart() {
     _currentPart = nullptr;
     _bookIsActive = false;
     _completing = false;
+    _stoppedByContentError = false;
+    _serverSaveAfterChain = false;
 }
 
 void BookManager::BindBook(const std::string& bookId) {
@@ -280,7 +287,23 @@ bool BookManager::FindCurrentPart() {
 void BookManager::CheckLastStep() {
     Core::StorySaveDataEntity& save = *_savedDataForBook;
     GameLogger::Log(fmt::format("lastStepId {0}", save.LastStepId));
+    _resumeOption = nullptr;
     if (save.LastStepId >= 2 && IsReadLine(KindAt(save.LastStepId - 1))) --save.LastStepId;
+    // Just after a choice that was taken, the line on screen was the option's answer, which is no
+    // step of the part: it is shown again before the story goes on.
+    const int index = save.LastStepId - 1;
+    if (index < 0 || index >= TaskCount(_currentPart)) return;
+    const auto* choice = dynamic_cast<const DialogChoseTask*>(_currentPart->Tasks[static_cast<std::size_t>(index)].get());
+    if (choice == nullptr || save.UsedOptions == nullptr) return;
+    for (auto used = save.UsedOptions->rbegin(); used != save.UsedOptions->rend() && !_resumeOption; ++used) {
+        for (const auto& option : choice->Options) {
+            if (option != nullptr && option->ChoseId == *used && option->InnerTask != nullptr) {
+                _resumeOption = option;
+                GameLogger::Log("CheckLastStep: the answer of the option " + option->ChoseId + " is shown again");
+                break;
+            }
+        }
+    }
 }
 
 void BookManager::PrepareReadingScreen() {
@@ -327,6 +350,38 @@ void BookManager::ReportBookError(std::string_view error, int stepIndex, TaskTyp
 }
 
 void BookManager::RunTask() {
+    if (_chainRunning) {
+        // A hand-over from inside a task of the chain being run: the loop below runs it once this
+        // task has returned, so that a chain of any length keeps a constant stack.
+        _nextTaskPending = true;
+        return;
+    }
+    RunChain();
+}
+
+void BookManager::RunChain() {
+    _chainRunning = true;
+    _chainSession = _session;
+    _chainParts.clear();
+    if (_savedDataForBook != nullptr) _chainParts[_savedDataForBook->LastPartId] = std::max(0, _savedDataForBook->LastStepId);
+    struct Done {
+        bool& running;
+        ~Done() { running = false; }
+    } done{_chainRunning};
+    _nextTaskPending = true;
+    while (_nextTaskPending) {
+        _nextTaskPending = false;
+        RunOneTask();
+        if (_nextTaskPending) continue;
+        // The chain has stopped at a task that waits (or at its end): its after-run steps, once.
+        const bool savedOnServer = AfterRun();
+        // A chain that entered a part numbered 4 or more saves on the server (once, with the
+        // record of the run, unless that record already saved there).
+        if (std::exchange(_serverSaveAfterChain, false) && !savedOnServer && _savedDataForBook != nullptr) Save();
+    }
+}
+
+void BookManager::RunOneTask() {
     GameLogger::Log("RunTask call");
     if (_savedDataForBook == nullptr) {
         GameLogger::LogWarning(kNoSaveData);
@@ -336,6 +391,26 @@ void BookManager::RunTask() {
     if (_currentPart == nullptr) {
         GameLogger::LogWarning("RunTask: no part is being played");
         return;
+    }
+    if (_stoppedByContentError) {
+        GameLogger::LogWarning("RunTask: the chapter stopped on a content error; nothing more runs");
+        return;
+    }
+    if (const std::shared_ptr<ChoseOption> option = std::exchange(_resumeOption, nullptr)) {
+        // A chapter rebuilt just after a choice: its answer first (CheckLastStep).
+        try {
+            option->InnerTask->Execute();
+        } catch (const std::exception& e) {
+            GameLogger::LogError("RunTask: the answer of the option " + option->ChoseId + " failed", e);
+            _nextTaskPending = true;
+        }
+        return;
+    }
+    if (_chainSession != _session) {
+        // Another chapter began inside the chain: its parts are a chain of their own.
+        _chainSession = _session;
+        _chainParts.clear();
+        _chainParts[_savedDataForBook->LastPartId] = std::max(0, _savedDataForBook->LastStepId);
     }
     // Held for the whole run: the book may be left (and the runner reset) from inside a task.
     const std::shared_ptr<Core::ChapterScenario> scenario = _currentChapterScenario;
@@ -362,12 +437,12 @@ void BookManager::RunTask() {
         const Core::TaskPtr task = part.Tasks[static_cast<std::size_t>(save->LastStepId - 1)];
         if (task == nullptr) throw TaskFailure(fmt::format("no task stands at index {}", save->LastStepId - 1));
         task->Execute();
-        AfterRun();
     } catch (const std::exception& e) {
         GameLogger::LogError(std::string(kTaskFailed), e);
         if (_savedDataForBook == nullptr || _currentPart == nullptr) return;  // the book was left meanwhile
         const int index = _savedDataForBook->LastStepId - 1;
         ReportBookError(kTaskFailed, index, KindAt(index));
+        _nextTaskPending = false;  // whatever the failed task handed over to, the next task follows it
         Logged("RunTask", [this] {
             if (_savedDataForBook->LastStepId >= TaskCount(_currentPart)) ChangeToNextPart();
             else RunTask();
@@ -375,13 +450,36 @@ void BookManager::RunTask() {
     }
 }
 
-void BookManager::AfterRun() {
-    if (_savedDataForBook == nullptr || _currentPart == nullptr) return;
+bool BookManager::EntersPartAgain(const std::string& partId) {
+    if (!_chainRunning || _chainSession != _session) return false;
+    const auto [entry, added] = _chainParts.try_emplace(partId, 0);
+    if (!added && entry->second == 0) return true;
+    entry->second = 0;
+    return false;
+}
+
+void BookManager::StopOnPartLoop(const std::string& partId) {
+    const std::string chapterId = _savedDataForBook->LastChapterId;
+    _stoppedByContentError = true;
+    _nextTaskPending = false;
+    _serverSaveAfterChain = false;
+    _debugString = "part loop " + partId;
+    GameLogger::LogError(fmt::format("ChangeCurrentPart {0}: the tasks came back to part {0} of chapter {1} without "
+                                     "any task that waits for the reader in between; the chapter stops here",
+                                     partId, chapterId));
+    AnalyticsTaskEvents::SendBookError(_bookId, chapterId, partId, 0, TaskType::goto_part, kPartLoop);
+    Core::CrashReporter::Log(fmt::format("{0}. Книга: {1}, Глава: {2}, Часть: {3}", kPartLoop, _bookId, chapterId, partId));
+    Logged("StopOnPartLoop", [this] { Screen().LockClickPanel(); });
+    Logged("StopOnPartLoop", [this] { ShowChapterError(); });
+}
+
+bool BookManager::AfterRun() {
+    if (_savedDataForBook == nullptr || _currentPart == nullptr) return false;
     Core::StorySaveDataEntity& save = *_savedDataForBook;
     const int index = save.LastStepId - 1;
-    if (index < 0 || index >= TaskCount(_currentPart)) return;
+    if (index < 0 || index >= TaskCount(_currentPart)) return false;
     const Core::TaskPtr& task = _currentPart->Tasks[static_cast<std::size_t>(index)];
-    if (task == nullptr) return;
+    if (task == nullptr) return false;
     const TaskType kind = task->GetTaskType();
     _previousTaskType = kind;
     _debugString = fmt::format("{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
@@ -390,10 +488,13 @@ void BookManager::AfterRun() {
         LocalSave();
     } else if (kind == TaskType::set_bg) {
         Save();
+        return true;
     } else if (kind == TaskType::change_bg) {
         if (const auto* change = dynamic_cast<const ChangeBgTask*>(task.get())) save.LastBgImageId = change->Image;
         Save();
+        return true;
     }
+    return false;
 }
 
 void BookManager::ChangeToNextPart() {
@@ -426,11 +527,16 @@ void BookManager::ChangeCurrentPart(std::string_view part) {
         CompleteChapter();
         return;
     }
+    if (EntersPartAgain(partId)) {
+        StopOnPartLoop(partId);
+        return;
+    }
     _debugString = "ChangeCurrentPart to " + partId;
     _savedDataForBook->LastPartId = partId;
     _currentPart = found;
+    // Saved on the server once the run of tasks that entered the part has stopped.
+    if (Core::PartNumberOf(partId) > 3) _serverSaveAfterChain = true;
     RunTask();
-    if (_savedDataForBook != nullptr && Core::PartNumberOf(partId) > 3) Save();
 }
 
 void BookManager::CompleteChapter() {
@@ -648,6 +754,10 @@ void BookManager::DropChapter() {
     _customization.Clear();
     _bookIsActive = false;
     _completing = false;
+    _stoppedByContentError = false;
+    _serverSaveAfterChain = false;
+    _nextTaskPending = false;
+    _resumeOption = nullptr;
 }
 
 std::vector<std::string> BookManager::GetParts() const {

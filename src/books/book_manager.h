@@ -20,12 +20,19 @@
 // the way shows a message whose button retries that step or leaves the book; a failure raised
 // mid-start (BooksExceptionsHelper, or any other) abandons that start and is logged.
 //
-// Running nests: a task that completes at once calls RunNextTaskAuto() from inside its Execute(),
-// which runs the next task before the first returns. After every Execute() returns, the runner
-// reads the last task started (which may be a later one) and records its kind, reports it and
-// saves by its kind: a dialog line, an item, a photo or an interrupt saves locally, a set_bg or
-// change_bg on the server. A chain of hand-overs ending in a line thus reports and saves that line
-// once per task of the chain.
+// Running loops: a task that completes at once calls RunNextTaskAuto() from inside its Execute();
+// that call only marks the next task as due, and the runner's loop runs it once Execute() has
+// returned. A chain of such tasks (of any length, across jumps between parts) thus runs one task
+// after another on a constant stack, in the order of its hand-overs. When the chain stops at a
+// task that waits (for a tap, a choice, a timer, a server answer), the runner reads the last task
+// started and records its kind, reports it and saves by its kind, once for the whole chain: a
+// dialog line, an item, a photo or an interrupt saves locally, a set_bg or change_bg on the
+// server; a chain that entered a part numbered 4 or more then saves on the server.
+//
+// A chain that comes back to a part it has already run from its first task, without any task
+// that waited for the reader in between, would never stop: it is a content error. The runner stops
+// the chapter there, logs it, reports it (the book error and the crash reporter's line) and shows
+// the chapter's error message, whose button and close control leave the book.
 //
 // Positions: the save data's LastPartId is the part being played ("__default" before the first),
 // LastStepId counts the part's tasks already started (the running task is at LastStepId - 1).
@@ -52,12 +59,16 @@
 // - A second CompleteChapter() while one waits for the server is ignored; answers that arrive
 //   after the reader left the book (or another chapter started) change nothing.
 // - A part without any task reports "Нет завершения part" with the kind empty_task.
+// - A chapter rebuilt just after a choice (a language switch, a new start) shows the taken
+//   option's answer again before it goes on: that answer is no step of the part, and resuming
+//   after the choice would skip it.
 // - Each chapter's tasks get their own context, unbound when the chapter is left: a delay still
 //   running then (a background change's 2.1 s, say) fails and is logged instead of moving the
 //   next chapter on.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +91,7 @@
 #include "platform/scheduler.h"
 #include "platform/singleton.h"
 #include "player/book_state.h"
+#include "tasks/chose_option.h"
 #include "tasks/customization_state.h"
 #include "tasks/i_book_runner.h"
 #include "tasks/task_context.h"
@@ -150,7 +162,8 @@ public:
     // A position of "__default": the scenario's first part, with the entry's default background
     // and sound.
     void CheckChapterWasReseted();
-    // One step back onto the last line read, so that a resumed chapter shows it again.
+    // One step back onto the last line read, so that a resumed chapter shows it again; just after
+    // a choice that was taken, the taken option's answer is shown again first.
     void CheckLastStep();
     // After the interface language changed: a new text table, and the chapter rebuilt at the
     // saved position (or the book left when the chapter lacks the language).
@@ -274,7 +287,17 @@ private:
     friend class Platform::SimpleSingletone<BookManager>;
     BookManager();
 
-    void AfterRun();
+    // The loop that runs a chain of hand-overs, and one task of it.
+    void RunChain();
+    void RunOneTask();
+    // The after-run steps for the last task started; true when they saved on the server.
+    bool AfterRun();
+    // True when the chain being run has already run `partId` from its first task.
+    bool EntersPartAgain(const std::string& partId);
+    // The content error of a chain that came back to `partId`: stopped, logged, reported, shown.
+    void StopOnPartLoop(const std::string& partId);
+    // The chapter's error message for a content error; button and close control leave the book.
+    void ShowChapterError();
     void ReportBookError(std::string_view error, int stepIndex, Core::TaskType taskType) const;
     Core::TaskType KindAt(int index) const;
     IBookProgress& Progress() const;
@@ -371,6 +394,16 @@ private:
     Core::TaskType _previousTaskType = Core::TaskType::empty_task;
     bool _bookIsActive = false;
     bool _completing = false;
+    // The run loop: a chain is being run; a hand-over is due; the parts this chain has run, each
+    // with the first step it ran them from; the chain entered a part that saves on the server.
+    bool _chainRunning = false;
+    bool _nextTaskPending = false;
+    std::uint64_t _chainSession = 0;
+    std::map<std::string, int, std::less<>> _chainParts;
+    bool _serverSaveAfterChain = false;
+    bool _stoppedByContentError = false;
+    // The option whose answer a chapter rebuilt just after its choice shows first (CheckLastStep).
+    std::shared_ptr<ChoseOption> _resumeOption;
     std::int32_t _lastBookRewardGemsCount = 0;
     std::string _debugString = "not loaded";
 

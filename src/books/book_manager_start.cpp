@@ -460,4 +460,13 @@ void BookManager::ShowNetworkError() {
                           nullptr);
 }
 
+void BookManager::ShowChapterError() {
+    auto leave = ForThisChapter([this] {
+        StartMessages().CloseErrorMessage();
+        LeaveBook();
+    });
+    StartMessages().ErrorMessage(UiText("chapter_error"), UiText("chapter_error_text"), UiText("ok_text"), leave,
+                                 leave);
+}
+
 }  // namespace Quillon::Game

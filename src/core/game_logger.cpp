@@ -34,18 +34,19 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-void GameLogger::Write(LogLevel level, std::string_view text) {
+void GameLogger::Write(LogLevel level, std::string_view text, bool toStderr, const char* label) {
     LoggerState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.sink) {
         state.sink(level, text);
         return;
     }
-    if (state.echo) {
-        fmt::print(stderr, "[{}] {}\n", LevelName(level), text);
+    const char* name = label != nullptr ? label : LevelName(level);
+    if (state.echo && toStderr) {
+        fmt::print(stderr, "[{}] {}\n", name, text);
     }
     if (state.file != nullptr) {
-        fmt::print(state.file, "[{}] {}\n", LevelName(level), text);
+        fmt::print(state.file, "[{}] {}\n", name, text);
         std::fflush(state.file);
     }
 }
@@ -74,7 +75,9 @@ void GameLogger::LogError(std::string_view log, std::string_view failure) {
     Write(LogLevel::Error, fmt::format("{}\n{}", log, failure));
 }
 
-void GameLogger::LogRequest(std::string_view log) { Write(LogLevel::Warning, log); }
+void GameLogger::LogRequest(std::string_view log) { Write(LogLevel::Warning, log, EnabledLogs, "request"); }
+
+void GameLogger::LogRequestFailure(std::string_view log) { Write(LogLevel::Warning, log); }
 
 void GameLogger::SetSink(Sink sink) {
     LoggerState& state = State();

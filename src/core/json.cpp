@@ -844,9 +844,53 @@ bool operator==(const JsonNode& a, const JsonNode& b) {
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0 when it is broken; *valid
+// then counts the bytes of its longest valid beginning (at least 1), which become one U+FFFD.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, std::size_t* valid) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;       // no overlong forms
+        else if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        else if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+        *valid = 1;
+        return 0;
+    }
+    std::size_t k = 1;
+    for (; k < length && i + k < text.size(); ++k) {
+        const unsigned char c = byte(i + k);
+        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) break;
+    }
+    *valid = k;
+    return k == length ? length : 0;
+}
+
+// Strings are written as well-formed UTF-8 whatever they hold, so that what is written always
+// reads back: each broken sequence becomes U+FFFD.
 void WriteEscaped(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            std::size_t valid = 0;
+            if (const std::size_t length = Utf8SequenceAt(text, i, &valid); length > 0) {
+                out.append(text, i, length);
+            } else {
+                out += "\xEF\xBF\xBD";
+            }
+            i += (valid > 0 ? valid : 1) - 1;
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -1318,6 +1362,9 @@ JsonNode ParseJson(std::string_view text, JsonParseError* error) {
     JsonParseError local;
     JsonParseError& err = error ? *error : local;
     err = JsonParseError{};
+    // Editors may save a byte-order mark in front of UTF-8 text: it is no part of the document.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     if (IsBlank(text)) {
         err.message = "no document (blank text)";
         Locate(text, text.size(), err);

@@ -125,7 +125,8 @@ public:
     friend bool operator==(const JsonNode& a, const JsonNode& b);
 
     // Writes the node as JSON text: compact by default, or indented with `indent` spaces a level.
-    // An empty node writes as null.
+    // An empty node writes as null. Strings and keys are written as well-formed UTF-8: a broken
+    // sequence (a text cut inside a letter, say) becomes U+FFFD, so what is written reads back.
     std::string ToString(int indent = 0) const;
 
     // Shared empty node returned by misses.
@@ -200,7 +201,8 @@ private:
 };
 
 // Parses a whole document. On failure returns an empty node and fills *error when given.
-// Blank text (nothing but white space) is no document: an empty node, and *error says so.
+// Blank text (nothing but white space) is no document: an empty node, and *error says so. A
+// leading UTF-8 byte-order mark is skipped.
 JsonNode ParseJson(std::string_view text, JsonParseError* error = nullptr);
 // The same, but a failure throws JsonParseException.
 JsonNode ParseJsonOrThrow(std::string_view text);

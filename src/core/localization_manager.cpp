@@ -136,11 +136,29 @@ void LocalizationManager::LoadFromResource(std::string_view path) {
 void LocalizationManager::LoadFromTextAsset(const TextAsset& textAsset) { LoadFromText(textAsset.text, textAsset.name); }
 
 void LocalizationManager::LoadFromText(std::string_view text, std::string_view nameForLog) {
-    if (TryReadStringTable(text, _localization)) return;
+    if (TryReadStringTable(text, _localization)) {
+        CutLongTexts(nameForLog);
+        return;
+    }
     JsonParseError error;
     JsonNode json = ParseJson(text, &error);
     if (json.IsEmpty()) throw FormatError(fmt::format("localization table {}: {}", nameForLog, error.ToString()));
-    InitData(std::move(json));
+    InitTable(std::move(json), nameForLog);
+}
+
+void LocalizationManager::CutLongTexts(std::string_view nameForLog) {
+    for (auto& [key, text] : _localization) {
+        if (text.size() <= kMaxTextBytes) continue;
+        // Cut before the letter that would pass the limit, never inside it.
+        std::size_t end = kMaxTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        GameLogger::LogWarning(fmt::format("localization table {0}: the text of \"{1}\" is {2} bytes, more than the {3} "
+                                           "a view can show; it is cut to {4} bytes",
+                                           nameForLog.empty() ? std::string_view("(unnamed)") : nameForLog, key,
+                                           text.size(), kMaxTextBytes, end));
+        text.resize(end);
+        text.shrink_to_fit();
+    }
 }
 
 void LocalizationManager::InitData(const JsonNode& json) {
@@ -149,15 +167,19 @@ void LocalizationManager::InitData(const JsonNode& json) {
     table.reserve(json.Count());
     for (const auto& [key, value] : json.Members()) table.Add(key, value.AsString());
     _localization = std::move(table);
+    CutLongTexts("");
 }
 
-void LocalizationManager::InitData(JsonNode&& json) {
+void LocalizationManager::InitData(JsonNode&& json) { InitTable(std::move(json), ""); }
+
+void LocalizationManager::InitTable(JsonNode&& json, std::string_view nameForLog) {
     if (!json.IsObject()) throw FormatError("a localization table is not an object");
     std::vector<JsonMember> members = json.TakeMembers();
     OrderedMap<std::string> table;
     table.reserve(members.size());
     for (auto& [key, value] : members) table.Add(std::move(key), value.TakeString());
     _localization = std::move(table);
+    CutLongTexts(nameForLog);
 }
 
 std::optional<std::string> LocalizationManager::GetLocaledText(std::string_view key) const {

@@ -6,13 +6,15 @@
 //
 // A table file is a JSON object of key -> text. Texts are taken as they stand (strings; numbers
 // and booleans as their text; null, arrays and objects as ""). A key that appears twice keeps one
-// entry: the last text, at the first key's place.
+// entry: the last text, at the first key's place. A text longer than kMaxTextBytes (more than any
+// view can show) is cut to it at load, at a letter's boundary, with a warning naming its key.
 
 #include "core/assets.h"
 #include "core/json.h"
 #include "core/localization_bundle_lookup.h"
 #include "core/ordered_map.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,8 @@ namespace Quillon::Core {
 
 class LocalizationManager {
 public:
+    static constexpr std::size_t kMaxTextBytes = 16 * 1024;
+
     // The table for the current language (set to the device's language first when it is empty):
     // the resource P + "_" + language, else (only with isLoadEnIfFail) P + "_en", else P + "_en".
     // If that fails: "Файл локализации не найден" goes to the crash reporter's log, the table is
@@ -62,6 +66,9 @@ public:
     static std::shared_ptr<ILocalizationBundleLookup> BundleLookup();
 
 private:
+    void InitTable(JsonNode&& json, std::string_view nameForLog);
+    void CutLongTexts(std::string_view nameForLog);
+
     OrderedMap<std::string> _localization;
 };
 

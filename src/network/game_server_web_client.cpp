@@ -51,6 +51,21 @@ void GameServerWebClient::AddIdentityHeaders(HttpFields& headers) {
     }
 }
 
+std::string GameServerWebClient::RequestFailureText(const std::string& url, const HttpResponse& response) {
+    // The server's address: scheme, host and port.
+    const std::size_t scheme = url.find("://");
+    const std::size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    const std::string origin = url.substr(0, path);
+    if (response.TransportFailed()) {
+        return fmt::format("the game server at {0} did not answer ({1}, asking {2}); check that it is running there, "
+                           "scripts/serve PORT starts one, or give its address with --server URL",
+                           origin, response.error, url);
+    }
+    return fmt::format("the game server at {0} answered HTTP {1} to {2}; check that --server names the game server "
+                       "and that it is up to date",
+                       origin, response.code, url);
+}
+
 GameServerStatus GameServerWebClient::StatusOf(std::int64_t code, const std::string& text) {
     if (code != 200) return GameServerStatus::AnotherServerError;
     if (text.empty()) return GameServerStatus::ResponseBodyInvalid;
@@ -68,6 +83,7 @@ void GameServerWebClient::Send(WebRequest request, HttpRequest http) {
         Core::GameLogger::LogRequest(fmt::format("Request: {0}, code: {1} data: {2}", tracked->Url, response.code, logged));
         // A transport error (no connection, an HTTP error status) hands on its error text, not the body.
         const bool failed = response.TransportFailed() || response.IsHttpError();
+        if (failed) Core::GameLogger::LogRequestFailure(RequestFailureText(tracked->Url, response));
         const std::string text = failed ? response.ErrorText() : std::move(response.body);
         if (tracked->ResponseResultCallback) tracked->ResponseResultCallback(response.code, text);
     };

@@ -115,6 +115,8 @@ private:
     static void AddIdentityHeaders(Platform::HttpFields& headers);
     void Send(WebRequest request, Platform::HttpRequest http);
     static GameServerStatus StatusOf(std::int64_t code, const std::string& text);
+    // The line a failed request leaves on the terminal: which address did not answer and what to try.
+    static std::string RequestFailureText(const std::string& url, const Platform::HttpResponse& response);
 
     bool _lock = false;
     std::int32_t _currentSessionRequestCounter = 0;

@@ -93,6 +93,7 @@ struct LineRange {
     std::size_t start;
     std::size_t contentEnd;  // drawn characters end here
     std::size_t end;         // the next line starts here
+    std::vector<TextStop> stops;
 };
 
 constexpr float kFitTolerance = 0.01f;
@@ -101,21 +102,28 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
     std::vector<LineRange> lines;
     const std::size_t n = chars.Count();
     const bool wrap = width > 0.0f;
+    const auto fits = [&](std::size_t a, std::size_t b, float* measured) {
+        const float w = measure.Width(a, b);
+        if (measured != nullptr) *measured = w;
+        return w <= width + kFitTolerance;
+    };
     std::size_t i = 0;
     bool endedWithBreak = false;
     while (i < n) {
         const std::size_t lineStart = i;
         std::size_t j = i;  // the line's content so far is [lineStart, j)
+        std::vector<TextStop> stops;
+        float unwrappedWidth = 0.0f;  // without wrapping, the line's width grows word by word
         endedWithBreak = false;
         bool done = false;
         while (!done) {
             if (j == n) {
-                lines.push_back({lineStart, j, j});
+                lines.push_back({lineStart, j, j, std::move(stops)});
                 i = j;
                 break;
             }
             if (chars.codePoints[j] == '\n') {
-                lines.push_back({lineStart, j, j + 1});
+                lines.push_back({lineStart, j, j + 1, std::move(stops)});
                 i = j + 1;
                 endedWithBreak = true;
                 break;
@@ -125,37 +133,55 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
             while (wordStart < n && IsSpace(chars.codePoints[wordStart])) ++wordStart;
             std::size_t wordEnd = wordStart;
             while (wordEnd < n && !IsSpace(chars.codePoints[wordEnd]) && chars.codePoints[wordEnd] != '\n') ++wordEnd;
-            if (!wrap || measure.Width(lineStart, wordEnd) <= width + kFitTolerance) {
+            if (!wrap) {
+                unwrappedWidth += measure.Width(j, wordEnd);
                 j = wordEnd;
+                if (wordEnd > wordStart) stops.push_back({wordEnd, unwrappedWidth});
+                continue;
+            }
+            float lineWidth = 0.0f;
+            if (fits(lineStart, wordEnd, &lineWidth)) {
+                j = wordEnd;
+                if (wordEnd > wordStart) stops.push_back({wordEnd, lineWidth});
                 continue;
             }
             if (j > lineStart) {
                 // Break before this segment; its spaces end this line.
-                lines.push_back({lineStart, j, wordStart});
+                lines.push_back({lineStart, j, wordStart, std::move(stops)});
                 i = wordStart;
                 done = true;
                 continue;
             }
             // The first word of the line is wider than the line: break it between characters.
-            // Leading spaces (at the start of the text or after "\n") stay with it.
+            // Leading spaces (at the start of the text or after "\n") stay with it. The largest
+            // prefix that fits is bracketed by doubling (a line holds few characters, however long
+            // the word), then found by halving.
             std::size_t lo = lineStart + 1;  // always at least one character
-            std::size_t hi = wordEnd;
-            while (lo < hi) {  // the largest k in [lineStart+1, wordEnd] whose prefix fits
+            std::size_t step = 1;
+            std::size_t hi = lo;
+            while (hi < wordEnd && fits(lineStart, std::min(wordEnd, lo + step), nullptr)) {
+                lo = std::min(wordEnd, lo + step);
+                step *= 2;
+            }
+            hi = std::min(wordEnd, lo + step);
+            if (hi > lo && fits(lineStart, hi, nullptr)) lo = hi;
+            while (lo < hi) {  // the largest k in [lo, hi] whose prefix fits
                 const std::size_t mid = lo + (hi - lo + 1) / 2;
-                if (measure.Width(lineStart, mid) <= width + kFitTolerance) lo = mid;
+                if (fits(lineStart, mid, nullptr)) lo = mid;
                 else hi = mid - 1;
             }
+            stops.push_back({lo, measure.Width(lineStart, lo)});
             std::size_t next = lo;
             if (next < n && next == wordEnd) {
                 while (next < n && IsSpace(chars.codePoints[next])) ++next;
             }
-            lines.push_back({lineStart, lo, next});
+            lines.push_back({lineStart, lo, next, std::move(stops)});
             i = next;
             done = true;
         }
     }
     if (endedWithBreak) {
-        lines.push_back({n, n, n});
+        lines.push_back({n, n, n, {}});
     }
     return lines;
 }
@@ -176,6 +202,7 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
         TextLine line;
         line.firstCharacter = range.start;
         line.characterCount = range.end - range.start;
+        line.stops = range.stops;
         line.y = static_cast<float>(index) * result.lineHeight;
         // Trailing spaces are not drawn and take no width.
         std::size_t contentEnd = range.contentEnd;
@@ -191,6 +218,7 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
             run.style = chars.styles[chars.styleIndex[runStart]];
             run.x = x;
             run.width = measure.RunWidth(runStart, runEnd);
+            run.firstCharacter = runStart;
             x += run.width;
             line.runs.push_back(std::move(run));
             runStart = runEnd;
@@ -200,20 +228,34 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
         result.lines.push_back(std::move(line));
     }
     result.height = static_cast<float>(result.lines.size()) * result.lineHeight;
-
-    result.visibleLines = result.lines.size();
-    if (request.height > 0.0f) {
-        std::size_t fit = 0;
-        while (fit < result.lines.size() &&
-               static_cast<float>(fit + 1) * result.lineHeight <= request.height + kFitTolerance) {
-            ++fit;
-        }
-        result.visibleLines = fit;
-    }
-    for (std::size_t index = 0; index < result.visibleLines; ++index) {
-        result.visibleCharacters += result.lines[index].characterCount;
-    }
+    result.FitHeight(request.height);
     return result;
+}
+
+void TextLayoutResult::FitHeight(float boxHeight) {
+    visibleLines = lines.size();
+    if (boxHeight > 0.0f) {
+        std::size_t fit = 0;
+        while (fit < lines.size() && static_cast<float>(fit + 1) * lineHeight <= boxHeight + kFitTolerance) ++fit;
+        visibleLines = fit;
+    }
+    visibleCharacters = 0;
+    for (std::size_t index = 0; index < visibleLines; ++index) visibleCharacters += lines[index].characterCount;
+}
+
+std::size_t TextLayoutResult::WordCount() const {
+    std::size_t words = 0;
+    for (const TextLine& line : lines) words += line.stops.size();
+    return words;
+}
+
+std::size_t TextLayoutResult::CharactersOfWords(std::size_t words) const {
+    if (words == 0) return 0;
+    for (const TextLine& line : lines) {
+        if (words <= line.stops.size()) return line.stops[words - 1].character;
+        words -= line.stops.size();
+    }
+    return totalCharacters;
 }
 
 }  // namespace Quillon::Platform

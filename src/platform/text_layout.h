@@ -16,6 +16,8 @@
 //   are markup, not characters, when rich text is on, and plain text when it is off.
 // - With a height > 0, the visible lines are those whose bottom fits in the height; the visible
 //   characters are the characters of those lines.
+// - Each line records where its words end (TextStop) with the width up to there, so that a text
+//   laid out once can be shown word by word (typing) without being laid out again.
 
 #include <cstddef>
 #include <string>
@@ -58,10 +60,18 @@ struct TextRun {
     RichStyle style;
     float x = 0.0f;  // from the start of the line
     float width = 0.0f;
+    std::size_t firstCharacter = 0;  // of the whole text
+};
+
+// The end of a word on a line: where a reveal of the text may stop (typing shows whole words).
+struct TextStop {
+    std::size_t character = 0;  // the word ends before this character of the whole text
+    float x = 0.0f;             // width of the line up to there
 };
 
 struct TextLine {
     std::vector<TextRun> runs;  // trailing spaces and the line break are not in the runs
+    std::vector<TextStop> stops;  // each word's end, in order
     float width = 0.0f;
     float y = 0.0f;  // top of the line from the top of the text block
     std::size_t firstCharacter = 0;
@@ -79,6 +89,12 @@ struct TextLayoutResult {
 
     std::size_t LineCount() const { return lines.size(); }
     std::size_t HiddenCharacters() const { return totalCharacters - visibleCharacters; }
+    // The words of the text (a word broken over two lines counts twice), and where the first
+    // `words` of them end: the characters a reveal of that many words shows.
+    std::size_t WordCount() const;
+    std::size_t CharactersOfWords(std::size_t words) const;
+    // Sets visibleLines and visibleCharacters for a box of that height (<= 0: unbounded).
+    void FitHeight(float height);
 };
 
 class ITextLayout {

@@ -1,7 +1,10 @@
 #pragma once
 // A text on the canvas: wrapped inside the view's width by the tree's text layout, aligned in
 // its rectangle, optionally with rich-text markup. The layout is kept and only redone when the
-// text, the style or the rectangle changes, so drawing a still text costs no layout.
+// text, the style or the width changes (a box growing taller only counts its visible lines
+// again), so drawing a still text costs no layout. A reveal limit shows the text's first
+// characters only (typing): the text is laid out once and shown word by word. Lines outside the
+// canvas or the clip are not drawn.
 
 #include <optional>
 #include <string>
@@ -34,10 +37,13 @@ public:
     // something it depends on changed. With no text layout, an empty result.
     const TextLayoutResult& Layout(ITextLayout* layout, std::string_view text, const TextProperties& props,
                                    float width, float height);
+    // Draws the text's first `shownCharacters` characters (all of them by default).
     void AppendDrawCommands(DrawContext& context, const ViewPlacement& placement, const Rect& box,
                             std::string_view text, const TextProperties& props, Color color, float opacity,
-                            const std::optional<Rect>& clip);
+                            const std::optional<Rect>& clip, std::size_t shownCharacters = kAllCharacters);
     void Invalidate() noexcept { _valid = false; }
+
+    static constexpr std::size_t kAllCharacters = static_cast<std::size_t>(-1);
 
 private:
     bool _valid = false;
@@ -54,7 +60,22 @@ public:
     explicit TextView(std::string name);
 
     const std::string& Text() const noexcept { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    // A new text is shown whole.
+    void SetText(std::string text) {
+        _text = std::move(text);
+        _shownCharacters = TextBlock::kAllCharacters;
+    }
+    // Shows only the text's first `count` characters (markup is no character); the text keeps
+    // its layout. TextBlock::kAllCharacters shows it whole.
+    void SetShownCharacters(std::size_t count) noexcept { _shownCharacters = count; }
+    std::size_t ShownCharacters() const noexcept { return _shownCharacters; }
+    // The characters on show, without markup, a line of the layout a line of this text.
+    std::string ShownPlainText() const;
+    // What a reader sees of the text: the text itself when it is shown whole, else
+    // ShownPlainText() ("" before the first word).
+    std::string ShownText() const {
+        return _shownCharacters == TextBlock::kAllCharacters ? _text : ShownPlainText();
+    }
     const TextProperties& Properties() const noexcept { return _props; }
     void SetProperties(TextProperties props) { _props = std::move(props); }
     void SetFont(std::string font) { _props.font = std::move(font); }
@@ -78,6 +99,7 @@ protected:
 private:
     std::string _text;
     TextProperties _props;
+    std::size_t _shownCharacters = TextBlock::kAllCharacters;
     mutable TextBlock _block;
 };
 

@@ -1,4 +1,4 @@
-// The book runner on small scenarios: nested hand-overs with their repeated records and saves,
+// The book runner on small scenarios: a chain of hand-overs recorded and saved once,
 // the opening parts' backgrounds, the server save on entering a part numbered 4 or more, parts
 // without an end, missing parts, jumps, failing tasks, completion, resuming, and leaving the book.
 
@@ -23,7 +23,7 @@ std::string BookError(const std::string& part, int index, const char* kind, cons
 
 using RunnerTest = BookTest;
 
-TEST_F(RunnerTest, HandOversNestAndEachLevelRecordsAndSavesTheLastTaskStarted) {
+TEST_F(RunnerTest, AChainOfHandOversRecordsAndSavesTheLastTaskStartedOnce) {
     Start(R"({"story_1_1": [
         {"task": "play_sound", "sound": "waves"},
         {"task": "empty_task"},
@@ -37,10 +37,10 @@ TEST_F(RunnerTest, HandOversNestAndEachLevelRecordsAndSavesTheLastTaskStarted) {
     EXPECT_EQ(Position(), "story_1_1:4");
     EXPECT_EQ(screen.Lines, (std::vector<std::string>{"Narrator|none|Narrator|The ferry leaves at dawn."}));
     EXPECT_TRUE(Contains(events, "screen.clip sounds/waves"));
-    // The line is reported and saved locally once per nested level: four times.
+    // The line is reported and saved locally once for the whole chain.
     const auto infos = AnalyticsEvents("task_info");
-    EXPECT_EQ(infos, std::vector<std::string>(4, TaskInfo("story_1_1", 3, "narrator_dialog")));
-    EXPECT_EQ(Count(events, "progress.LocalSave story_1_1:4"), 4);
+    EXPECT_EQ(infos, std::vector<std::string>(1, TaskInfo("story_1_1", 3, "narrator_dialog")));
+    EXPECT_EQ(Count(events, "progress.LocalSave story_1_1:4"), 1);
     // The save task's own server save, sent while it ran (its step counted).
     EXPECT_EQ(player.ServerSaves, (std::vector<std::string>{"story_1_1:3"}));
     EXPECT_EQ(Runner().PreviousTaskType(), TaskType::narrator_dialog);
@@ -51,7 +51,7 @@ TEST_F(RunnerTest, HandOversNestAndEachLevelRecordsAndSavesTheLastTaskStarted) {
     Tap();
     EXPECT_EQ(screen.Lines.back(), "Narrator|none|Narrator|Gulls circle the mast.");
     EXPECT_EQ(Position(), "story_1_1:5");
-    EXPECT_EQ(AnalyticsEvents("task_info").size(), 5u);
+    EXPECT_EQ(AnalyticsEvents("task_info").size(), 2u);
     EXPECT_EQ(AnalyticsEvents("task_info").back(), TaskInfo("story_1_1", 4, "narrator_dialog"));
     EXPECT_EQ(Count(events, "progress.LocalSave story_1_1:5"), 1);
 }
@@ -121,7 +121,8 @@ TEST_P(PartNumberSaveTest, EnteringAPartNumberedFourOrMoreSavesOnTheServerAfterI
     Start(std::string(R"({"start_1_1": [{"task": "goto_part", "goto": ")") + c.target + R"("}], ")" + c.target +
           R"(": [{"task": "narrator_dialog", "text": "line_1"}, {"task": "complete_chapter"}]})");
     EXPECT_EQ(Position(), std::string(c.target) + ":1");
-    EXPECT_EQ(Runner().ToString(), std::string("chapter_1 ") + c.target + " t=0");
+    // The server save follows the run's record, and its answer is the last event.
+    EXPECT_EQ(Runner().ToString(), c.savesOnServer ? "call Save complete" : std::string("chapter_1 ") + c.target + " t=0");
     if (c.savesOnServer) {
         EXPECT_EQ(player.ServerSaves, (std::vector<std::string>{std::string(c.target) + ":1"}));
     } else {

@@ -83,6 +83,24 @@ constexpr const char* kChoiceScenario = R"({"a_1_1": [
     {"task": "complete_chapter"}
 ]})";
 
+TEST_F(StoryTest, AChapterRebuiltRightAfterAChoiceShowsTheAnswerAgain) {
+    // A language switch (or a new start) while the option's answer is on screen rebuilds the
+    // chapter at the saved place, just after the choice: the answer is shown again, not skipped.
+    Start(kChoiceScenario);
+    screen.TapOption("opt_free");
+    ASSERT_EQ(screen.Lines.back(), "Narrator|none|Narrator|Nothing but rope and salt.");
+    EXPECT_EQ(Position(), "a_1_1:1");
+    const Core::StorySaveDataPtr saved = Save().Clone();
+    PreparedChapter again = Chapter(kChoiceScenario);
+    again.SaveData = saved;
+    Start(std::move(again));
+    EXPECT_EQ(screen.Lines.back(), "Narrator|none|Narrator|Nothing but rope and salt.");
+    EXPECT_TRUE(Logged("CheckLastStep: the answer of the option opt_free is shown again"));
+    // Its tap goes on after the choice, as it did before.
+    Tap();
+    EXPECT_EQ(screen.Lines.back(), "Narrator|none|Narrator|You remember nothing in particular.");
+}
+
 struct OptionCase {
     const char* name;
     const char* option;

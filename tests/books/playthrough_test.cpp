@@ -83,8 +83,8 @@ TEST_F(PlaythroughTest, TheScriptedChapterShowsTheSameLinesAtTheSameTimes) {
     EXPECT_EQ(*player.Books.at(kBook)->UsedOptions, (std::vector<std::string>{"opt_lamp"}));
     EXPECT_EQ(player.ServerSaves,
               (std::vector<std::string>{"harbour_1_1:9",
-                                        // the dissolve, once per level of the nested run that reached it
-                                        "harbour_1_2:1", "harbour_1_2:1", "harbour_1_2:1",
+                                        // the dissolve, once for the chain of tasks that reached it
+                                        "harbour_1_2:1",
                                         // entering a part numbered 4, then the completed chapter
                                         "harbour_1_4:1", "harbour_1_4:0"}));
 

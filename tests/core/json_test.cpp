@@ -228,3 +228,46 @@ TEST(JsonTree, TreesMadeOnOneThreadCanBeFreedOnAnother) {
     const JsonNode again = ParseJson("[[1,2],[3,4]]");
     EXPECT_EQ(again[1][1].AsInt(), 4);
 }
+
+TEST(JsonTree, ALeadingByteOrderMarkIsSkipped) {
+    const JsonNode doc = ParseJson("\xEF\xBB\xBF{\"a\": [1, \"b\"]}");
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["a"][1].AsString(), "b");
+    EXPECT_EQ(ParseJson("\xEF\xBB\xBF 7").AsInt(), 7);
+    // Only one mark, only in front: a second one or one inside a document is no JSON.
+    JsonParseError error;
+    EXPECT_TRUE(ParseJson("\xEF\xBB\xBF\xEF\xBB\xBF{}", &error).IsEmpty());
+    EXPECT_EQ(error.line, 1u);
+    EXPECT_TRUE(ParseJson("{} \xEF\xBB\xBF").IsEmpty());
+    // A mark and nothing else is a blank document.
+    EXPECT_TRUE(ParseJson("\xEF\xBB\xBF", &error).IsEmpty());
+    EXPECT_FALSE(error.message.empty());
+}
+
+TEST(JsonTree, BrokenUtf8IsWrittenAsReplacementCharactersAndReadsBack) {
+    struct Case {
+        std::string text;
+        std::string written;  // the string as it reads back
+    };
+    const std::string fffd = "\xEF\xBF\xBD";
+    const Case cases[] = {
+        {"ok Привет 😀", "ok Привет 😀"},
+        {"cut \xD0", "cut " + fffd},                          // a two-byte letter cut in half
+        {"cut \xF0\x9F\x98", "cut " + fffd},                  // a four-byte sequence cut after three
+        {"\x80x", fffd + "x"},                                // a lone continuation byte
+        {"\xC0\xAF", fffd + fffd},                            // an overlong form
+        {"\xED\xA0\x80", fffd + fffd + fffd},                 // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},      // beyond U+10FFFF
+        {"\xFF\xFEz", fffd + fffd + "z"},
+        {"\xE2\x82 \xE2\x82\xAC", fffd + " €"},
+    };
+    for (const Case& c : cases) {
+        JsonNode doc = JsonNode::Object();
+        doc.Set(c.text, c.text);
+        const std::string json = doc.ToString();
+        JsonParseError error;
+        const JsonNode back = ParseJson(json, &error);
+        ASSERT_TRUE(back.IsObject()) << json << ": " << error.ToString();
+        EXPECT_EQ(back[c.written].AsString(), c.written) << json;
+    }
+}

@@ -91,6 +91,41 @@ TEST_F(LocalizationTest, InitDataCopyAndMoveGiveTheSameTable) {
     EXPECT_TRUE(moved.Localization().empty());  // replaced, not merged
 }
 
+TEST_F(LocalizationTest, ATextLongerThanAViewCanShowIsCutAtLoadWithAWarningNamingItsKey) {
+    constexpr std::size_t kLimit = LocalizationManager::kMaxTextBytes;
+    // "ж" is two bytes: the limit falls inside a letter, which is left out whole.
+    std::string longText = "a";
+    for (std::size_t i = 0; i < kLimit; ++i) longText += "ж";
+    const std::string exact(kLimit, 'e');
+    const std::string table = R"({"short": "fine", "exact": ")" + exact + R"(", "long_line": ")" + longText + R"("})";
+    for (const bool asJson : {false, true}) {
+        ClearLogs();
+        LocalizationManager manager;
+        if (asJson) manager.InitData(Json(table));
+        else manager.LoadFromText(table, "books/demo/localization_en");
+        EXPECT_EQ(Text(manager, "short"), "fine");
+        EXPECT_EQ(Text(manager, "exact"), exact);
+        const std::string cut = Text(manager, "long_line");
+        EXPECT_LE(cut.size(), kLimit);
+        EXPECT_GE(cut.size(), kLimit - 1);
+        EXPECT_EQ(cut, longText.substr(0, cut.size()));
+        EXPECT_NE(static_cast<unsigned char>(longText[cut.size()]) & 0xC0, 0x80) << "cut inside a letter";
+        const auto warnings = Lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("\"long_line\""), std::string::npos) << warnings[0];
+        if (!asJson) {
+            EXPECT_NE(warnings[0].find("books/demo/localization_en"), std::string::npos) << warnings[0];
+        }
+    }
+}
+
+TEST_F(LocalizationTest, ATenMegabyteTextIsCutToTheLimit) {
+    const std::string table = R"({"k": ")" + std::string(10u << 20, 'w') + R"("})";
+    LocalizationManager manager;
+    manager.LoadFromText(table, "big");
+    EXPECT_EQ(Text(manager, "k").size(), LocalizationManager::kMaxTextBytes);
+}
+
 TEST_F(LocalizationTest, BadTablesFailAndLeaveTheTableAsItWas) {
     LocalizationManager manager;
     manager.LoadFromText(R"({"keep": "me"})");

@@ -71,6 +71,25 @@ TEST_F(GameLoggerTest, SwitchedOffOnlyRequestsAreWritten) {
     EXPECT_EQ(_lines, (std::vector<Line>{{LogLevel::Warning, "POST api/login"}}));
 }
 
+TEST_F(GameLoggerTest, StderrShowsRequestBodiesOnlyWhenLogsAreOnAndFailuresAlways) {
+    GameLogger::SetSink({});
+    GameLogger::SetEchoToStderr(true);
+    for (const bool enabled : {false, true}) {
+        GameLogger::EnabledLogs = enabled;
+        ::testing::internal::CaptureStderr();
+        GameLogger::LogRequest("Request: http://127.0.0.1:9/api/user/get-user, code: 200 data: {\"player\": 1}");
+        GameLogger::LogRequestFailure("the game server at http://127.0.0.1:9 did not answer");
+        const std::string shown = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown.find("data: {") != std::string::npos, enabled) << shown;
+        EXPECT_NE(shown.find("[warning] the game server at http://127.0.0.1:9 did not answer"), std::string::npos)
+            << shown;
+        if (enabled) {
+            EXPECT_NE(shown.find("[request] Request: "), std::string::npos) << shown;
+        }
+    }
+    GameLogger::EnabledLogs = false;
+}
+
 TEST_F(GameLoggerTest, LogFileGetsEveryLineWithItsLevel) {
     const fs::path folder = fs::temp_directory_path() / ("quillon_logger_" + std::to_string(::getpid())) / "logs";
     fs::remove_all(folder.parent_path());
@@ -88,6 +107,6 @@ TEST_F(GameLoggerTest, LogFileGetsEveryLineWithItsLevel) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(), "[info] one\n[warning] [ERROR] two\n[error] two\ncause\n[warning] three\n");
+    EXPECT_EQ(text.str(), "[info] one\n[warning] [ERROR] two\n[error] two\ncause\n[request] three\n");
     fs::remove_all(folder.parent_path());
 }

@@ -262,13 +262,31 @@ TEST_F(WebClientTest, AnswersBecomeStatuses) {
 }
 
 TEST_F(WebClientTest, AnUnreachableServerIsCodeZeroAndAnotherServerError) {
-    UseServer("http://127.0.0.1:" + std::to_string(Platform::Testing::ClosedPort()));
+    const std::string origin = "http://127.0.0.1:" + std::to_string(Platform::Testing::ClosedPort());
+    UseServer(origin);
     Answered answered;
     Client().GetUserInfo(Into(answered));
     ASSERT_TRUE(Pump([&] { return answered.called; }));
     EXPECT_EQ(answered.status, GameServerStatus::AnotherServerError);
     EXPECT_FALSE(answered.text.empty()) << "the transport's error text";
     EXPECT_TRUE(LoggedContaining("/api/user/get-user, code: 0 data: "));
+    // And the line a terminal shows whatever --logs says: which address did not answer, what to try.
+    EXPECT_TRUE(LoggedContaining("the game server at " + origin + " did not answer (")) << origin;
+    EXPECT_TRUE(LoggedContaining("or give its address with --server URL"));
+}
+
+TEST_F(WebClientTest, AnHttpErrorIsAFailureLineNamingTheAddressAndASuccessIsNone) {
+    UseServer(server.BaseUrl());
+    server.Script("/api/user/get-user", {503, "busy"});
+    Client().GetUserInfo(nullptr);
+    Drain();
+    EXPECT_TRUE(LoggedContaining("the game server at " + server.BaseUrl() + " answered HTTP 503 to " + server.BaseUrl() +
+                                 "/api/user/get-user"));
+    ClearLogs();
+    server.Script("/api/user/get-user", {200, R"({"status": 1, "result_entity": {"result": 1}})"});
+    Client().GetUserInfo(nullptr);
+    Drain();
+    EXPECT_FALSE(LoggedContaining("the game server at"));
 }
 
 TEST_F(WebClientTest, EveryAnswerIsLoggedWithoutTheIdentifyingHeaders) {

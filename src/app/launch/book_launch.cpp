@@ -276,9 +276,8 @@ private:
         Platform::DataFolder folder(_dataFolder);
         if (!folder.EnsureExists(error)) return false;
         _dataFolder = folder.Root();
-        if (_options.logs) {
-            if (auto log = folder.PathOf("quillon.log")) GameLogger::SetLogFile(log->string());
-        }
+        // The log file keeps what the logger writes (the requests too); --logs adds the game's lines.
+        if (auto log = folder.PathOf("quillon.log")) GameLogger::SetLogFile(log->string());
         if (auto crashLog = folder.PathOf("crash.log")) Core::CrashReporter::SetLogFile(crashLog->string());
         fs::path movedTo;
         std::string why;
@@ -472,8 +471,10 @@ private:
         GameServerDataProvider::Instance().UserSocialAuth(
             SocialType::guest, "", "", [this](ClientResult result, const Core::JsonNode& node) {
                 if (result != ClientResult::Success && result != ClientResult::Success_RegistrationComplete) {
-                    const std::string why =
-                        fmt::format("signing in as a guest on {} failed ({})", _serverUrl, ToString(result));
+                    const std::string why = fmt::format(
+                        "signing in as a guest on {} failed ({}); check that the game server runs there, "
+                        "scripts/serve PORT starts one, or give its address with --server URL",
+                        _serverUrl, ToString(result));
                     Failed(why);
                     ErrorBox(UiText("network_error", "Network error"),
                              UiText("network_error_text", "The game server cannot be reached."), [this] { SignIn(); });
@@ -575,7 +576,9 @@ private:
     }
 
     void BundlesFailed(const std::string& why, std::function<void()> retry) {
-        Failed(why);
+        Failed(fmt::format("{}; check that the content server at {} runs, scripts/serve PORT serves the packed "
+                           "content, or give its address with --cdn URL",
+                           why, _cdnUrl));
         MessagesWindow* messages = _stage->Messages();
         if (messages == nullptr) return;
         messages->InfoMessage_Setup(
@@ -589,9 +592,11 @@ private:
         messages->InfoMessage_Open();
     }
 
+    // The player sees the network error message; the terminal and the log say what failed.
     void StartFailed(const std::string& why, std::function<void()> retry) {
         Failed(why);
-        ErrorBox(UiText("network_error", "Cannot open the book"), why, std::move(retry));
+        ErrorBox(UiText("network_error", "Cannot open the book"),
+                 UiText("network_error_text", "The game server cannot be reached."), std::move(retry));
     }
 
     // A book or chapter the list lacks: said, and nothing starts (retrying would change nothing).

@@ -243,7 +243,9 @@ private:
         GameServerDataProvider::Instance().UserSocialAuth(
             SocialType::guest, "", "", [this](ClientResult result, const Core::JsonNode& node) {
                 if (result != ClientResult::Success && result != ClientResult::Success_RegistrationComplete) {
-                    Fail(fmt::format("signing in as a guest on {} failed ({})", _serverUrl, ToString(result)));
+                    Fail(fmt::format("signing in as a guest on {} failed ({}); check that the game server runs there, "
+                                     "scripts/serve PORT starts one, or give its address with --server URL",
+                                     _serverUrl, ToString(result)));
                     return;
                 }
                 PlayerManager::Instance().Initialize(node);

@@ -231,6 +231,7 @@ bool ReadingStage::Make(std::string* error) {
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
     services.views.photoShop = &_library;
+    services.views.photoPictures = &_photoPictures;
     services.views.inputBlocker = &_blocker;
     services.views.currencyWindow = _counter;
     services.views.currencyPopups = _popups;

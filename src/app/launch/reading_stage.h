@@ -136,6 +136,7 @@ private:
     ReadingStageOptions _options;
     LibraryTexts _texts;
     Game::LibraryReadingServices _library;
+    Game::BundlePhotoPictures _photoPictures;
     Game::MessagesWindow* _messages = nullptr;
     InputBlocker _blocker{_messages};
     LoggingRateApp _rateApp;

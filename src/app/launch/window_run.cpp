@@ -70,9 +70,8 @@ int RunWindow(const App::QuillonOptions& options) {
     std::shared_ptr<Platform::ISettingsStore> settings;
     if (auto root = Platform::DataFolder::Locate(dataOverride, Platform::ProcessEnvironment(), &error)) {
         Platform::DataFolder folder(*root);
-        if (options.logs) {
-            if (auto log = folder.PathOf("quillon.log")) Core::GameLogger::SetLogFile(log->string());
-        }
+        // The log file keeps what the logger writes (the requests too); --logs adds the game's lines.
+        if (auto log = folder.PathOf("quillon.log")) Core::GameLogger::SetLogFile(log->string());
         std::filesystem::path movedTo;
         settings = Platform::SqliteSettingsStore::OpenInDataFolder(folder, &error, &movedTo);
         if (!movedTo.empty()) PrintError(fmt::format("the damaged settings file was kept as {}", movedTo.string()));

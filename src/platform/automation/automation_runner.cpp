@@ -1,5 +1,7 @@
 #include "platform/automation/automation_runner.h"
 
+#include "platform/termination.h"
+
 #include <fmt/format.h>
 
 #include "platform/animator.h"
@@ -32,7 +34,7 @@ AutomationRunner::AutomationRunner(IAutomationHost& host, std::optional<std::fil
     : _host(host), _folder(std::move(screenshotFolder)) {}
 
 void AutomationRunner::Frames(std::size_t count, AutomationResult& result) {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && !TerminationRequest::Requested(); ++i) {
         _host.RunFrame(_step);
         ++result.frames;
     }
@@ -51,6 +53,12 @@ AutomationResult AutomationRunner::Run(const AutomationScript& script) {
         }
     }
     for (const ScriptCommand& command : script.commands) {
+        if (TerminationRequest::Requested()) {
+            // SIGTERM or SIGINT: the script stops between frames, and says so.
+            result.ok = false;
+            result.error = fmt::format("{}:{}: stopped by signal {}", script.name, command.line, TerminationRequest::Signal());
+            return result;
+        }
         if (_onCommand) _onCommand(command);
         const std::string failure = RunCommand(command, result);
         if (!failure.empty()) {
@@ -146,7 +154,7 @@ std::string AutomationRunner::RunCommand(const ScriptCommand& command, Automatio
             View* view = nullptr;
             if (auto error = find(view); !error.empty()) return error;
             std::string actual;
-            if (auto* text = dynamic_cast<TextView*>(view)) actual = text->Text();
+            if (auto* text = dynamic_cast<TextView*>(view)) actual = text->ShownText();
             else if (auto* input = dynamic_cast<InputFieldView*>(view)) actual = input->Text();
             else return "the view holds no text (not a text or an input field)";
             if (actual != command.text) return fmt::format("expected the text \"{}\", found \"{}\"", command.text, actual);

@@ -136,8 +136,17 @@ std::shared_ptr<Bundle> BundleLoader::Open(const std::string& name, const Bundle
         if (error) *error = readError;
         return nullptr;
     }
-    auto bundle = Bundle::Open(name, std::move(*bytes), _limits, error);
-    if (!bundle) return nullptr;
+    std::string openError;
+    auto bundle = Bundle::Open(name, std::move(*bytes), _limits, &openError);
+    if (!bundle) {
+        // Bytes that match their version yet do not open would fail every retry from the cache:
+        // they go, so that the next fetch downloads the bundle again.
+        Core::GameLogger::LogWarning(fmt::format("Bundle cache: {} {} does not open ({}); dropped from the cache", name,
+                                                 hash.ToString(), openError));
+        _cache.Remove(name, hash);
+        if (error) *error = openError;
+        return nullptr;
+    }
     if (auto it = _open.find(name); it != _open.end()) {
         it->second->Unload();
         it->second = bundle;

@@ -9,7 +9,8 @@
 //   Open(name, hash)        opens the bytes the last successful Fetch of that version checked (or,
 //                           without one, reads the cached file and checks its MD5), opens the archive
 //                           within the limits, and keeps it as the open bundle of that name (an open
-//                           bundle of the same name is unloaded first).
+//                           bundle of the same name is unloaded first). A version that does not
+//                           open is dropped from the cache, so the next Fetch downloads it again.
 //   FindAsset(path, kind)   Core::IAssetProvider over the open bundles: the bundle named `path` gives
 //                           its first asset of the kind; a path inside an open bundle
 //                           ("<bundle>/<entry without ending>") gives that entry, which is how a

@@ -22,6 +22,8 @@ std::shared_ptr<SdlContext> SdlContext::Start(const SdlContextOptions& options, 
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    // SIGTERM and SIGINT are the client's own (platform/termination.h), not turned into SDL_QUIT.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Pictures are scaled from the 1080x1920 canvas to the window: smooth, not blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A phone game: touches arrive as the mouse, and the mouse does not pretend to be a touch.

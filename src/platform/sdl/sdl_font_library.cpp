@@ -76,6 +76,9 @@ std::string SdlFontLibrary::LoadMap(std::string_view json, std::string_view file
     }
     for (auto& [name, family] : families) _families[name] = std::move(family);
     if (!folders.empty()) _folders = std::move(folders);
+    // A new map: fonts are located again.
+    _byStyle.clear();
+    _last = Last{};
     return {};
 }
 
@@ -86,6 +89,7 @@ int SdlFontLibrary::PixelSize(float size) {
 }
 
 std::optional<std::filesystem::path> SdlFontLibrary::Locate(std::string_view file) const {
+    ++_fileLookups;
     if (!IsPlainFileName(file)) return std::nullopt;
     std::error_code ec;
     if (!_resourceFonts.empty()) {
@@ -120,6 +124,25 @@ std::optional<std::filesystem::path> SdlFontLibrary::FileOf(std::string_view fon
 }
 
 TTF_Font* SdlFontLibrary::Get(std::string_view font, float size, bool bold, bool italic) {
+    const int pixels = PixelSize(size);
+    // Every measurement asks for its font: the one asked last is answered without a lookup, the
+    // others from the fonts already located, so files are looked for once per name and style.
+    if (_last.valid && _last.pixels == pixels && _last.bold == bold && _last.italic == italic && _last.name == font) {
+        return _last.font;
+    }
+    const auto key = std::make_tuple(std::string(font), pixels, (bold ? 1 : 0) | (italic ? 2 : 0));
+    TTF_Font* found = nullptr;
+    if (auto it = _byStyle.find(key); it != _byStyle.end()) {
+        found = it->second;
+    } else {
+        found = Open(font, size, bold, italic);
+        _byStyle.emplace(key, found);
+    }
+    _last = Last{true, std::get<0>(key), pixels, bold, italic, found};
+    return found;
+}
+
+TTF_Font* SdlFontLibrary::Open(std::string_view font, float size, bool bold, bool italic) {
     const FontFamily& family = FamilyOf(font);
     const int pixels = PixelSize(size);
     const std::string& styled = bold && italic ? family.boldItalic : bold ? family.bold : italic ? family.italic : family.regular;
@@ -132,7 +155,7 @@ TTF_Font* SdlFontLibrary::Get(std::string_view font, float size, bool bold, bool
         if (bold) synthetic |= TTF_STYLE_BOLD;
         if (italic) synthetic |= TTF_STYLE_ITALIC;
     }
-    if (!file && &family != &_families.find(kDefaultFont)->second) return Get(kDefaultFont, size, bold, italic);
+    if (!file && &family != &_families.find(kDefaultFont)->second) return Open(kDefaultFont, size, bold, italic);
     if (!file) {
         if (!_warnedDefault) {
             _warnedDefault = true;

@@ -59,12 +59,16 @@ public:
     // Pixel size a font size is opened at.
     static int PixelSize(float size);
     std::size_t OpenFontCount() const noexcept { return _open.size(); }
+    // Times a font file was looked for on disk.
+    std::size_t FileLookups() const noexcept { return _fileLookups; }
 
 private:
     struct Opened {
         TTF_Font* font = nullptr;
     };
     const FontFamily& FamilyOf(std::string_view font);
+    // Locates and opens the font for a style (Get keeps what it answers).
+    TTF_Font* Open(std::string_view font, float size, bool bold, bool italic);
     std::optional<std::filesystem::path> Locate(std::string_view file) const;
 
     std::filesystem::path _resourceFonts;
@@ -73,7 +77,18 @@ private:
     // (file, pixel size, synthetic style flags) -> font; nullptr remembers a file that failed.
     std::map<std::tuple<std::string, int, int>, Opened> _open;
     std::map<std::string, bool, std::less<>> _warnedNames;
+    // (font name, pixel size, bold | italic << 1) -> the font Get answers; the last one asked.
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> _byStyle;
+    struct Last {
+        bool valid = false;
+        std::string name;
+        int pixels = 0;
+        bool bold = false;
+        bool italic = false;
+        TTF_Font* font = nullptr;
+    } _last;
     bool _warnedDefault = false;
+    mutable std::size_t _fileLookups = 0;
 };
 
 }  // namespace Quillon::Platform

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include "platform/termination.h"
+
 #include <SDL.h>
 
 #include <fmt/format.h>
@@ -85,7 +87,9 @@ std::uint64_t SdlPlatform::Run(std::uint64_t maxFrames) {
     std::uint64_t frames = 0;
     // Without vsync (a software renderer) frames are spaced to about 60 a second.
     constexpr Uint64 kFrameMs = 16;
-    while ((maxFrames == 0 || frames < maxFrames) && !(_pump && _pump->QuitRequested())) {
+    // The window's close, or SIGTERM / SIGINT between two frames.
+    while ((maxFrames == 0 || frames < maxFrames) && !(_pump && _pump->QuitRequested()) &&
+           !TerminationRequest::Requested()) {
         const Uint64 start = SDL_GetTicks64();
         StepFrame(Microseconds{kFrameMs * 1000});
         ++frames;

@@ -7,6 +7,7 @@
 #include "platform/button_view.h"
 #include "platform/input_field_view.h"
 #include "platform/text_view.h"
+#include "platform/utf8.h"
 #include "ui/windows/view_binding.h"
 
 namespace Quillon::Game {
@@ -16,7 +17,10 @@ InputTextUiDialogBehaviour::InputTextUiDialogBehaviour(Platform::View& root) : _
     _textName = views.Require<Platform::TextView>("inner/prompt");
     _inputField = views.Require<Platform::InputFieldView>("inner/input");
     _button = views.Require<Platform::ButtonView>("inner/button");
+    _length = views.Require<Platform::TextView>("inner/length");
     _missing = views.Missing();
+    // The name's length against the field's limit, so a name that stops growing says why.
+    if (auto* input = InputField()) input->SetOnValueChanged([this](const std::string&) { ShowLength(); });
     if (root.GetAnimator() == nullptr)
         Core::GameLogger::LogError(fmt::format("InputTextUiDialogBehaviour: \"{}\" has no animation", root.Path()));
     // A new prompt rests hidden.
@@ -25,6 +29,21 @@ InputTextUiDialogBehaviour::InputTextUiDialogBehaviour(Platform::View& root) : _
 
 InputTextUiDialogBehaviour::~InputTextUiDialogBehaviour() {
     if (auto* button = ConfirmButton()) button->RemoveAllOnClick();
+    if (auto* input = InputField()) input->SetOnValueChanged({});
+}
+
+Platform::TextView* InputTextUiDialogBehaviour::LengthText() const noexcept { return _length.GetAs<Platform::TextView>(); }
+
+void InputTextUiDialogBehaviour::ShowLength() {
+    auto* length = LengthText();
+    const auto* input = InputField();
+    if (length == nullptr || input == nullptr) return;
+    const std::size_t limit = input->MaxLength();
+    const std::size_t typed = Platform::CountCodePoints(input->Text());
+    length->SetVisible(limit > 0);
+    length->SetText(fmt::format("{} / {}", typed, limit));
+    // At the limit the count takes the accent colour: the field takes no more letters.
+    length->SetColor(typed >= limit ? kLengthFullColor : kLengthColor);
 }
 
 Platform::TextView* InputTextUiDialogBehaviour::Prompt() const noexcept { return _textName.GetAs<Platform::TextView>(); }
@@ -39,6 +58,7 @@ void InputTextUiDialogBehaviour::ShowInputDialog(std::string_view placeholder, s
                                                  std::function<void()> action) {
     if (auto* prompt = Prompt()) prompt->SetText(std::string(text));
     if (auto* input = InputField()) input->SetPlaceholder(std::string(placeholder));
+    ShowLength();
     _action = std::move(action);
     _confirmed = false;
     if (auto* button = ConfirmButton()) {

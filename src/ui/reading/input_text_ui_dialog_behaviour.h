@@ -39,15 +39,21 @@ public:
 
     Platform::View* Root() const noexcept { return _root.Get(); }
     Platform::TextView* Prompt() const noexcept;
+    // "typed / limit" under the field, in the accent colour once the limit is reached.
+    Platform::TextView* LengthText() const noexcept;
     Platform::InputFieldView* InputField() const noexcept;
     Platform::ButtonView* ConfirmButton() const noexcept;
     const std::vector<std::string>& MissingViews() const noexcept { return _missing; }
 
 private:
     void Play(std::string_view state);
+    void ShowLength();
+    static constexpr Platform::Color kLengthColor{0x9A, 0x8C, 0x84, 0xFF};
+    static constexpr Platform::Color kLengthFullColor{0xB8, 0x74, 0x2E, 0xFF};
 
     Platform::ViewRef _root;
     Platform::ViewRef _textName;
+    Platform::ViewRef _length;
     Platform::ViewRef _inputField;
     Platform::ViewRef _button;
     std::function<void()> _action;

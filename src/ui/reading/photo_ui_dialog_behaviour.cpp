@@ -87,6 +87,18 @@ void PhotoUIDialogBehaviour::UpdateView() {
 void PhotoUIDialogBehaviour::Open() {
     if (Platform::View* inner = _inner.Get()) inner->Show();
     Play("appear");
+    ShowPicture();
+    if (!_photoLoaded && !_assetPath.empty() && _services.photoPictures != nullptr) {
+        // Met for the first time: its bundle comes now, and the picture with it.
+        std::weak_ptr<bool> alive = _alive;
+        _services.photoPictures->FetchPhotoPicture(_photoId, [this, alive, photoId = _photoId] {
+            if (alive.expired() || photoId != _photoId) return;
+            ShowPicture();
+        });
+    }
+}
+
+void PhotoUIDialogBehaviour::ShowPicture() {
     if (ImageView* photo = PhotoImage()) {
         const std::string key = _pictures.LoadFor(*photo, _assetPath);
         photo->SetPicture(key);

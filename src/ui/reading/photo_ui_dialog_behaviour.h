@@ -65,6 +65,8 @@ public:
     const std::vector<std::string>& MissingViews() const noexcept { return _missing; }
 
 private:
+    // Loads the photo's picture into its view (when it can be found) and updates the view.
+    void ShowPicture();
     void OnAnimationEvent(std::string_view eventName);
     // Buttons and picture from the photo's status.
     void UpdateView();

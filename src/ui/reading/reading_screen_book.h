@@ -14,7 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/library_ui_localization.h"
 #include "books/book_manager.h"
+#include "books/book_start_services.h"
+#include "bundles/bundles_list_manager.h"
+#include "core/crash_reporter.h"
+#include "core/game_logger.h"
 #include "books/library_manager.h"
 #include "core/object_loader.h"
 #include "player/player_manager.h"
@@ -66,7 +71,13 @@ class LibraryReadingServices final : public IReadingLibrary, public IReadingPlay
 public:
     // ---- IReadingLibrary
     std::string CurrentBookId() const override { return LibraryManager::Instance().CurrentBookId(); }
-    std::string MakeHeaderForCurrentBook() const override { return LibraryManager::Instance().MakeHeaderForCurrentBook(""); }
+    // The chapter being read: the player record may still stand on the chapter before it (a
+    // chapter started with Next chapter, before its first save came back from the server).
+    std::string MakeHeaderForCurrentBook() const override {
+        const BookManager* runner = BookManager::InstanceExist() ? &BookManager::Instance() : nullptr;
+        const Core::StorySaveDataPtr save = runner != nullptr ? runner->SavedDataForBook() : nullptr;
+        return LibraryManager::Instance().MakeHeaderForCurrentBook(save != nullptr ? save->LastChapterId : "");
+    }
     PhotoStatus GetBookPhotosStatus(std::string_view bookId) const override {
         return LibraryManager::Instance().GetBookPhotosStatus(bookId);
     }
@@ -112,5 +123,46 @@ inline void BindReadingScreen(DialogSystem& dialog, BookManager& runner) {
         if (current.ReadingScreen() == screen) current.SetReadingScreen(nullptr);
     });
 }
+
+// A photo met for the first time: its photo bundle from the content server, with the book
+// start's progress bar and, when it fails, the "bundles_error" message whose button tries again.
+class BundlePhotoPictures final : public IPhotoPictures {
+public:
+    void FetchPhotoPicture(std::string_view photoId, std::function<void()> onReady) override {
+        const std::string id(photoId);
+        Core::GameLogger::Log("BundlePhotoPictures: fetching the photo bundle of " + id);
+        BookStartServices ui = MakeDefaultBookStartServices();
+        ui.progress->Show();
+        std::weak_ptr<bool> alive = _alive;
+        BooksBundlesSystem::BundlesListManager::Instance().BookPhotosRequest(
+            std::vector<std::string>{id},
+            [alive, id, onReady, progress = ui.progress] {
+                progress->Hide();
+                Core::GameLogger::Log("BundlePhotoPictures: the photo bundle of " + id + " is open");
+                if (!alive.expired() && onReady) onReady();
+            },
+            [this, alive, id, onReady, ui](BooksBundlesSystem::BundlesError error) {
+                ui.progress->Hide();
+                if (alive.expired()) return;
+                const std::string name(BooksBundlesSystem::BundlesErrorName(error));
+                Core::GameLogger::LogWarning("BundlePhotoPictures: the photo bundle of " + id + " did not load (" + name + ")");
+                Core::CrashReporter::Log("Ошибка загрузки фоток. Фото " + id + ". Ошибка " + name);
+                auto text = [](const char* key) {
+                    return LibraryUILocalization::Instance().GetUiLocaledText(key).value_or(key);
+                };
+                ui.messages->InfoMessage(
+                    text("bundles_error"), text("bundles_error_desc"), text("retry"),
+                    [this, alive, id, onReady, messages = ui.messages] {
+                        messages->CloseInfoMessage();
+                        if (!alive.expired()) FetchPhotoPicture(id, onReady);
+                    },
+                    E_UiMessageType::BundleError);
+            },
+            [progress = ui.progress](float) { progress->SetCurrentProgress(); });
+    }
+
+private:
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
 
 }  // namespace Quillon::Game

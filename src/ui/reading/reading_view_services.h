@@ -56,6 +56,15 @@ public:
                              std::function<void(UnlockStatus)> handler) = 0;
 };
 
+// A photo met for the first time has no picture yet: its photo bundle is fetched when the photo
+// view needs it, with the download's progress and a retry when it fails. `onReady` runs once
+// the picture can be loaded (never, when the player gives up).
+class IPhotoPictures {
+public:
+    virtual ~IPhotoPictures() = default;
+    virtual void FetchPhotoPicture(std::string_view photoId, std::function<void()> onReady) = 0;
+};
+
 class IInputBlocker {
 public:
     virtual ~IInputBlocker() = default;
@@ -68,6 +77,7 @@ struct ReadingViewServices {
     const IHeroLook* heroLook = nullptr;
     const IOptionPrices* optionPrices = nullptr;
     IPhotoShop* photoShop = nullptr;
+    IPhotoPictures* photoPictures = nullptr;
     IInputBlocker* inputBlocker = nullptr;
     ICurrencyWindow* currencyWindow = nullptr;
     ICurrencyPopups* currencyPopups = nullptr;

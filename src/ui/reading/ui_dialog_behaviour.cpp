@@ -1,4 +1,4 @@
-// The text view: sizing, opening and closing, the resize and typing routines, FormatText.
+// The text view: sizing, opening and closing, the resize and typing routines.
 
 #include "ui/reading/ui_dialog_behaviour.h"
 
@@ -26,41 +26,12 @@ using Platform::View;
 
 namespace {
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
-bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
-// Removes leftovers of tags that cannot be shown valid yet.
-void RemoveTags(std::string& text) {
-    for (const std::string& tag : UiDialogBehaviour::TAGS()) {
-        ReplaceAll(text, "[/" + tag + "]", "");
-        ReplaceAll(text, "[" + tag + "]", "");
-        ReplaceAll(text, "[/" + tag, "");
-        ReplaceAll(text, "[" + tag, "");
-    }
-    ReplaceAll(text, "[/", "");
-    ReplaceAll(text, "[", "");
-    ReplaceAll(text, "]", "");
-}
-
 float SquaredDistance(Vec2 a, Vec2 b) {
     const Vec2 d = a - b;
     return d.x * d.x + d.y * d.y;
 }
 
 }  // namespace
-
-const std::vector<std::string>& UiDialogBehaviour::TAGS() {
-    static const std::vector<std::string> tags = {"b", "B", "color", "COLOR", "i", "I"};
-    return tags;
-}
 
 UiDialogBehaviour::UiDialogBehaviour(View& root, Platform::Scheduler& scheduler, ReadingViewServices services)
     : _root(&root), _scheduler(&scheduler), _services(std::move(services)) {
@@ -132,24 +103,16 @@ void UiDialogBehaviour::Setup(std::string_view text) {
     // A new line: whatever the last one still had running stops here, so its end can never mark
     // this line as typed.
     StopTextRoutines();
+    // The line is laid out here, once, in the message field: the panel is sized by its lines and
+    // the typing reveals it word by word without laying it out again.
+    _message = std::string(text);
     std::size_t lines = 0;
     if (TextView* field = MessageText()) {
-        Platform::ViewTree* tree = field->Tree();
-        if (Platform::ITextLayout* layout = tree != nullptr ? tree->TextLayout() : nullptr) {
-            const auto& props = field->Properties();
-            Platform::TextLayoutRequest request;
-            request.text = text;
-            request.font = props.font;
-            request.fontSize = props.fontSize;
-            request.width = props.wrap ? field->ComputePlacement().localRect.width : 0.0f;
-            request.richText = props.richText;
-            request.lineSpacing = props.lineSpacing;
-            lines = layout->Layout(request).LineCount();
-        }
+        field->SetText(_message);
+        field->SetShownCharacters(0);
+        lines = field->LineCount();
     }
-    _message = std::string(text);
     SetTargetHeight(HeightForLines(lines));
-    if (TextView* field = MessageText()) field->SetText("");
 }
 
 void UiDialogBehaviour::Open() {
@@ -191,7 +154,7 @@ void UiDialogBehaviour::OnAnimationEvent(std::string_view eventName) {
 void UiDialogBehaviour::OnTextShown() { _isCompleted = true; }
 
 void UiDialogBehaviour::StartShowing() {
-    if (TextView* field = MessageText()) field->SetText("");
+    if (TextView* field = MessageText()) field->SetShownCharacters(0);
     StopTextRoutines();
     RunResize([this] {
         _typingRoutine.Stop();
@@ -275,37 +238,25 @@ void UiDialogBehaviour::RunTyping(std::function<void()> onEnd) {
         return;
     }
     if (Platform::CountCodePoints(_message) < kTypingMinLength) {
-        field->SetText(_message);
+        field->SetShownCharacters(Platform::TextBlock::kAllCharacters);
         onEnd();
         return;
     }
-    // Words split at every space; empty words (two spaces in a row) are kept.
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t space = _message.find(' ', start);
-        words.emplace_back(_message.substr(start, space == std::string::npos ? std::string::npos : space - start));
-        if (space == std::string::npos) break;
-        start = space + 1;
-    }
+    // The words of the laid-out line; each tick shows as many as the time says.
+    const std::size_t words = field->Layout().WordCount();
     const Microseconds time = Platform::SecondsToMicroseconds(kTypingTime);
-    auto step = [this, words = std::move(words), time, elapsed = Microseconds{0}, shown = std::size_t{0},
-                 first = true, end = std::move(onEnd)]() mutable {
+    auto step = [this, words, time, elapsed = Microseconds{0}, shown = std::size_t{0}, first = true,
+                 end = std::move(onEnd)]() mutable {
         TextView* text = MessageText();
         if (text == nullptr) return false;
         if (elapsed >= time) {
-            text->SetText(_message);
+            text->SetShownCharacters(Platform::TextBlock::kAllCharacters);
             end();
             return false;
         }
-        const std::size_t count = TypedWordCount(elapsed, time, words.size());
+        const std::size_t count = TypedWordCount(elapsed, time, words);
         if (first || count != shown) {
-            std::string typed;
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i > 0) typed += ' ';
-                typed += words[i];
-            }
-            text->SetText(FormatText(typed));
+            text->SetShownCharacters(text->Layout().CharactersOfWords(count));
             shown = count;
             first = false;
         }
@@ -314,28 +265,6 @@ void UiDialogBehaviour::RunTyping(std::function<void()> onEnd) {
     };
     if (!step()) return;
     _typingRoutine = _scheduler->EveryFixedTick(std::move(step));
-}
-
-// ---- FormatText
-
-std::string UiDialogBehaviour::FormatText(std::string_view input) {
-    std::string text(input);
-    std::replace(text.begin(), text.end(), '<', '[');
-    std::replace(text.begin(), text.end(), '>', ']');
-    for (const std::string& tag : TAGS()) {
-        const std::string open = "[" + tag + "]";
-        if (!Contains(text, open)) continue;
-        const std::string close = "[/" + tag + "]";
-        const std::string tagClose = "</" + tag + ">";
-        if (Contains(text, close) || text.size() <= open.size()) {
-            ReplaceAll(text, close, tagClose);
-        } else {
-            text += tagClose;
-        }
-        if (text.size() > open.size()) ReplaceAll(text, open, "<" + tag + ">");
-    }
-    RemoveTags(text);
-    return text;
 }
 
 }  // namespace Quillon::Game

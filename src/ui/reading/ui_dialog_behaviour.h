@@ -16,7 +16,9 @@
 // to 8 lines, 635 from 9 lines) and opens the view. A view that is not shown plays "appear" and
 // starts the text at AppearAnimationTextStartShowing; a shown view starts at once. Starting the
 // text resizes the panel from its current size over 0.3 s, then types the words over 0.3 s, both
-// stepping once per fixed tick, SpeedupAnimation() making the rest three times faster.
+// stepping once per fixed tick, SpeedupAnimation() making the rest three times faster. The line is
+// laid out once, when it is set in the message field: typing reveals the laid-out text word by
+// word (TextView::SetShownCharacters), its markup styled from the first word on.
 
 #include <cstddef>
 #include <functional>
@@ -54,9 +56,6 @@ public:
     static constexpr std::size_t kTypingMinLength = 15;
     static constexpr float kSpeedupFactor = 3.0f;
 
-    // The rich-text tag names kept valid while typing, in the order FormatText treats them.
-    static const std::vector<std::string>& TAGS();
-
     UiDialogBehaviour(Platform::View& root, Platform::Scheduler& scheduler, ReadingViewServices services);
     ~UiDialogBehaviour() override;
     UiDialogBehaviour(const UiDialogBehaviour&) = delete;
@@ -82,9 +81,6 @@ public:
 
     // The panel height for a text that wraps to `lines` lines.
     static float HeightForLines(std::size_t lines) noexcept;
-    // A partly typed text with its rich-text tags made valid: a tag opened and not yet closed is
-    // closed at the end; other bracketed markup loses its brackets.
-    static std::string FormatText(std::string_view text);
     // Words shown after `elapsed` of `time` (the fraction of the words, rounded half to even).
     static std::size_t TypedWordCount(Platform::Microseconds elapsed, Platform::Microseconds time,
                                       std::size_t wordCount) noexcept;

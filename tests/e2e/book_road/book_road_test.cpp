@@ -197,6 +197,11 @@ TEST(BookRoadTest, ReadsChaptersOneAndTwoInOneRunAndTheNextRunOpensTheFoundPhoto
     const fs::path hidden = scratch.Path() / "demo_photo_keepers.hidden";
     ASSERT_TRUE(fs::exists(photoBundle)) << photoBundle;
     fs::rename(photoBundle, hidden);
+    // Chapter 1 fetched the photo's bundle when the photo was met (to show its picture): it is in
+    // the client's cache, which this start-up must not find.
+    const fs::path cachedPhoto = data / "bundles" / "demo" / "photos" / "demo_photo_keepers";
+    EXPECT_TRUE(fs::exists(cachedPhoto)) << "the photo met in chapter 1 was not fetched: " << cachedPhoto;
+    fs::remove_all(cachedPhoto);
     ASSERT_TRUE(server.Start());
     bool restored = false;
     const ClientRun next = RunClient(

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "platform/termination.h"
+
 #include <fstream>
 
 #include "platform/animator.h"
@@ -192,6 +196,18 @@ TEST_F(AutomationRunnerTest, StepsTimeByTheFixedStepAndClicksInTheTapFrame) {
     EXPECT_EQ(host.steps[6], Microseconds{30'000});
     EXPECT_EQ(host.world.GetScheduler().Time(), Microseconds{6 * 20'000 + 7 * 30'000});
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(AutomationRunnerTest, ATerminationSignalStopsTheScriptAtTheEndOfItsFrame) {
+    TerminationRequest::Clear();
+    // The signal arrives during the fourth frame of a long wait.
+    host.world.GetScheduler().Delay(0.07, [] { TerminationRequest::Request(SIGTERM); });
+    const AutomationResult result = Run("wait 600\ntap screen/ok\n");
+    TerminationRequest::Clear();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.frames, 4u);
+    EXPECT_NE(result.error.find("stopped by signal 15"), std::string::npos) << result.error;
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(AutomationRunnerTest, TypesKeysAndChecksStates) {

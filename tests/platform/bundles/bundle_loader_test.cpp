@@ -173,6 +173,29 @@ TEST_F(BundleLoaderTest, ADamagedCacheFileIsDetectedAndFetchedAgain) {
     EXPECT_TRUE(loader->Open("icons/demo/banner", hash, &error)) << error;
 }
 
+TEST_F(BundleLoaderTest, ABundleThatDoesNotOpenIsDroppedFromTheCacheAndTheRetryDownloadsItAgain) {
+    // The catalogue's hash is the MD5 of these bytes, but they are no archive.
+    const BundleHash hash = Publish("books/demo/photos", "not a zip archive at all");
+    ASSERT_TRUE(FetchNow("books/demo/photos", hash).ok);
+    std::string error;
+    EXPECT_FALSE(loader->Open("books/demo/photos", hash, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(CachePath("books/demo/photos", hash)));
+    EXPECT_FALSE(loader->IsCached("books/demo/photos", hash));
+
+    // The retry downloads it again instead of failing on the cached copy; the same kind of answer
+    // after a restart, when only the file is there.
+    BundleFetchResult retry = FetchNow("books/demo/photos", hash);
+    ASSERT_TRUE(retry.ok) << retry.error;
+    EXPECT_FALSE(retry.fromCache);
+    EXPECT_EQ(downloader->requests.size(), 2u);
+    loader = std::make_unique<BundleLoader>(cacheRoot, downloader);
+    EXPECT_FALSE(loader->Open("books/demo/photos", hash, &error));
+    EXPECT_FALSE(fs::exists(CachePath("books/demo/photos", hash)));
+    EXPECT_FALSE(FetchNow("books/demo/photos", hash).fromCache);
+    EXPECT_EQ(downloader->requests.size(), 3u);
+}
+
 TEST_F(BundleLoaderTest, AFetchedVersionIsOpenedFromTheBytesItChecked) {
     const std::string zip = MakeZip({{"asset.png", std::string(300, 'p'), false}});
     const BundleHash hash = Publish("icons/demo/banner", zip);

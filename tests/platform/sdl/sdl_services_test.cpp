@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "platform/termination.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -243,6 +247,11 @@ TEST(SdlPlatformTest, AWindowOnTheDummyDriverRunsFramesAndMapsTheCanvas) {
     EXPECT_EQ(platform->Tree().CanvasWidth(), 1080.0f);
     EXPECT_EQ(platform->Run(3), 3u);
     EXPECT_EQ(platform->Renderer().FrameCount(), 3u);
+    // SIGTERM or SIGINT before a frame: the loop runs no further frame.
+    TerminationRequest::Request(SIGTERM);
+    EXPECT_EQ(platform->Run(100), 0u);
+    TerminationRequest::Clear();
+    EXPECT_EQ(platform->Run(2), 2u);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

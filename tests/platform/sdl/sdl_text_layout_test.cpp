@@ -146,5 +146,40 @@ TEST_F(SdlTextLayoutTest, ATextViewIsLaidOutOnceWhileItStaysTheSame) {
     EXPECT_EQ(view->LineCount(), 1u);
 }
 
+TEST_F(SdlTextLayoutTest, FontsAreLocatedOnceHoweverOftenTheyMeasure) {
+    SdlFontLibrary& fonts = platform->Fonts();
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += i % 3 == 0 ? "<b>прилив</b> " : "tide ";
+    const std::size_t before = fonts.FileLookups();
+    const TextLayoutResult result = Layout(text, 380, true);
+    EXPECT_GT(result.LineCount(), 100u);
+    EXPECT_GT(platform->TextLayout().Metrics().Measurements(), 2000u);
+    // The regular and the bold face at one size: each looked for once at most.
+    EXPECT_LE(fonts.FileLookups() - before, 2u);
+    // A new font map is located again.
+    ASSERT_EQ(fonts.LoadMap(R"({"fonts": {"serif": {"regular": "DejaVuSerif.ttf"}}})", "fonts.json"), "");
+    const std::size_t afterMap = fonts.FileLookups();
+    Layout("tide", 380);
+    EXPECT_GT(fonts.FileLookups(), afterMap);
+}
+
+TEST_F(SdlTextLayoutTest, AMegabyteLineIsLaidOutAndTypedInAViewOnce) {
+    std::string line;
+    while (line.size() < (1u << 20)) line += "Фонарь качался над водой. ";
+    auto text = std::make_unique<TextView>("t");
+    text->SetText(line);
+    text->SetShownCharacters(0);
+    text->SetSize(Vec2{380, 380});
+    TextView* view = platform->Tree().Root().AddChild(std::move(text));
+    const std::size_t layouts = platform->TextLayout().LayoutCount();
+    const std::size_t words = view->Layout().WordCount();
+    EXPECT_GT(words, 80'000u);
+    for (std::size_t step = 0; step <= 15; ++step) {
+        view->SetShownCharacters(view->Layout().CharactersOfWords(words * step / 15));
+        platform->StepFrame(Microseconds{20'000});
+    }
+    EXPECT_EQ(platform->TextLayout().LayoutCount(), layouts + 1);
+}
+
 }  // namespace
 }  // namespace Quillon::Platform

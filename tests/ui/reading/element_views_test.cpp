@@ -13,11 +13,19 @@
 #include "platform/text_view.h"
 #include "reading_test_support.h"
 #include "ui/reading/input_text_ui_dialog_behaviour.h"
+#include "platform/utf8.h"
+#include "support/layout_check.h"
 #include "ui/reading/item_ui_dialog_behaviour.h"
 #include "ui/reading/photo_ui_dialog_behaviour.h"
 
 namespace Quillon::Game {
 namespace {
+
+std::string Lines(const std::vector<std::string>& problems) {
+    std::string out;
+    for (const std::string& p : problems) out += "\n  " + p;
+    return out;
+}
 
 class NameInputTest : public Testing::ReadingTest {
 protected:
@@ -69,6 +77,29 @@ TEST_F(NameInputTest, ThePromptTakesATypedNameAndConfirmsOnce) {
     ASSERT_TRUE(world.TapView("reading_input_dialog/inner/button"));
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(second, 1);
+}
+
+TEST_F(NameInputTest, TheNamesLengthShowsAgainstItsLimitAndSaysWhenItIsReached) {
+    view->ShowInputDialog("Wren", "What is your name?", [] {});
+    Tick(20);
+    const std::size_t limit = view->InputField()->MaxLength();
+    ASSERT_GT(limit, 0u);
+    ASSERT_NE(view->LengthText(), nullptr);
+    EXPECT_TRUE(view->LengthText()->IsShownInHierarchy());
+    EXPECT_EQ(view->LengthText()->Text(), "0 / " + std::to_string(limit));
+    const Platform::Color normal = view->LengthText()->GetColor();
+
+    ASSERT_TRUE(world.TapView("reading_input_dialog/inner/input"));
+    world.Input().Push(Platform::InputEvent::Text("Морвен"));
+    world.Frame(0.0);
+    EXPECT_EQ(view->LengthText()->Text(), "6 / " + std::to_string(limit)) << "letters, not bytes";
+    // A name longer than the limit stops at it, and the count says so in another colour.
+    world.Input().Push(Platform::InputEvent::Text(" из Северной Гавани"));
+    world.Frame(0.0);
+    EXPECT_EQ(Platform::CountCodePoints(view->GetInputFieldData()), limit);
+    EXPECT_EQ(view->LengthText()->Text(), std::to_string(limit) + " / " + std::to_string(limit));
+    EXPECT_FALSE(view->LengthText()->GetColor() == normal);
+    EXPECT_EQ(Lines(Quillon::Testing::CheckLayout(world.Tree())), "");
 }
 
 class ItemViewTest : public Testing::ReadingTest {
@@ -265,6 +296,48 @@ TEST_F(PhotoViewTest, AMissingPhotoShowsItsEmptyFrame) {
     EXPECT_FALSE(view->PhotoImage()->IsVisible());
     view->Hide_GUIAction();
     Tick(20);  // no action: nothing runs, nothing breaks
+}
+
+// Fetches photo bundles the way the test says: the fetches asked for, answered by hand.
+class FakePhotoPictures final : public IPhotoPictures {
+public:
+    void FetchPhotoPicture(std::string_view photoId, std::function<void()> onReady) override {
+        asked.emplace_back(photoId);
+        ready = std::move(onReady);
+    }
+    std::vector<std::string> asked;
+    std::function<void()> ready;
+};
+
+TEST_F(PhotoViewTest, APhotoMetForTheFirstTimeFetchesItsPictureAndShowsIt) {
+    FakePhotoPictures pictures;
+    ReadingViewServices services = Services();
+    services.photoPictures = &pictures;
+    view = std::make_unique<PhotoUIDialogBehaviour>(AddScreen("reading_photo_dialog"), services);
+    world.Frame(0.0);
+    photos.status = PhotoStatus::open;
+    view->Setup("demo", "demo_photo_lighthouse", "stories/test/photos/lighthouse", [this] { ++closed; });
+    view->Open();
+    EXPECT_EQ(pictures.asked, std::vector<std::string>{"demo_photo_lighthouse"});
+    EXPECT_FALSE(view->PhotoImage()->IsVisible());
+    // The bundle arrived: the picture is shown in the open view.
+    assets->AddPicture("stories/test/photos/lighthouse", 720, 960);
+    ASSERT_TRUE(pictures.ready);
+    pictures.ready();
+    EXPECT_TRUE(view->PhotoImage()->IsVisible());
+    EXPECT_EQ(view->PhotoImage()->Picture(), "stories/test/photos/lighthouse");
+    // A photo already there fetches nothing.
+    view->Setup("demo", "demo_photo_keepers", "stories/test/photos/keepers", nullptr);
+    view->Open();
+    EXPECT_EQ(pictures.asked.size(), 1u);
+    // A fetch that answers after another photo was set up changes nothing.
+    view->Setup("demo", "demo_photo_lost", "stories/test/photos/lost", nullptr);
+    view->Open();
+    const auto lostReady = pictures.ready;
+    view->Setup("demo", "demo_photo_keepers", "stories/test/photos/keepers", nullptr);
+    view->Open();
+    lostReady();
+    EXPECT_EQ(view->PhotoImage()->Picture(), "stories/test/photos/keepers");
 }
 
 }  // namespace

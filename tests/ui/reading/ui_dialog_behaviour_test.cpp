@@ -1,14 +1,16 @@
 // The text view on its real layout (the narrator's): panel sizing by line count, the appear and
-// hide states, word-by-word typing on the fixed tick and its speed-up, FormatText.
+// hide states, word-by-word typing on the fixed tick and its speed-up over a line laid out once.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/button_view.h"
 #include "platform/text_view.h"
+#include "platform/view_tree.h"
 #include "reading_test_support.h"
 #include "ui/reading/ui_dialog_behaviour.h"
 
@@ -39,7 +41,8 @@ protected:
         return text;
     }
     float PanelHeight() const { return view->MessagePanel()->Size().y; }
-    std::string Shown() const { return view->MessageText()->Text(); }
+    // What the message field shows: the revealed part of its laid-out text.
+    std::string Shown() const { return view->MessageText()->ShownText(); }
     std::string State() const { return StateOf(view->Root()); }
     int TicksUntilCompleted() {
         return TicksUntil([this] { return view->IsCompleted(); });
@@ -232,45 +235,86 @@ TEST_F(UiDialogBehaviourTest, TheFullScreenTapCallsTheDialogSystem) {
 }
 
 TEST_F(UiDialogBehaviourTest, PartlyTypedBoldWordsStayBold) {
-    // Three words, the first two in bold: after the first word, that word in bold, closed.
+    // Three words, the first two in bold: typed word by word, the first words bold from the start.
     const std::string text = "<b>Mind the</b> gap, traveller";
     view->ShowDialogText(text, "");
     std::vector<std::string> seen;
     while (!view->IsCompleted()) {
         Tick();
-        if (seen.empty() || seen.back() != Shown()) seen.push_back(Shown());
+        const std::string shown = view->MessageText()->ShownPlainText();
+        if (seen.empty() || seen.back() != shown) seen.push_back(shown);
         ASSERT_LT(seen.size(), 20u);
+        EXPECT_EQ(view->MessageText()->Text(), text);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"", "<b>Mind</b>", "<b>Mind the</b>", "<b>Mind the</b> gap,",
-                                              "<b>Mind the</b> gap, traveller"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "Mind", "Mind the", "Mind the gap,", "Mind the gap, traveller"}));
+    const auto& runs = view->MessageText()->Layout().lines.at(0).runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[0].style.bold);
+    EXPECT_FALSE(runs[1].style.bold);
 }
 
-TEST(FormatTextTest, KeepsPartlyTypedTagsValid) {
-    struct Case {
-        const char* typed;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"plain words", "plain words"},
-        {"<b>Mind", "<b>Mind</b>"},                          // opened, not closed: closed at the end
-        {"<b>Mind the</b>", "<b>Mind the</b>"},              // complete tag kept
-        {"<b>Mind the</b> gap", "<b>Mind the</b> gap"},
-        {"<B>LOUD", "<B>LOUD</B>"},                          // upper-case names are their own tags
-        {"<i>so", "<i>so</i>"},
-        {"<b><i>both", "<b><i>both</b></i>"},                // each tag name in the order of TAGS
-        {"<b>", ""},                                         // only the opening form: dropped
-        {"</b>", ""},                                        // a closing form alone: dropped
-        {"a <b", "a "},                                      // a tag cut in its name: dropped
-        {"a </i", "a "},
-        {"<color=#FF0000>red</color>", "=#FF0000red"},       // valued tags lose their brackets
-        {"one <u>two</u>", "one utwou"},                      // unknown tags lose their brackets
-        {"[note] a > b", "note a  b"},                      // square and angle brackets go
-        {"Привет, <b>мир", "Привет, <b>мир</b>"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UiDialogBehaviour::FormatText(c.typed), c.shown) << c.typed;
+// Counts the layouts the message field's tree asks for.
+class CountingLayout final : public Platform::ITextLayout {
+public:
+    explicit CountingLayout(Platform::ITextLayout& inner) : _inner(inner) {}
+    Platform::TextLayoutResult Layout(const Platform::TextLayoutRequest& request) override {
+        ++count;
+        sizes.push_back(request.text.size());
+        return _inner.Layout(request);
     }
+    Platform::ITextLayout& Inner() const { return _inner; }
+    int count = 0;
+    std::vector<std::size_t> sizes;  // of each text laid out
+
+private:
+    Platform::ITextLayout& _inner;
+};
+
+TEST_F(UiDialogBehaviourTest, ALineIsLaidOutOnceWhileThePanelGrowsAndTheWordsAreTyped) {
+    Platform::ViewTree& tree = *view->MessageText()->Tree();
+    CountingLayout counting(*tree.TextLayout());
+    tree.SetTextLayout(&counting);
+    const std::string text = TextOfLines(6);
+    view->ShowDialogText(text, "");
+    std::vector<std::size_t> shown;
+    while (!view->IsCompleted()) {
+        Tick();
+        if (shown.empty() || shown.back() != view->MessageText()->ShownCharacters())
+            shown.push_back(view->MessageText()->ShownCharacters());
+        ASSERT_LT(shown.size(), 40u);
+    }
+    Tick(10);
+    EXPECT_EQ(counting.count, 1);
+    EXPECT_EQ(view->MessageText()->LineCount(), 6u);
+    // Revealed a word at a time (each of the six lines is one word), from nothing to all of it.
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), 0u);
+    EXPECT_EQ(shown.back(), Platform::TextBlock::kAllCharacters);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    tree.SetTextLayout(&counting.Inner());
+}
+
+TEST_F(UiDialogBehaviourTest, ATenMegabyteLineIsLaidOutOnceAndTypedWithinAFewFrames) {
+    Platform::ViewTree& tree = *view->MessageText()->Tree();
+    CountingLayout counting(*tree.TextLayout());
+    tree.SetTextLayout(&counting);
+    std::string text;
+    text.reserve(10u << 20);
+    while (text.size() < (10u << 20)) text += "tide lamp harbour ";
+    view->ShowDialogText(text, "Narrator");
+    int frames = 0;
+    while (!view->IsCompleted() && frames < 200) {
+        Tick();
+        ++frames;
+    }
+    EXPECT_TRUE(view->IsCompleted());
+    EXPECT_LT(frames, 60);
+    // The line once; the name plate's "Narrator" besides.
+    EXPECT_EQ(std::count(counting.sizes.begin(), counting.sizes.end(), text.size()), 1);
+    EXPECT_EQ(counting.count, 2);
+    EXPECT_EQ(view->MessageText()->Text(), text);
+    EXPECT_EQ(PanelHeight(), UiDialogBehaviour::MAX_MESSAGE_HEIGHT);
+    tree.SetTextLayout(&counting.Inner());
 }
 
 TEST(PanelHeightTest, HeightsByLines) {
