@@ -14,8 +14,8 @@
 #include "app/device_id_helper.h"
 #include "app/game_manager.h"
 #include "app/interface_language.h"
-#include "app/launch/book_stand_ins.h"
 #include "app/launch/reading_stage.h"
+#include "app/notifications/local_notification_handler.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
@@ -40,7 +40,10 @@
 #include "platform/services/device_locale.h"
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/view_loader.h"
+#include "player/player_analytics.h"
 #include "player/player_manager.h"
+#include "services/analytics_file_services.h"
+#include "services/analytics_helper.h"
 #include "app/launch/library_rewards.h"
 #include "ui/library/book_window.h"
 #include "ui/library/library_screens.h"
@@ -96,42 +99,6 @@ private:
     GUIReadingShell _library;
 };
 
-// The reading stage's settings panel as the library's settings window: opened from the library it
-// comes over the library (into `host`) with its own "appear", and goes back to its place in the
-// reading screen once its "hide" has played.
-class SettingsPanelWindow final : public BaseWindow {
-public:
-    static constexpr double kHideSeconds = 0.35;
-
-    SettingsPanelWindow(Platform::View& panel, Platform::Scheduler& scheduler, Platform::View& host)
-        : BaseWindow(panel, scheduler), _home(panel.Parent()), _index(panel.IndexInParent()), _host(&host) {}
-    void Show() override {
-        Platform::View* panel = Window();
-        Platform::View* host = _host.Get();
-        if (panel == nullptr || host == nullptr || panel->Parent() == nullptr) return;
-        if (panel->Parent() != host) host->AddChild(panel->Parent()->RemoveChild(panel));
-        if (Platform::Animator* animator = panel->GetAnimator()) animator->Play("appear");
-    }
-    void Hide() override {
-        Platform::View* panel = Window();
-        Platform::Animator* animator = panel ? panel->GetAnimator() : nullptr;
-        if (animator != nullptr && panel->IsVisible()) animator->Play("hide");
-        DelayedAction([this] { GoHome(); }, kHideSeconds);
-    }
-
-private:
-    void GoHome() {
-        Platform::View* panel = Window();
-        Platform::View* home = _home.Get();
-        if (panel == nullptr || home == nullptr || panel->Parent() == home || panel->Parent() == nullptr) return;
-        home->InsertChild(_index, panel->Parent()->RemoveChild(panel));
-    }
-
-    Platform::ViewRef _home;
-    std::size_t _index;
-    Platform::ViewRef _host;
-};
-
 // The not-enough-keys popup of the reading stage's currency popups.
 class StageNotEnoughKeys final : public INotEnoughKeys {
 public:
@@ -147,6 +114,20 @@ constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
 }  // namespace
 
 class BookLaunch::Impl {
+    // The settings window's account operations in this run.
+    class SettingsAccount final : public ISettingsAccount {
+    public:
+        explicit SettingsAccount(Impl& launch) : _launch(launch) {}
+        void AddSocial(SocialType socialType, std::function<void()> callback) override {
+            _launch.LinkSocial(socialType, std::move(callback));
+        }
+        void ShowDeleteAccount() override { _launch.ConfirmDeleteAccount(); }
+        void ShowTrackingInfo() override { _launch.Notice("settings_tracking_about", "settings_tracking_text"); }
+
+    private:
+        Impl& _launch;
+    };
+
 public:
     Impl(Platform::SdlPlatform& platform, BookLaunchOptions options) : _platform(platform), _options(std::move(options)) {}
 
@@ -154,7 +135,10 @@ public:
         if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
         if (GUIController* gui = GUIController::Instance()) gui->SetWindows({});
-        _languages.reset();
+        if (_notificationPoller != 0) _platform.Loop().RemovePoller(_notificationPoller);
+        _notifications.reset();
+        AnalyticsHelper::Reset();
+        if (PlayerManager::InstanceExist()) PlayerManager::Instance().SetAnalytics(nullptr);
         // The stage (screens, managers, views), then the services, the server and the data.
         _stage.reset();
         BundlesListManager::Configure({});
@@ -190,9 +174,11 @@ public:
         context.clock = _platform.OffscreenClock();
         BundlesListManager::Configure(std::move(context));
 
+        InstallAnalytics();
+
         Platform::Scene& scene = Platform::Scene::Current();
         _manager = scene.Create<GameManager>("GameManager");
-        GameConfiguration configuration;
+        GameConfiguration configuration = BuildTimeSettings();
         configuration.GameId = "quillon";
         configuration.LiveServerUrl = _serverUrl;
         configuration.LiveCdnBundlesUrl = _cdnUrl;
@@ -211,6 +197,12 @@ public:
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
         stage.dev = _options.dev;
+        stage.account = &_account;
+        stage.availableLanguages = [this] { return _manager->AvailableLanguages(); };
+        stage.loadLocalization = [this](const std::string& language) { SwitchLanguage(language); };
+        stage.helpUrl = configuration.HelpUrl;
+        stage.privacyUrl = configuration.PrivacyUrl;
+        stage.rateApp = {configuration.DaysCountForRateLater, configuration.GooglePlayUrl};
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _shell.Bind(&_stage->Shell());
@@ -342,46 +334,18 @@ private:
         auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
         if (!screens) return false;
         _screens = *screens;
-        // The settings panel opens over the library too; its close button goes through the window.
-        if (Platform::View* panel = _stage->Shell().SettingsPanel(); panel != nullptr && panel->Parent() != nullptr) {
-            _settingsWindow = scene.Create<SettingsPanelWindow>("SettingsWindow", *panel, scheduler, *host);
-            if (auto* close = panel->FindAs<Platform::ButtonView>("box/close"))
-                close->SetOnClick([this] { _settingsWindow->Hide(); });
-            windows = _screens.gui->Windows();
-            windows.SettingsLanguage = _settingsWindow;
-            _screens.gui->SetWindows(windows);
-        }
+        // The settings window opens from the library too, and follows a language switch.
+        windows = _screens.gui->Windows();
+        windows.SettingsLanguage = _stage->Settings();
+        _screens.gui->SetWindows(windows);
         GUIControllerServices gui;
         gui.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        gui.UpdateSettingsLanguage = [this] {
+            if (SettingsWindow* settings = _stage->Settings()) settings->UpdateLanguage();
+        };
         _screens.gui->SetServices(std::move(gui));
         BookManager::Instance().SetLibraryWindow(_screens.library);
         return true;
-    }
-
-    // The settings panel's language buttons, once the game configuration names the languages.
-    void MakeLanguageSwitch() {
-        if (_languages) return;
-        Platform::View* panel = _stage->Shell().SettingsPanel();
-        Platform::View* box = panel != nullptr ? panel->Find("box") : nullptr;
-        if (box == nullptr) return;
-        Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
-        if (!row.Ok()) {
-            GameLogger::LogError("quillon --book: " + row.error);
-            return;
-        }
-        Platform::View* view = box->AddChild(std::move(row.root));
-        const fs::path resources = _options.resources;
-        _languages = std::make_unique<LanguageSwitch>(
-            *view,
-            [resources]() -> std::unique_ptr<Platform::View> {
-                Platform::ViewLoadResult button = Platform::LoadScreen(resources, "language_button");
-                if (!button.Ok()) {
-                    GameLogger::LogError("quillon --book: " + button.error);
-                    return nullptr;
-                }
-                return std::move(button.root);
-            },
-            _manager->AvailableLanguages(), [this](const std::string& language) { SwitchLanguage(language); });
     }
 
     static void ShowProgress() {
@@ -455,7 +419,6 @@ private:
                     BadBook(fmt::format("the book \"{}\" has no chapter \"{}\"", _options.bookId, _options.chapterId));
                     return;
                 }
-                MakeLanguageSwitch();
                 SignIn();
             },
             [this](BundlesError error) {
@@ -485,8 +448,77 @@ private:
                 GameLogger::Log(fmt::format("[Quillon] signed in as a guest on {} ({})", _serverUrl,
                                             result == ClientResult::Success_RegistrationComplete ? "a new player"
                                                                                                   : "a returning player"));
+                StartNotifications();
                 LoadExtraAssets();
             });
+    }
+
+    // ---- analytics and notifications
+
+    // Both analytics services write to their files in the data folder; reports are on from here.
+    void InstallAnalytics() {
+        if (!_options.analytics) return;
+        InstallFileAnalyticsServices(_dataFolder);
+        AnalyticsHelper::SetBundlesUrl(_cdnUrl);
+        AnalyticsHelper::IsEnabled = true;
+        PlayerManager::Instance().SetAnalytics(
+            std::make_shared<PlayerAnalytics>([] { return PlayerManager::Instance().Player(); }));
+    }
+
+    // The build-time settings of resources/game_configuration.json (the pages' and the store's
+    // addresses, the reminder days), with this run's servers and book.
+    GameConfiguration BuildTimeSettings() const {
+        GameConfiguration configuration;
+        const fs::path file = _options.resources / "game_configuration.json";
+        std::error_code ec;
+        if (fs::exists(file, ec)) {
+            std::vector<std::string> errors;
+            if (auto read = GameConfigurationReader::FromFile(file.string(), &errors)) configuration = std::move(*read);
+            for (const std::string& e : errors) PrintError(file.string() + ": " + e);
+        }
+        configuration.GameId = configuration.GameId.empty() ? "quillon" : configuration.GameId;
+        configuration.LiveServerUrl = _serverUrl;
+        configuration.LiveCdnBundlesUrl = _cdnUrl;
+        configuration.AndroidDefaultBookId = _options.bookId;
+        return configuration;
+    }
+
+    // The reminders are rebuilt once the player is signed in; the ones due show while the game runs.
+    void StartNotifications() {
+        if (_notifications) return;
+        LocalNotificationHandler::Services services;
+        services.file = _dataFolder / LocalNotificationsFile::kFileName;
+        services.text = [](const std::string& key) {
+            auto text = LibraryUILocalization::Instance().GetUiLocaledText(key);
+            return text && *text != key ? *text : std::string();
+        };
+        services.availableBooks = [this] { return _manager->GetAvailableBooks(); };
+        services.delaysDays = _manager->GetGameConfiguration().LocalPushNotificationTime;
+        Platform::Scheduler& scheduler = _platform.GetScheduler();
+        if (_options.scripted) {
+            // A script run's clock is its game time, so that what falls due does not depend on the day.
+            services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };
+            services.randomSeed = 1;
+        } else {
+            _desktopNotifications = std::make_unique<Platform::DesktopNotificationService>();
+        }
+        _presenter = std::make_unique<DesktopOrBannerPresenter>(_desktopNotifications.get(), _stage->Banner());
+        services.presenter = _presenter.get();
+        services.notificationOpened = [] { AnalyticsHelper::NotificationOpened(); };
+        _notifications = std::make_unique<LocalNotificationHandler>(std::move(services));
+        if (_options.openedNotification && !_notifications->MarkOpened(*_options.openedNotification)) {
+            PrintError(fmt::format("there is no notification {} (quillon --notifications lists them)",
+                                   *_options.openedNotification));
+        }
+        const Core::PlayerEntity* player = PlayerManager::Instance().Player();
+        _notifications->Init(player != nullptr ? player->LastBookId : std::string());
+        // Collecting the free daily gift schedules the reminder that it can be collected again.
+        _stage->Rewards().Controller().SetFreeRewardNotification([this] {
+            if (_notifications) _notifications->RegisterFreeRewardNotification();
+        });
+        _notificationPoller = _platform.Loop().AddPoller([this] {
+            if (_notifications) _notifications->Update();
+        });
     }
 
     // The photo bundles of the photos the player has found or bought, before the book opens.
@@ -534,7 +566,6 @@ private:
 
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
-        if (_settingsWindow != nullptr) _settingsWindow->Hide();
         MainPreloader(true);
         ShowProgress();
         BundlesListManager::Instance().LocalizationRequest(
@@ -543,7 +574,9 @@ private:
                 Core::LanguageHelper::SetCurrentLanguage(language);
                 LibraryUILocalization::Instance().Initialize();
                 LibraryManager::Instance().InitLocalization();
-                if (_languages) _languages->Refresh();
+                // The library's windows and texts, then every other open window of the stage.
+                if (GUIController* gui = GUIController::Instance()) gui->SetUILocalizations();
+                _stage->SetUILocalizations();
                 BookManager::Instance().LoadLocalization();
                 MainPreloader(false);
                 HideProgress();
@@ -566,6 +599,63 @@ private:
                 messages->InfoMessage_Open();
             },
             UpdateProgress);
+    }
+
+    // ---- the account from the settings window
+
+    // This build has no sign-in service of its own to link an account with: the player is told,
+    // and the settings window comes back.
+    void LinkSocial(SocialType socialType, std::function<void()> callback) {
+        GameLogger::Log("[Quillon] linking " + ToString(socialType) + " from the settings: no sign-in service here");
+        Notice("settings_link_unavailable_title", "settings_link_unavailable", std::move(callback));
+    }
+
+    void Notice(std::string_view title, std::string_view text, std::function<void()> then = {}) {
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->InfoMessage_Setup(UiText(title, title), UiText(text, text), UiText("ok_text", "OK"),
+                                    [messages, then = std::move(then)] {
+                                        messages->InfoMessage_Close();
+                                        if (then) then();
+                                    },
+                                    E_UiMessageType::Info, nullptr);
+        messages->InfoMessage_Open();
+    }
+
+    void ConfirmDeleteAccount() {
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->InfoMessage_Setup(
+            UiText("settings_delete_title", "Delete the account?"),
+            UiText("settings_delete_text", "Your progress, crystals and keys will be lost for good."),
+            UiText("settings_delete_confirm", "Delete"),
+            [this, messages] {
+                messages->InfoMessage_Close();
+                DeleteAccount();
+            },
+            E_UiMessageType::Info, [messages] { messages->InfoMessage_Close(); });
+        messages->InfoMessage_Open();
+    }
+
+    // The server forgets the player; the stored settings are cleared and the game starts over as
+    // a new guest.
+    void DeleteAccount() {
+        GameLogger::Log("[Quillon] deleting the account");
+        MainPreloader(true);
+        GameServerDataProvider::Instance().DeleteAccount([this](ClientResult result) {
+            MainPreloader(false);
+            if (result != ClientResult::Success) {
+                Failed(fmt::format("deleting the account on {} failed ({})", _serverUrl, ToString(result)));
+                ErrorBox(UiText("network_error", "Network error"),
+                         UiText("network_error_text", "The game server cannot be reached."), [this] { DeleteAccount(); });
+                return;
+            }
+            _settings->DeleteAll();
+            if (SettingsWindow* settings = _stage->Settings()) settings->Hide();
+            BookManager::Instance().Reset();
+            GameLogger::Log("[Quillon] the account was deleted; starting over");
+            LoadConfig();
+        });
     }
 
     // ---- failures
@@ -636,7 +726,6 @@ private:
     std::unique_ptr<ReadingStage> _stage;
     BookShell _shell;
     BookWindow* _bookWindow = nullptr;
-    SettingsPanelWindow* _settingsWindow = nullptr;
     std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;
     std::unique_ptr<LibraryRewardsWindow> _rewardsWindow;
     std::unique_ptr<LibraryCurrencyCounters> _counters;
@@ -645,7 +734,14 @@ private:
     LibraryRewardedAds _rewardedAds;
     LibraryReadingServices _photoShop;
     LibraryScreens _screens;
-    std::unique_ptr<LanguageSwitch> _languages;
+    SettingsAccount _account{*this};
+    std::unique_ptr<Platform::DesktopNotificationService> _desktopNotifications;
+    std::unique_ptr<INotificationPresenter> _presenter;
+    std::unique_ptr<LocalNotificationHandler> _notifications;
+    Platform::PollerId _notificationPoller{};
+
+public:
+    LocalNotificationHandler* Notifications() const { return _notifications.get(); }
 };
 
 BookLaunch::BookLaunch(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -666,6 +762,7 @@ const std::string& BookLaunch::ServerUrl() const { return _impl->ServerUrl(); }
 const std::string& BookLaunch::CdnUrl() const { return _impl->CdnUrl(); }
 const fs::path& BookLaunch::DataFolder() const { return _impl->DataFolder(); }
 const std::string& BookLaunch::Failure() const { return _impl->Failure(); }
+LocalNotificationHandler* BookLaunch::Notifications() const { return _impl->Notifications(); }
 
 // ---------------------------------------------------------------- the script's book comment
 

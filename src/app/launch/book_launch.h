@@ -27,11 +27,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/sdl/sdl_platform.h"
 #include "services/ads/simulated_ads_service.h"
+
+namespace Quillon::Game {
+class LocalNotificationHandler;
+}
 
 namespace Quillon::App {
 
@@ -46,6 +51,11 @@ struct BookLaunchOptions {
     std::filesystem::path resources;      // the built-in resources folder
     bool scripted = false;                // an offscreen script run (see ReadingStageOptions)
     bool logs = false;
+    // The game was opened from this local notification (`quillon --notification ID`).
+    std::optional<std::int32_t> openedNotification;
+    // Analytics events are written to the data folder's JSON-lines files (off for a bench's
+    // comparison run).
+    bool analytics = true;
     // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
     std::optional<Game::SimulatedAdsMode> adsMode;
     bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
@@ -67,6 +77,8 @@ public:
     // The last failure of the start-up steps (the message box says it too); "" when none, or
     // once a retry got past it.
     const std::string& Failure() const;
+    // The local notifications of this run (after sign-in); nullptr before.
+    Game::LocalNotificationHandler* Notifications() const;
 
     class Impl;
 

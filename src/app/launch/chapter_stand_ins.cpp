@@ -294,9 +294,7 @@ ReadingShellStandIn::ReadingShellStandIn(View& screen, Game::MessagesWindow* mes
       _texts(texts),
       _wardrobe(wardrobe),
       _photoStatus(std::move(photoStatus)),
-      _readAgain(std::move(readAgain)),
-      _settings(screen.Find("settings")) {
-    Bind(&screen, "settings/box/close", [this] { PlayState(_settings.Get(), "hide"); });
+      _readAgain(std::move(readAgain)) {
     Bind(&screen, "chapter_end/box/again", [this] {
         Play("chapter_end", "hide");
         if (_readAgain) _readAgain(_readFromStart);
@@ -370,7 +368,9 @@ void ReadingShellStandIn::OpenPhotoView(std::string_view bookId, std::function<v
     _messages->InfoMessage_Open();
 }
 
-void ReadingShellStandIn::SettingsClick() { PlayState(_settings.Get(), "appear"); }
+void ReadingShellStandIn::SettingsClick() {
+    if (_onSettings) _onSettings();
+}
 
 void ReadingShellStandIn::RewardsClick() {
     if (_openRewards) _openRewards();

@@ -1,8 +1,7 @@
 #pragma once
 // What `quillon --chapter` shows around the reading screen until the game's own screens exist:
 // the panels of resources/ui/reading_screen.json that stand in for the wardrobe (one step of a
-// `customize` task, and the full wardrobe of the wardrobe button), the settings window (the sound
-// switch) and the library the reader returns to (the end of the chapter, with a way to read it
+// `customize` task, and the full wardrobe of the wardrobe button) and the library the reader returns to (the end of the chapter, with a way to read it
 // again). The photo album is a message box that lists the book's photos.
 //
 // They are real enough for the story to go on: a wardrobe step applies an item the way the
@@ -85,7 +84,7 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-// The windows around the reading screen: the settings panel, the photo album as a message, the
+// The windows around the reading screen: the settings button, the photo album as a message, the
 // end-of-chapter panel and the wardrobe window's state.
 class ReadingShellStandIn final : public Game::IReadingShell, public Game::ILibraryWindow {
 public:
@@ -113,12 +112,12 @@ public:
     // When set, leaving the book runs this instead of showing the end panel (the book launch
     // shows its library panel).
     void SetOnLeave(std::function<void()> onLeave) { _onLeave = std::move(onLeave); }
+    // The settings button opens this (the settings window).
+    void SetOnSettings(std::function<void()> onSettings) { _onSettings = std::move(onSettings); }
     // When set, hiding the library's book info runs this.
     void SetOnHideBookInfo(std::function<void()> onHide) { _onHideBookInfo = std::move(onHide); }
     // What the rewards button opens (the rewards window).
     void SetOpenRewards(std::function<void()> openRewards) { _openRewards = std::move(openRewards); }
-    // The settings panel (it may be moved out of the reading screen, over the library).
-    Platform::View* SettingsPanel() const noexcept { return _settings.Get(); }
     // The end panel's button label after the chapter's end (default "Read it again").
     void SetChapterEndLabel(std::string label) { _chapterEndLabel = std::move(label); }
 
@@ -135,8 +134,8 @@ private:
     std::function<void(bool)> _readAgain;
     std::function<void()> _onLeave;
     std::function<void()> _onHideBookInfo;
+    std::function<void()> _onSettings;
     std::function<void()> _openRewards;
-    Platform::ViewRef _settings;
     std::string _chapterEndLabel = "Read it again";
     std::string _bookId;
     std::string _chapterId;

@@ -11,9 +11,11 @@
 #include <random>
 #include <set>
 
+#include "app/device_id_helper.h"
 #include "app/game_manager.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
+#include "core/language_helper.h"
 #include "books/book_manager.h"
 #include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
@@ -118,8 +120,10 @@ void ReadingStage::InputBlocker::RaycastLock() {
 void ReadingStage::InputBlocker::RaycastUnlock() {
     if (_messages != nullptr) _messages->RaycastUnlock();
 }
-void ReadingStage::LoggingRateApp::Open() {
-    GameLogger::Log("quillon: no store page is offered at the end of a chapter here");
+bool ReadingStage::LoggingUrlOpener::Open(std::string_view url) {
+    if (!Platform::IsOpenableUrl(url)) return false;
+    GameLogger::Log("quillon: a script run opens no page; the game asked for " + std::string(url));
+    return true;
 }
 
 ReadingStage::ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings,
@@ -192,6 +196,11 @@ bool ReadingStage::Make(std::string* error) {
     for (const std::string& layout : _options.windows) {
         if (AddWindow(layout, error) == nullptr) return false;
     }
+    Platform::View* settingsView = AddWindow("settings_window", error);
+    Platform::View* languageView = settingsView != nullptr ? AddWindow("language_window", error) : nullptr;
+    if (languageView == nullptr) return false;
+    _settingsView = settingsView;
+    _languageView = languageView;
     if (!MakeRewards(error)) return false;
     Platform::View* developerPanel = _options.dev ? AddWindow("developer_panel", error) : nullptr;
     if (_options.dev && developerPanel == nullptr) return false;
@@ -202,8 +211,10 @@ bool ReadingStage::Make(std::string* error) {
     Platform::View* offerwall = loader != nullptr ? AddWindow("offerwall", error) : nullptr;
     Platform::View* video = offerwall != nullptr ? AddWindow("rewarded_video", error) : nullptr;
     Platform::View* messages = video != nullptr ? AddWindow("messages_window", error) : nullptr;
-    if (messages == nullptr) return false;
+    Platform::View* banner = messages != nullptr ? AddWindow("notification_banner", error) : nullptr;
+    if (banner == nullptr) return false;
     Platform::Scheduler& scheduler = _platform.GetScheduler();
+    _banner = std::make_unique<NotificationBanner>(*banner, scheduler);
     scene.Create<PreloaderWindow>("MainPreloader", *preloader, scheduler);
     scene.Create<WebRequestLoader>("WebRequestLoader", *loader, scheduler);
     _messages = scene.Create<MessagesWindow>("MessagesWindow", *messages, scheduler);
@@ -255,21 +266,15 @@ bool ReadingStage::Make(std::string* error) {
     runner.SetPlayerServices(nullptr, nullptr);
     runner.SetCurrencyWindow(_counter);
     runner.SetCurrencyPopups(_popups);
-    runner.SetRateAppController(&_rateApp);
+    if (_options.scripted) _urls = std::make_unique<LoggingUrlOpener>();
+    else _urls = std::make_unique<Platform::DesktopUrlOpener>();
+    _rateApp = std::make_unique<RateAppController>(_settings, *_urls, _options.rateApp);
+    runner.SetRateAppController(_rateApp.get());
     runner.SetLibraryWindow(_shell.get());
     InstallLibraryBookCatalog();
     if (developerPanel != nullptr) MakeDeveloperPanel(*developerPanel);
 
-    // The sound switch of the settings panel mutes the reading screen.
-    if (Platform::View* slot = _views.screen->Find("settings/box/sound_slot")) {
-        Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, "sound_toggle");
-        if (!result.Ok()) {
-            *error = result.error;
-            return false;
-        }
-        Platform::View* toggle = slot->AddChild(std::move(result.root));
-        scene.Create<ToggleExtended>("ToggleExtended", *toggle, _settings, *_dialog);
-    }
+    if (!MakeSettings(scheduler, error)) return false;
 
     _platform.Loop().Input().SetOnBack([] {
         // The back key during a video leaves it early: nothing is paid.
@@ -285,6 +290,52 @@ bool ReadingStage::Make(std::string* error) {
     return true;
 }
 
+bool ReadingStage::MakeSettings(Platform::Scheduler& scheduler, std::string* error) {
+    Platform::Scene& scene = Platform::Scene::Current();
+    const UiTextLookup text = [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); };
+    const auto current = [] { return Core::LanguageHelper::CurrentLanguage(); };
+    LanguageWindowServices languages;
+    languages.availableLanguages = _options.availableLanguages;
+    languages.currentLanguage = current;
+    languages.loadLocalization = _options.loadLocalization;
+    languages.text = text;
+    _languageWindow = scene.Create<LanguageWindow>("LanguageWindow", *_languageView, scheduler, std::move(languages));
+    SettingsServices services;
+    services.player = [] { return static_cast<const Core::PlayerEntity*>(PlayerManager::Instance().Player()); };
+    services.deviceIdMd5 = [] { return DeviceIdHelper::GetDeviceIdMd5(); };
+    services.availableLanguages = _options.availableLanguages;
+    services.currentLanguage = current;
+    services.helpUrl = _options.helpUrl;
+    services.privacyUrl = _options.privacyUrl;
+    services.clipboard = &_clipboard;
+    services.urls = _urls.get();
+    services.account = _options.account;
+    services.text = text;
+    _settingsWindow = scene.Create<SettingsWindow>("SettingsWindow", *_settingsView, scheduler, std::move(services),
+                                                   _languageWindow);
+    if (_settingsWindow == nullptr || _languageWindow == nullptr) {
+        *error = "the settings windows could not be made";
+        return false;
+    }
+    _shell->SetOnSettings([this] { _settingsWindow->Show(); });
+    // The sound switch of the settings window mutes the reading screen.
+    if (Platform::View* slot = _settingsWindow->SoundSlot()) {
+        Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, "sound_toggle");
+        if (!result.Ok()) {
+            *error = result.error;
+            return false;
+        }
+        Platform::View* toggle = slot->AddChild(std::move(result.root));
+        scene.Create<ToggleExtended>("ToggleExtended", *toggle, _settings, *_dialog);
+    }
+    return true;
+}
+
+void ReadingStage::SetUILocalizations() {
+    for (BaseWindow* window : Platform::Scene::Current().FindObjectsOfType<BaseWindow>()) window->InitLocalizations();
+    if (_settingsWindow != nullptr) _settingsWindow->UpdateLanguage();
+}
+
 void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
     Dev::DevelopmentServices services;
     services.messages = _messages;
@@ -297,7 +348,7 @@ void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
         if (BookManager::Instance().BookIsActive()) BookManager::Instance().CompleteChapter();
         else GameLogger::LogWarning("quillon --dev: no chapter is being read");
     };
-    services.rateApp = &_rateApp;
+    services.rateApp = _rateApp.get();
     services.notEnoughGems = [this] { _popups->PopupNotEnoughGems(true); };
     services.notEnoughKeys = [this] { _popups->PopupNotEnoughKeys(true); };
     // The ad service's offerwall and a rewarded video for a placement (the simulated network's).
