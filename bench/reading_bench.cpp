@@ -38,6 +38,7 @@
 
 #include "app/platform_services.h"
 #include "bench_support.h"
+#include "offscreen_bench_support.h"
 #include "books/book_manager.h"
 #include "books/currency_counter.h"
 #include "books/prepared_chapter.h"
@@ -106,12 +107,7 @@ constexpr Platform::Microseconds kStep{20'000};
     std::exit(1);
 }
 
-Platform::ResourceLocator Resources() {
-    std::string error;
-    Platform::ResourceLocator locator = Platform::ResourceLocator::Find(std::nullopt, &error);
-    if (!locator.Found()) Die("the resources folder is not found: " + error);
-    return locator;
-}
+Platform::ResourceLocator Resources() { return QuillonBench::OffscreenResources("reading_bench"); }
 
 std::filesystem::path ContentRoot() {
     const std::filesystem::path content = Resources().Root().parent_path() / "content";
@@ -424,23 +420,7 @@ void BM_ReadingFrame(benchmark::State& state) {
     Core::ObjectLoader::SetBuiltInResources(nullptr);
 }
 
-void BM_BareFrame(benchmark::State& state) {
-    Platform::SdlPlatformOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.resources = Resources();
-    std::string error;
-    auto platform = Platform::SdlPlatform::Create(options, &error);
-    if (!platform) Die("cannot start the offscreen renderer: " + error);
-    auto picture = std::make_unique<Platform::ImageView>("background");
-    picture->SetAnchors(Platform::Vec2{0, 0}, Platform::Vec2{1, 1});
-    picture->SetSize(Platform::Vec2{0, 0});
-    picture->SetPicture("sprites/showcase/background");
-    platform->Tree().Root().AddChild(std::move(picture));
-    for (int i = 0; i < 30; ++i) platform->StepFrame(kStep);
-    for (auto _ : state) platform->StepFrame(kStep);
-    state.counters["draw_calls"] = static_cast<double>(platform->Renderer().LastFrame().drawCalls);
-}
+void BM_BareFrame(benchmark::State& state) { QuillonBench::BareFrames(state, "reading_bench", kStep); }
 
 BENCHMARK(BM_Tap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TapAnalytics)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(800)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -505,12 +485,4 @@ void PrintHelp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
-    QuillonBench::MedianReporter reporter;
-    QuillonBench::RunAll(&reporter);
-    Report(reporter);
-    return 0;
-}
+int main(int argc, char** argv) { return QuillonBench::RunOffscreenBenchmarks(argc, argv, PrintHelp, Report); }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "offscreen_bench_support.h"
 #include "core/assets.h"
 #include "core/game_logger.h"
 #include "core/object_loader.h"
@@ -52,12 +53,7 @@ constexpr Platform::Microseconds kStep{20'000};
     std::exit(1);
 }
 
-Platform::ResourceLocator Resources() {
-    std::string error;
-    Platform::ResourceLocator locator = Platform::ResourceLocator::Find(std::nullopt, &error);
-    if (!locator.Found()) Die("the resources folder is not found: " + error);
-    return locator;
-}
+Platform::ResourceLocator Resources() { return QuillonBench::OffscreenResources("wardrobe_bench"); }
 
 // The demo's source folder as story assets ("stories/<book>/<path>").
 class DemoAssets final : public Core::IAssetProvider {
@@ -197,22 +193,7 @@ void BM_ArrowToNextItem(benchmark::State& state) {
     }
 }
 
-void BM_BareFrame(benchmark::State& state) {
-    Platform::SdlPlatformOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.resources = Resources();
-    std::string error;
-    auto platform = Platform::SdlPlatform::Create(options, &error);
-    if (!platform) Die("cannot start the offscreen renderer: " + error);
-    auto picture = std::make_unique<Platform::ImageView>("background");
-    picture->SetAnchors(Platform::Vec2{0, 0}, Platform::Vec2{1, 1});
-    picture->SetSize(Platform::Vec2{0, 0});
-    picture->SetPicture("sprites/showcase/background");
-    platform->Tree().Root().AddChild(std::move(picture));
-    for (int i = 0; i < 30; ++i) platform->StepFrame(kStep);
-    for (auto _ : state) platform->StepFrame(kStep);
-}
+void BM_BareFrame(benchmark::State& state) { QuillonBench::BareFrames(state, "wardrobe_bench", kStep); }
 
 BENCHMARK(BM_WardrobeFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ArrowToNextItem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(3)
@@ -256,12 +237,4 @@ void PrintHelp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
-    QuillonBench::MedianReporter reporter;
-    QuillonBench::RunAll(&reporter);
-    Report(reporter);
-    return 0;
-}
+int main(int argc, char** argv) { return QuillonBench::RunOffscreenBenchmarks(argc, argv, PrintHelp, Report); }
