@@ -23,6 +23,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "offscreen_bench_support.h"
 #include "platform/image_view.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/resource_locator.h"
@@ -43,12 +44,7 @@ enum class Scene { Showcase, ShowcaseMessage, Bare };
     std::exit(1);
 }
 
-ResourceLocator Resources() {
-    std::string error;
-    ResourceLocator locator = ResourceLocator::Find(std::nullopt, &error);
-    if (!locator.Found()) Die("the resources folder is not found: " + error);
-    return locator;
-}
+ResourceLocator Resources() { return QuillonBench::OffscreenResources("frame_bench"); }
 
 View* AddScreen(SdlPlatform& platform, View& parent, std::string_view screen) {
     ViewLoadResult loaded = LoadScreen(platform.Resources().Root(), screen);
@@ -138,13 +134,4 @@ void PrintHelp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Offscreen runs force the dummy drivers themselves; these keep SDL quiet before that.
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
-    QuillonBench::MedianReporter reporter;
-    QuillonBench::RunAll(&reporter);
-    Report(reporter);
-    return 0;
-}
+int main(int argc, char** argv) { return QuillonBench::RunOffscreenBenchmarks(argc, argv, PrintHelp, Report); }

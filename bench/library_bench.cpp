@@ -28,6 +28,7 @@
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "bench_support.h"
+#include "offscreen_bench_support.h"
 #include "books/library_book_catalog.h"
 #include "books/library_manager.h"
 #include "core/config_parser.h"
@@ -191,12 +192,4 @@ void PrintHelp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
-    QuillonBench::MedianReporter reporter;
-    QuillonBench::RunAll(&reporter);
-    Report(reporter);
-    return 0;
-}
+int main(int argc, char** argv) { return QuillonBench::RunOffscreenBenchmarks(argc, argv, PrintHelp, Report); }

@@ -7,6 +7,10 @@
 //          the line before is typed out and taps are allowed. Logging is off, as in the game.
 //          Reports the median and the 99th percentile of a tap and the heap allocations a tap
 //          makes (counted by this program's own global operator new).
+//   tap with analytics: the same tap with both analytics services writing their JSON-lines files
+//          (each tap reports its "task_info" to both), taken in turns with taps while analytics
+//          is off in one world, so that both medians see the same machine; and the cost of one
+//          event (AnalyticsTaskEvents::SendTaskInfo with both services writing).
 //   frame: whole frames of the SDL software renderer at 1080x1920 on the dummy video driver
 //          while a hero line types over the ferry-deck background with the hero's figure (the
 //          line shown again whenever it is typed out), beside a bare frame that draws one
@@ -14,6 +18,7 @@
 //
 // Ends with
 //   bar: tap_median_us <median> 20 pass|fail
+//   bar: tap_analytics_vs_off <ratio> 1.1 pass|fail
 //   bar: reading_frame_vs_bare <ratio> 2.5 pass|fail
 
 #include <benchmark/benchmark.h>
@@ -33,6 +38,7 @@
 
 #include "app/platform_services.h"
 #include "bench_support.h"
+#include "offscreen_bench_support.h"
 #include "books/book_manager.h"
 #include "books/currency_counter.h"
 #include "books/prepared_chapter.h"
@@ -45,7 +51,11 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/memory_settings_store.h"
 #include "platform/services/resource_locator.h"
+#include "platform/services/temp_folder.h"
 #include "platform/singleton_registry.h"
+#include "services/analytics_file_services.h"
+#include "services/analytics_helper.h"
+#include "services/analytics_task_events.h"
 #include "tasks/i_rate_app_controller.h"
 #include "ui/reading/dialog_system.h"
 #include "ui/reading/reading_screen_book.h"
@@ -89,6 +99,7 @@ using namespace Quillon::Game;
 
 constexpr double kTapBarUs = 20.0;
 constexpr double kFrameBar = 2.5;
+constexpr double kAnalyticsBar = 1.1;
 constexpr Platform::Microseconds kStep{20'000};
 
 [[noreturn]] void Die(const std::string& what) {
@@ -96,12 +107,7 @@ constexpr Platform::Microseconds kStep{20'000};
     std::exit(1);
 }
 
-Platform::ResourceLocator Resources() {
-    std::string error;
-    Platform::ResourceLocator locator = Platform::ResourceLocator::Find(std::nullopt, &error);
-    if (!locator.Found()) Die("the resources folder is not found: " + error);
-    return locator;
-}
+Platform::ResourceLocator Resources() { return QuillonBench::OffscreenResources("reading_bench"); }
 
 std::filesystem::path ContentRoot() {
     const std::filesystem::path content = Resources().Root().parent_path() / "content";
@@ -295,6 +301,53 @@ void BM_Tap(benchmark::State& state) {
     }
 }
 
+// Taps in turns with analytics on (both file services writing) and off, in one world.
+struct AnalyticsTapStats {
+    std::vector<double> on;
+    std::vector<double> off;
+    std::vector<double> eventNs;
+};
+AnalyticsTapStats g_analytics;
+
+void BM_TapAnalytics(benchmark::State& state) {
+    Platform::Testing::TempFolder folder("quillon-bench-analytics");
+    TapWorld world;
+    InstallFileAnalyticsServices(folder.Path());
+    bool on = false;
+    for (auto _ : state) {
+        world.WaitUntilReady();
+        on = !on;
+        AnalyticsHelper::IsEnabled = on;
+        const auto start = std::chrono::steady_clock::now();
+        world.Dialog().Click();
+        const auto end = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(end - start).count();
+        (on ? g_analytics.on : g_analytics.off).push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    AnalyticsHelper::IsEnabled = false;
+    AnalyticsHelper::Reset();
+}
+
+// One "task_info" to both services writing their files.
+void BM_AnalyticsEvent(benchmark::State& state) {
+    Platform::Testing::TempFolder folder("quillon-bench-analytics");
+    InstallFileAnalyticsServices(folder.Path());
+    AnalyticsHelper::IsEnabled = true;
+    constexpr int kBatch = 100;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            AnalyticsTaskEvents::SendTaskInfo("demo", "chapter_1", "demo_1_1", i, Core::TaskType::narrator_dialog);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        const double ns = std::chrono::duration<double, std::nano>(end - start).count() / kBatch;
+        g_analytics.eventNs.push_back(ns);
+        state.SetIterationTime(ns / 1e9);
+    }
+    AnalyticsHelper::Reset();
+}
+
 // ---------------------------------------------------------------- the frame
 
 // The ferry deck and the hero's figure for the reading screen on the SDL renderer.
@@ -367,25 +420,11 @@ void BM_ReadingFrame(benchmark::State& state) {
     Core::ObjectLoader::SetBuiltInResources(nullptr);
 }
 
-void BM_BareFrame(benchmark::State& state) {
-    Platform::SdlPlatformOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.resources = Resources();
-    std::string error;
-    auto platform = Platform::SdlPlatform::Create(options, &error);
-    if (!platform) Die("cannot start the offscreen renderer: " + error);
-    auto picture = std::make_unique<Platform::ImageView>("background");
-    picture->SetAnchors(Platform::Vec2{0, 0}, Platform::Vec2{1, 1});
-    picture->SetSize(Platform::Vec2{0, 0});
-    picture->SetPicture("sprites/showcase/background");
-    platform->Tree().Root().AddChild(std::move(picture));
-    for (int i = 0; i < 30; ++i) platform->StepFrame(kStep);
-    for (auto _ : state) platform->StepFrame(kStep);
-    state.counters["draw_calls"] = static_cast<double>(platform->Renderer().LastFrame().drawCalls);
-}
+void BM_BareFrame(benchmark::State& state) { QuillonBench::BareFrames(state, "reading_bench", kStep); }
 
 BENCHMARK(BM_Tap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TapAnalytics)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(800)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnalyticsEvent)->UseManualTime()->Unit(benchmark::kNanosecond)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadingFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -407,6 +446,18 @@ void Report(const QuillonBench::MedianReporter& reporter) {
                     g_taps.microseconds.size(), median, p99, allocations);
         QuillonBench::PrintBar("tap_median_us", median, 2, kTapBarUs, median <= kTapBarUs);
     }
+    if (g_analytics.on.empty() || g_analytics.off.empty()) {
+        QuillonBench::PrintNotMeasured("tap_analytics_vs_off");
+    } else {
+        const double on = Percentile(g_analytics.on, 0.5);
+        const double off = Percentile(g_analytics.off, 0.5);
+        const double event = g_analytics.eventNs.empty() ? 0 : Percentile(g_analytics.eventNs, 0.5);
+        std::printf("tap with analytics: %zu taps in turns, median %.2f us with both services writing, %.2f us off; "
+                    "one event to both services %.0f ns\n",
+                    g_analytics.on.size() + g_analytics.off.size(), on, off, event);
+        const double ratio = on / off;
+        QuillonBench::PrintBar("tap_analytics_vs_off", ratio, 3, kAnalyticsBar, ratio <= kAnalyticsBar);
+    }
     const auto* reading = reporter.Find("BM_ReadingFrame");
     const auto* bare = reporter.Find("BM_BareFrame");
     if (reading == nullptr || bare == nullptr || bare->realTime <= 0) {
@@ -426,6 +477,7 @@ void PrintHelp() {
         "frame while a hero line types over a background with the hero's figure, at 1080x1920 in SDL's software\n"
         "renderer on the dummy video driver, beside a bare full-screen picture frame. Ends with\n"
         "  bar: tap_median_us <median> 20 pass|fail\n"
+        "  bar: tap_analytics_vs_off <ratio> 1.1 pass|fail   (both analytics services writing, taps in turns)\n"
         "  bar: reading_frame_vs_bare <ratio> 2.5 pass|fail\n"
         "Google Benchmark's options follow.\n\n");
     benchmark::PrintDefaultHelp();
@@ -433,12 +485,4 @@ void PrintHelp() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!QuillonBench::Initialize(&argc, argv, PrintHelp)) return 2;
-    QuillonBench::MedianReporter reporter;
-    QuillonBench::RunAll(&reporter);
-    Report(reporter);
-    return 0;
-}
+int main(int argc, char** argv) { return QuillonBench::RunOffscreenBenchmarks(argc, argv, PrintHelp, Report); }

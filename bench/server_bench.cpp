@@ -14,13 +14,19 @@
 //
 // The server runs in-process (the same GameServer as the program) on a free port of 127.0.0.1,
 // with its database in a temporary folder; the content is the repository's test content.
+// With --database postgresql://..., instead: save-book-progress and check-consent on SQLite, on that
+// PostgreSQL behind one server and behind two, side by side.
 // Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME] [--idle N]
+//                     [--database URL]
 
 #include <httplib.h>
 
 #include <sys/resource.h>
 
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <cctype>
 #include <memory>
 
 #include <algorithm>
@@ -39,6 +45,7 @@
 #include "bench_support.h"
 #include "core/json.h"
 #include "server/game_server.h"
+#include "server/postgres_player_storage.h"
 #include "server/raw_http_connection.h"
 #include "server/server_client_support.h"
 
@@ -106,8 +113,10 @@ struct Kind {
 // account) in turns of `slice` seconds until each had `seconds` in all, so that a change of the
 // machine's load in the middle of a run touches every kind alike. A request counts for the kind
 // of the turn it started in. First come `warmUp` seconds of `warmUpRequest`, not counted.
-std::vector<Measure> RunInTurns(int port, const std::vector<Account>& accounts, const std::vector<Kind>& kinds,
-                                double seconds, double slice, double warmUp, const Request& warmUpRequest) {
+// Connection i goes to ports[i % ports.size()] (several servers share the load round robin).
+std::vector<Measure> RunInTurns(const std::vector<int>& ports, const std::vector<Account>& accounts,
+                                const std::vector<Kind>& kinds, double seconds, double slice, double warmUp,
+                                const Request& warmUpRequest) {
     const std::size_t n = accounts.size();
     const std::size_t k = kinds.size();
     constexpr int kWarmUp = -1;
@@ -119,7 +128,7 @@ std::vector<Measure> RunInTurns(int port, const std::vector<Account>& accounts, 
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < n; ++i) {
         threads.emplace_back([&, i] {
-            auto http = ConnectLoopback(port);
+            auto http = ConnectLoopback(ports[i % ports.size()]);
             int sequence = 0;
             for (;;) {
                 const int now = turn.load(std::memory_order_relaxed);
@@ -291,11 +300,129 @@ private:
 
 }  // namespace
 
+// One account per connection, signed in and at the first chapter of the book; false when a
+// sign-in fails.
+bool SignInAccounts(int port, int count, const std::string& prefix, std::vector<Account>& accounts) {
+    auto http = ConnectLoopback(port);
+    for (int i = 0; i < count; ++i) {
+        Account a{fmt::format("{}-{:02}", prefix, i), ""};
+        JsonNode body = JsonNode::Object();
+        body.Set("type", "android");
+        body.Set("device_id", a.device);
+        auto res = http->Post("/api/user/auth", body.ToString(), "application/json");
+        if (!res) return false;
+        a.user = Quillon::Core::ParseJson(res->body)["result_entity"]["player"]["user_id"].AsString();
+        if (a.user.empty()) return false;
+        http->Post("/api/buy/chapter-for-keys", HeadersOf(a), httplib::Params{{"id", "lighthouse_ch1"}});
+        accounts.push_back(a);
+    }
+    return true;
+}
+
+// CPU seconds used so far by the processes named "postgres" on this machine (the database's
+// backends when it runs here; 0 when none can be read).
+double PostgresCpuSeconds() {
+    double total = 0;
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto open = text.find('(');
+        const auto close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        if (text.compare(open + 1, 8, "postgres") != 0) continue;
+        // Fields after the name: state is the 3rd field; utime and stime the 14th and 15th.
+        std::istringstream rest(text.substr(close + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int f = 3; f <= 15 && rest >> field; ++f) {
+            if (f == 14) utime = std::atof(field.c_str());
+            if (f == 15) stime = std::atof(field.c_str());
+        }
+        total += (utime + stime) / tick;
+    }
+    return total;
+}
+
+// save-book-progress and check-consent on SQLite, on PostgreSQL behind one server, and behind two
+// servers sharing the connections, measured one after another in one run.
+int CompareStorages(const std::string& url, double seconds, int connections, const fs::path& content) {
+    using Quillon::Server::GameServer;
+    const fs::path temp = fs::temp_directory_path() / fmt::format("quillon-server-bench-{}", static_cast<long>(::getpid()));
+    fs::remove_all(temp);
+    auto consent = [](httplib::Client& http, const Account& a, int) {
+        const httplib::Headers headers = {{"Content-Type", "application/json"}, {"device-id", a.device}};
+        return Succeeded(http.Get("/api/user/check-consent", headers));
+    };
+    auto save = [](httplib::Client& http, const Account& a, int sequence) {
+        return Succeeded(http.Post("/api/user/save-book-progress", HeadersOf(a), SaveBody(sequence), "application/json"));
+    };
+    const std::vector<Kind> kinds = {{"save-book-progress", save}, {"check-consent", consent}};
+    struct Setup {
+        std::string name;
+        bool postgres;
+        int servers;
+    };
+    const Setup setups[] = {{"sqlite, 1 server", false, 1}, {"postgresql, 1 server", true, 1}, {"postgresql, 2 servers", true, 2}};
+    std::printf("quillon-server storages side by side: %d keep-alive connections, %.1f s a kind, database %s\n",
+                connections, seconds, Quillon::Server::PostgresPlayerStorage::MaskedUrl(url).c_str());
+    std::printf("%-22s %-20s %9s %9s %9s %14s %14s\n", "storage", "request", "req/s", "p50 us", "p99 us",
+                "cpu us/req", "postgres us/req");
+    int setupIndex = 0;
+    bool failed = false;
+    for (const Setup& setup : setups) {
+        std::vector<std::unique_ptr<GameServer>> servers;
+        std::vector<int> ports;
+        for (int i = 0; i < setup.servers; ++i) {
+            Quillon::Server::GameServerOptions options;
+            options.Port = 0;
+            options.DataDir = (temp / "data").string();
+            if (setup.postgres) options.DatabaseUrl = url;
+            options.ContentDir = content.string();
+            options.Threads = connections + 8;
+            options.LogRequests = false;
+            std::string error;
+            auto server = GameServer::Create(options, nullptr, &error);
+            if (!server || !server->Start(&error)) {
+                std::fprintf(stderr, "server_bench: %s\n", error.c_str());
+                return 1;
+            }
+            ports.push_back(server->Port());
+            servers.push_back(std::move(server));
+        }
+        std::vector<Account> accounts;
+        if (!SignInAccounts(ports[0], connections, fmt::format("bench-{}-{}", static_cast<long>(::getpid()), setupIndex++),
+                            accounts)) {
+            std::fprintf(stderr, "server_bench: sign-in failed\n");
+            return 1;
+        }
+        // The kinds one after another (not in turns) so that the database's CPU of each is its own.
+        for (const Kind& kind : kinds) {
+            const double pgStart = PostgresCpuSeconds();
+            const Measure m = RunInTurns(ports, accounts, {kind}, seconds, seconds, std::min(1.0, seconds), kind.request)[0];
+            // The warm-up ran the same kind: its share of the database's CPU is left out by time.
+            const double pgCpu = (PostgresCpuSeconds() - pgStart) * (m.seconds / (m.seconds + std::min(1.0, seconds)));
+            const double pgUs = setup.postgres && m.requests > 0 ? pgCpu * 1e6 / static_cast<double>(m.requests) : 0;
+            std::printf("%-22s %-20s %9.0f %9.1f %9.1f %14.1f %14.1f%s\n", setup.name.c_str(), m.name.c_str(), m.Rps(),
+                        m.p50us, m.p99us, m.cpuUs, pgUs, m.failures ? fmt::format("  ({} failed)", m.failures).c_str() : "");
+            failed = failed || m.failures > 0;
+        }
+        std::printf("%-22s durability: %s\n", "", servers[0]->Storage().Durability().c_str());
+        for (auto& server : servers) server->Stop();
+    }
+    fs::remove_all(temp);
+    return failed ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
     double seconds = 3.0;
     int connections = 16;
     std::string synchronous = "normal";
     std::string only;
+    std::string database;
     int idle = 5000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -312,7 +439,10 @@ int main(int argc, char** argv) {
                 "profiler) and prints no bar.\n"
                 "Then measures the same while the server is attacked: --idle N keep-alive connections held\n"
                 "idle (default 5000; 0 leaves the attacked run out), 300 connections sending a header line\n"
-                "every 3 s and chunked 200 MB bodies one after another.\n");
+                "every 3 s and chunked 200 MB bodies one after another.\n"
+                "--database postgresql://... instead measures save-book-progress and check-consent on SQLite,\n"
+                "on that PostgreSQL database behind one server and behind two servers (the connections split\n"
+                "between them), one after another, with the CPU time of the local postgres processes a request.\n");
             return 0;
         }
         if (arg == "--seconds" && i + 1 < argc) {
@@ -323,6 +453,8 @@ int main(int argc, char** argv) {
             synchronous = argv[++i];
         } else if (arg == "--only" && i + 1 < argc) {
             only = argv[++i];
+        } else if (arg == "--database" && i + 1 < argc) {
+            database = argv[++i];
         } else if (arg == "--idle" && i + 1 < argc) {
             idle = std::atoi(argv[++i]);
         } else if (arg.rfind("--benchmark", 0) == 0) {
@@ -339,6 +471,7 @@ int main(int argc, char** argv) {
     }
 
     const fs::path source = fs::path(__FILE__).parent_path().parent_path();
+    if (!database.empty()) return CompareStorages(database, seconds, connections, source / "tests" / "data" / "server_content");
     const fs::path temp = fs::temp_directory_path() / fmt::format("quillon-server-bench-{}", static_cast<long>(::getpid()));
     fs::remove_all(temp);
     Quillon::Server::GameServerOptions options;
@@ -373,24 +506,10 @@ int main(int argc, char** argv) {
     }
     const int port = server->Port();
 
-    // One account per connection, signed in and at the first chapter of the book.
     std::vector<Account> accounts;
-    {
-        auto http = ConnectLoopback(port);
-        for (int i = 0; i < connections; ++i) {
-            Account a{fmt::format("bench-device-{:02}", i), ""};
-            JsonNode body = JsonNode::Object();
-            body.Set("type", "android");
-            body.Set("device_id", a.device);
-            auto res = http->Post("/api/user/auth", body.ToString(), "application/json");
-            if (!res) {
-                std::fprintf(stderr, "server_bench: sign-in failed\n");
-                return 1;
-            }
-            a.user = Quillon::Core::ParseJson(res->body)["result_entity"]["player"]["user_id"].AsString();
-            http->Post("/api/buy/chapter-for-keys", HeadersOf(a), httplib::Params{{"id", "lighthouse_ch1"}});
-            accounts.push_back(a);
-        }
+    if (!SignInAccounts(port, connections, "bench-device", accounts)) {
+        std::fprintf(stderr, "server_bench: sign-in failed\n");
+        return 1;
     }
 
     // As the client asks it, before sign-in: the device id alone.
@@ -414,7 +533,7 @@ int main(int argc, char** argv) {
     if (!only.empty()) {
         kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.name != only; }),
                     kinds.end());
-        const Measure alone = RunInTurns(port, accounts, kinds, seconds, seconds, std::min(1.0, seconds), save)[0];
+        const Measure alone = RunInTurns({port}, accounts, kinds, seconds, seconds, std::min(1.0, seconds), save)[0];
         Print(alone);
         server->Stop();
         server.reset();
@@ -422,7 +541,7 @@ int main(int argc, char** argv) {
         return alone.failures == 0 ? 0 : 1;
     }
     const std::vector<Measure> measures =
-        RunInTurns(port, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
+        RunInTurns({port}, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
     const Measure& saving = measures[0];
     const Measure& consenting = measures[1];
     const Measure& reading = measures[2];
@@ -443,7 +562,7 @@ int main(int argc, char** argv) {
                     "bodies one after another\n",
                     idle, Attack::kSlowHeaders);
         const std::vector<Measure> attacked =
-            RunInTurns(port, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
+            RunInTurns({port}, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
         attack.Stop();
         for (std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) Print(attacked[k]);
         const auto [answered, asked] = attack.IdleStillServed();
@@ -456,7 +575,7 @@ int main(int argc, char** argv) {
         for (const Measure& m : attacked) attackHeld = attackHeld && m.failures == 0;
     }
     server->Stop();
-    const std::string integrity = server->Storage().IntegrityCheck(true);
+    const std::string integrity = server->Sqlite()->IntegrityCheck(true);
     server.reset();
     fs::remove_all(temp);
 

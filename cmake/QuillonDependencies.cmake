@@ -10,6 +10,8 @@ find_package(CLI11 CONFIG REQUIRED)
 # Boost.Beast and Asio (header only): quillon-server's HTTP transport.
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# libpq: quillon-server's PostgreSQL storage.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
 # cpp-httplib: the tests' local HTTP servers and clients only.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(QUILLON_BUILD_SDL)

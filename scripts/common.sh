@@ -4,7 +4,7 @@
 QUILLON_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUILLON_PACKAGES=(build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev rapidjson-dev libfmt-dev libcli11-dev
-  libcurl4-openssl-dev libcpp-httplib-dev libboost-dev libsqlite3-dev libzip-dev zipcmp zipmerge ziptool libssl-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libboost-dev libsqlite3-dev libpq-dev postgresql libzip-dev zipcmp zipmerge ziptool libssl-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core fonts-dejavu-extra imagemagick sox python3)
 QUILLON_FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev)
 

@@ -3,7 +3,9 @@
 //   lint CONTENT       every problem of the content, with its file, JSON path and fix
 //   fit CONTENT        every line and option measured in the reading screen's text views
 //   playtest CONTENT   the chapters played headlessly, option by option: what was reached
+//   analytics FILE...  what players did, from the game's analytics files (analytics_command.h)
 
+#include "analytics_command.h"
 #include "fit_command.h"
 #include "inspect_command.h"
 #include "lint_command.h"
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
         ->default_str(std::to_string(playtest.crystals));
     playtestCommand->add_flag("--json", playtest.json, "the report as JSON");
 
+    // ---- analytics
+    QuillonCheck::AnalyticsOptions analytics;
+    CLI::App* analyticsCommand = QuillonCheck::AddAnalyticsCommand(app, analytics);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -153,5 +159,6 @@ int main(int argc, char** argv) {
         playtest.content = playtestContent;
         return QuillonCheck::RunPlaytest(playtest, std::cout, std::cerr);
     }
+    if (analyticsCommand->parsed()) return QuillonCheck::RunAnalytics(analytics, std::cout, std::cerr);
     return 2;
 }

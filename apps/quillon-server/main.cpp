@@ -29,6 +29,12 @@ Players are kept in <data>/quillon-server.db (SQLite, WAL). With --synchronous n
 default) every acknowledged request survives the server being killed; --synchronous full also
 survives a power loss, at about 2.5 times the cost of a write.
 
+With --database postgresql://user:password@host:port/database the players are kept in
+PostgreSQL instead, and several quillon-server processes may serve one database: each request
+is one transaction, acknowledged after its commit, and requests of one player from different
+servers take turns on the player's rows. The tables are created (or upgraded) on start. The
+password never appears in the log; PGPASSWORD or ~/.pgpass work too.
+
 Connections: the server is event-driven; a connection waiting for its next request costs no
 thread. A request must arrive whole (headers and body) within --request-timeout of its first
 byte, a body over --max-body is refused with 413 however it is sent (chunked too), an idle
@@ -38,6 +44,7 @@ accepted. The open-file limit is raised to its hard limit at start.
 
 Example:
   quillon-server --content build/content --data /tmp/quillon-data --port 8080
+  quillon-server --content build/content --database postgresql://quillon@127.0.0.1:5432/quillon --port 8081
 )";
 
 }  // namespace
@@ -50,7 +57,13 @@ int main(int argc, char** argv) {
     CLI::App app{kDescription, "quillon-server"};
     app.get_formatter()->column_width(28);
     app.add_option("--content", options.ContentDir, "packed content folder (with server_catalog.json)")->required();
-    app.add_option("--data", options.DataDir, "database folder, created when missing")->required();
+    auto* data = app.add_option("--data", options.DataDir, "SQLite database folder, created when missing");
+    auto* database = app.add_option("--database", options.DatabaseUrl,
+                                    "PostgreSQL database URL (postgresql://...) instead of --data");
+    data->excludes(database);
+    app.add_option("--database-connections", options.DatabaseConnections,
+                   "most PostgreSQL connections (default: one per thread)")
+        ->check(CLI::Range(1, 10000));
     app.add_option("--port", options.Port, "TCP port; 0 picks a free one (default 8080)")->check(CLI::Range(0, 65535));
     app.add_option("--host", options.Host, "address to listen on (default 127.0.0.1)");
     app.add_flag("--dev", options.Dev, "also serve the developer endpoints /api/dev/user/...");
@@ -82,6 +95,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000));
     app.add_flag("--quiet", quiet, "do not log every request");
     CLI11_PARSE(app, argc, argv);
+    if (options.DataDir.empty() && options.DatabaseUrl.empty()) {
+        std::fprintf(stderr, "quillon-server: --data or --database is required (see --help)\n");
+        return 2;
+    }
 
     options.Synchronous = synchronous == "full" ? Quillon::Server::SqliteSynchronous::Full
                                                 : Quillon::Server::SqliteSynchronous::Normal;
@@ -119,9 +136,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillon-server: %s\n", error.c_str());
         return 1;
     }
-    std::printf("quillon-server listening on %s (%s%s%s)\n", server->BaseUrl().c_str(),
-                server->Storage().Durability().c_str(), options.Dev ? ", developer endpoints on" : "",
-                options.AdsSimulate ? ", simulated ad network on" : "");
+    std::printf("quillon-server listening on %s (%s, %s%s%s)\n", server->BaseUrl().c_str(),
+                server->StorageName().c_str(), server->Storage().Durability().c_str(),
+                options.Dev ? ", developer endpoints on" : "", options.AdsSimulate ? ", simulated ad network on" : "");
     std::fflush(stdout);
 
     int received = 0;

@@ -31,24 +31,30 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "the book's photos; CONTENT/localization holds the interface and library texts. The program signs in as a guest\n"
         "on the game server at --server URL (a running quillon-server, e.g. http://127.0.0.1:8080 from scripts/serve)\n"
         "and reads the chapter there; without --server it packs CONTENT into a temporary folder and serves it itself\n"
-        "on 127.0.0.1 (a fresh player every run). Until the wardrobe, settings and library screens exist, the reading\n"
-        "screen shows simple panels for a wardrobe step, the settings (the sound switch) and the end of the chapter.\n"
+        "on 127.0.0.1 (a fresh player every run). Until the wardrobe and library screens exist, the reading screen\n"
+        "shows simple panels for a wardrobe step and the end of the chapter.\n"
         "A script can name its chapter itself: a comment line \"# chapter: PATH\" before its first command reads PATH\n"
         "(relative to the script's folder) as --chapter does; --chapter on the command line wins.\n"
         "\n"
-        "Reading a book: --book ID [--chapter ID] --server URL --cdn URL runs the same start-up and then opens that\n"
-        "book of the content server instead of the library: the start-up bundles and the interface texts come from\n"
-        "--cdn (a quillon-server with --content serves them; default: the --server address), the player signs in on\n"
-        "--server, and the book starts where the player left it (or at --chapter ID) with its chapter's bundles\n"
-        "downloaded. Leaving the book (the back key or button) opens the library with the book's chapters; the end of\n"
-        "a chapter shows the chapter-complete or book-complete screen; the settings switch the interface language.\n"
-        "Without\n"
+        "Reading a book: --book ID [--chapter ID] --server URL --cdn URL opens the window straight into a book of the\n"
+        "content server, the way the game reaches it after start-up: the start-up bundles and the interface texts are\n"
+        "downloaded from --cdn (a quillon-server with --content serves them; default: the --server address), the player\n"
+        "signs in on --server (the start-up's agreement and sign-in), and the book starts where the player left it (or at --chapter ID) with its\n"
+        "chapter's bundles downloaded. Leaving the book (the back key or button) opens the library with the book's\n"
+        "chapters; the end of a chapter shows the chapter-complete or book-complete screen; the settings window\n"
+        "switches the interface language, copies the player id, opens the help and privacy pages and deletes the\n"
+        "account. Without\n"
         "--server the program packs --content DIR (default: the content folder beside the resources folder) and serves\n"
         "it itself on 127.0.0.1. Everything the game keeps (stored settings, the bundle cache, crash.log, the device\n"
         "id, so the same guest) lives in --data-dir DIR; without it a script run uses a fresh temporary folder (a new\n"
         "guest every run) and a window run the platform's data folder. --language CODE starts in that interface\n"
         "language. A script names its book with a comment line \"# book: ID [CHAPTER]\" before its first command, or\n"
         "runs the game's start-up with a comment line \"# game\".\n"
+        "\n"
+        "Notifications: the game schedules its reminders in the data folder (notifications.json) and shows those that\n"
+        "fall due while it runs (through the desktop's notification service when there is one, else as a banner).\n"
+        "--notifications lists them (of --data-dir DIR, default the platform's data folder) and exits;\n"
+        "--notification ID with --book opens the book as if the player had tapped that notification.\n"
         "\n"
         "Automation: with --script FILE the screen is driven offscreen by the real SDL renderer (SDL's dummy video and\n"
         "audio drivers, no display needed) from a line-based script, and its `screenshot NAME` lines write\n"
@@ -81,6 +87,11 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
                    "folder for the script's screenshots, or autoplay's last screen (made when missing)");
     app.add_option("--resources", resources, "the built-in resources folder (default: found beside the program)")
         ->check(CLI::ExistingDirectory);
+    app.add_flag("--notifications", o.listNotifications, "list the local notifications of the data folder, then exit");
+    std::int32_t notification = -1;
+    auto* notificationOption =
+        app.add_option("--notification", notification, "open the game from this local notification (an id of --notifications)")
+            ->check(CLI::Range(0, 1'000'000'000));
     app.add_option("--data-dir", dataDir, "the data folder for stored settings and logs (default: $XDG_DATA_HOME/quillon)");
     std::string chapter;
     std::string server;
@@ -187,6 +198,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         }
         o.language = language;
     }
+    if (notificationOption->count() > 0) o.notification = notification;
     if (!content.empty()) o.content = content;
     if (!script.empty()) o.script = script;
     if (!screenshots.empty() && script.empty() && !o.autoplay) {

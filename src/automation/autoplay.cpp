@@ -335,18 +335,22 @@ std::optional<Autoplay::Target> Autoplay::LookAtChoices(View& dialog, View& opti
 }
 
 std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
-    View* apply = panel.Find("box/apply");
-    View* buy = panel.Find("box/buy");
-    View* right = panel.Find("box/right");
-    const std::string name = TextOf(&panel, "box/name");
-    const std::string key = name + "|" + TextOf(&panel, "box/position");
-    if (IsOnScreen(apply)) {
-        return Target{"wardrobe", key, "wardrobe: take " + Short(name), {[this, apply] { return Tap(apply); }}, apply};
+    // The item panel of a wardrobe step: its option button shows the free look for an item that
+    // is free or owned, the priced look with its cost otherwise.
+    View* free = panel.Find("box/option/free");
+    View* premium = panel.Find("box/option/premium");
+    View* right = panel.Find("arrows/right");
+    const std::string name = TextOf(&panel, "box/header");
+    if (IsOnScreen(free)) {
+        return Target{"wardrobe", name + "|free", "wardrobe: take " + Short(name), {[this, free] { return Tap(free); }},
+                      free};
     }
+    if (!IsOnScreen(premium)) return std::nullopt;  // its button is not shown yet
     // A priced item: bought when buying is on and it is affordable; else the next item, until
     // every one of the step was looked at; else the buy button (which, unaffordable, changes
     // nothing, so the run ends as stuck).
-    const int cost = std::atoi(TextOf(&panel, "box/buy/price_tag/cost").c_str());
+    const int cost = std::atoi(TextOf(&panel, "box/option/premium/cost").c_str());
+    const std::string key = name + "|priced";
     const bool affordable = _options.buy && _crystals && cost <= _crystals();
     if (!affordable && IsOnScreen(right) && _wardrobeSeen.count(name) == 0) {
         return Target{"wardrobe", key, "wardrobe: next after the priced " + Short(name),
@@ -358,7 +362,7 @@ std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
                       right};
     }
     return Target{"wardrobe", key, fmt::format("wardrobe: buy {} (priced {})", Short(name), cost),
-                  {[this, buy] { return Tap(buy); }}, buy};
+                  {[this, premium] { return Tap(premium); }}, premium};
 }
 
 std::optional<Autoplay::Target> Autoplay::LookAtEnd(View& panel) {

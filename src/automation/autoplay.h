@@ -69,7 +69,8 @@ struct AutoplayViews {
     std::string input = "reading_screen/elements/reading_input_dialog/inner";
     std::string item = "reading_screen/elements/reading_item_dialog/inner";
     std::string photo = "reading_screen/elements/reading_photo_dialog/inner";
-    std::string wardrobe = "reading_screen/wardrobe_step";
+    // The wardrobe's item panel of a `customize` step.
+    std::string wardrobe = "reading_screen/wardrobe_slot/wardrobe/panels/parted_item";
     std::string message = "messages_window/info_message/inner";
     // The start-up's agreement and login window.
     std::string consent = "messages_window/user_consent_message/user_consent_message/inner";

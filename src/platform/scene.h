@@ -91,6 +91,16 @@ public:
         }
         return nullptr;
     }
+    // Every live object of type T (or derived), oldest first.
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> found;
+        for (const auto& object : _objects) {
+            if (object->_destroying || object->_destroyRequested) continue;
+            if (auto* match = dynamic_cast<T*>(object.get())) found.push_back(match);
+        }
+        return found;
+    }
     bool Contains(const SceneObject* object) const noexcept;
     std::size_t Count() const noexcept { return _objects.size(); }
 

@@ -409,6 +409,7 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     // there; the answer of a stored save is built afterwards.
     std::optional<ApiAnswer> refused;
     _storage.Write([&](StorageSession& s) {
+        refused.reset();  // a storage may run the work again
         if (s.SaveHistoryOfLastBook(caller.UserId, caller.DeviceId, bookId, text, singleDevice)) return;
         // Another book than the last one, or a caller to refuse.
         const auto check = s.CheckCaller(caller.UserId, caller.DeviceId);

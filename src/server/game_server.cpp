@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "server/postgres_player_storage.h"
+
 namespace Quillon::Server {
 
 namespace fs = std::filesystem;
@@ -60,10 +62,16 @@ std::unique_ptr<GameServer> GameServer::Create(const GameServerOptions& options,
     std::error_code ec;
     if (options.ContentDir.empty() || !fs::is_directory(options.ContentDir, ec))
         return fail(fmt::format("the content folder \"{}\" does not exist", options.ContentDir));
-    if (options.DataDir.empty()) return fail("no data folder given");
-    fs::create_directories(options.DataDir, ec);
-    if (!fs::is_directory(options.DataDir, ec))
-        return fail(fmt::format("cannot create the data folder \"{}\"", options.DataDir));
+    const bool postgres = !options.DatabaseUrl.empty();
+    if (postgres && !PostgresPlayerStorage::IsPostgresUrl(options.DatabaseUrl))
+        return fail("the database must be a postgresql:// URL");
+    if (!postgres) {
+        if (options.DataDir.empty()) return fail("no data folder given");
+        fs::create_directories(options.DataDir, ec);
+        if (!fs::is_directory(options.DataDir, ec))
+            return fail(fmt::format("cannot create the data folder \"{}\"", options.DataDir));
+    }
+    if (options.DatabaseConnections < 0) return fail("the database connections must be 0 (one per thread) or more");
     if (options.MaxBodyBytes == 0) return fail("the body size limit must be above 0");
     if (options.Threads < 1) return fail("at least one worker thread is needed");
     if (options.MaxConnections < 1 || options.MaxConnectionsPerAddress < 1)
@@ -75,10 +83,18 @@ std::unique_ptr<GameServer> GameServer::Create(const GameServerOptions& options,
     auto catalog = ServerCatalog::LoadFile((fs::path(options.ContentDir) / kCatalogFile).string(), &why);
     if (!catalog) return fail(fmt::format("cannot read the catalogue: {}", why));
 
-    SqliteStorageOptions storageOptions;
-    storageOptions.Path = (fs::path(options.DataDir) / kDatabaseFile).string();
-    storageOptions.Synchronous = options.Synchronous;
-    auto storage = SqlitePlayerStorage::Open(storageOptions, &why);
+    std::unique_ptr<PlayerStorage> storage;
+    if (postgres) {
+        PostgresStorageOptions storageOptions;
+        storageOptions.Url = options.DatabaseUrl;
+        storageOptions.MaxConnections = options.DatabaseConnections > 0 ? options.DatabaseConnections : options.Threads;
+        storage = PostgresPlayerStorage::Open(storageOptions, &why);
+    } else {
+        SqliteStorageOptions storageOptions;
+        storageOptions.Path = (fs::path(options.DataDir) / kDatabaseFile).string();
+        storageOptions.Synchronous = options.Synchronous;
+        storage = SqlitePlayerStorage::Open(storageOptions, &why);
+    }
     if (!storage) return fail(fmt::format("cannot open the database: {}", why));
 
     if (!clock) clock = std::make_shared<SystemServerClock>();
@@ -86,7 +102,7 @@ std::unique_ptr<GameServer> GameServer::Create(const GameServerOptions& options,
         new GameServer(options, std::move(*catalog), std::move(storage), std::move(clock)));
 }
 
-GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::unique_ptr<SqlitePlayerStorage> storage,
+GameServer::GameServer(GameServerOptions options, ServerCatalog catalog, std::unique_ptr<PlayerStorage> storage,
                        std::shared_ptr<ServerClock> clock)
     : _options(std::move(options)),
       _catalog(std::move(catalog)),
@@ -152,6 +168,11 @@ void GameServer::Stop() {
     if (!_started) return;
     _http->Stop();
     _started = false;
+}
+
+std::string GameServer::StorageName() const {
+    if (!_options.DatabaseUrl.empty()) return PostgresPlayerStorage::MaskedUrl(_options.DatabaseUrl);
+    return (fs::path(_options.DataDir) / kDatabaseFile).string();
 }
 
 std::string GameServer::BaseUrl() const { return fmt::format("http://{}:{}", _options.Host, _port); }

@@ -1,6 +1,7 @@
 #pragma once
 // quillon-server in one object: the HTTP API of the game (routes over GameRules), the content
-// folder served as static files, the SQLite storage and the catalogue, on one address.
+// folder served as static files, the player storage (SQLite, or PostgreSQL shared by several
+// servers) and the catalogue, on one address.
 //
 // Start() binds and serves (HttpServer: an event loop on a pool of threads that also run the
 // routes); Stop() ends it. Tests start it in-process on a free port of 127.0.0.1 with a
@@ -16,6 +17,7 @@
 #include "server/http_server.h"
 #include "server/server_catalog.h"
 #include "server/server_clock.h"
+#include "server/player_storage.h"
 #include "server/sqlite_player_storage.h"
 #include "server/static_content.h"
 
@@ -37,7 +39,11 @@ public:
     int Port() const { return _port; }
     std::string BaseUrl() const;
     const ServerCatalog& Catalog() const { return _catalog; }
-    SqlitePlayerStorage& Storage() { return *_storage; }
+    PlayerStorage& Storage() { return *_storage; }
+    // The SQLite storage; nullptr on PostgreSQL.
+    SqlitePlayerStorage* Sqlite() { return dynamic_cast<SqlitePlayerStorage*>(_storage.get()); }
+    // Where the players are, fit for logs (a database URL with its password masked).
+    std::string StorageName() const;
     GameRules& Rules() { return *_rules; }
     // The simulated ad network; nullptr without AdsSimulate.
     AdsSimulation* Ads() { return _ads.get(); }
@@ -46,7 +52,7 @@ public:
     void Log(std::string_view line) const;
 
 private:
-    GameServer(GameServerOptions options, ServerCatalog catalog, std::unique_ptr<SqlitePlayerStorage> storage,
+    GameServer(GameServerOptions options, ServerCatalog catalog, std::unique_ptr<PlayerStorage> storage,
                std::shared_ptr<ServerClock> clock);
     void RegisterRoutes();
     void RegisterStaticRoutes();
@@ -56,7 +62,7 @@ private:
 
     GameServerOptions _options;
     ServerCatalog _catalog;
-    std::unique_ptr<SqlitePlayerStorage> _storage;
+    std::unique_ptr<PlayerStorage> _storage;
     std::shared_ptr<ServerClock> _clock;
     std::unique_ptr<GameRules> _rules;
     std::unique_ptr<AdsSimulation> _ads;

@@ -14,7 +14,12 @@ namespace Quillon::Server {
 struct GameServerOptions {
     std::string Host = "127.0.0.1";
     int Port = 8080;           // 0: any free port (GameServer::Port() tells which)
-    std::string DataDir;       // the database folder (created when missing)
+    std::string DataDir;       // the SQLite database folder (created when missing)
+    // When set, players are kept in this PostgreSQL database instead (a libpq URL,
+    // "postgresql://user:password@host:port/database"); DataDir is then not used.
+    std::string DatabaseUrl;
+    // Most PostgreSQL connections this server opens; 0: one per thread.
+    int DatabaseConnections = 0;
     std::string ContentDir;    // the packed content folder, with server_catalog.json at its root
     bool Dev = false;          // serve the developer endpoints
     std::string AdsSecret;     // when set, the ad network's confirmations are served, guarded by it

@@ -4,7 +4,8 @@
 // Contents: AccountRow (one account's scalar state), ItemKind (owned lists), StorageSession (the
 // reads and writes of one transaction), PlayerStorage (runs one transaction per request).
 //
-// SqlitePlayerStorage implements it on one machine; the interface speaks in accounts, devices,
+// SqlitePlayerStorage implements it on one machine, PostgresPlayerStorage for several servers on
+// one database; the interface speaks in accounts, devices,
 // social identities, owned items and save data, not in SQL, so another database can serve a
 // deployment that outgrows one machine.
 
@@ -131,6 +132,9 @@ public:
     // nothing when it throws (the exception goes on to the caller). Returns only after what it
     // wrote is committed, durable to the degree the storage promises (see Durability()). A storage
     // may commit several concurrent units together; each still commits whole or not at all.
+    // A storage shared by several servers may run `work` again from the start when the database
+    // aborted it (a deadlock or a conflict with another server): what `work` answers must come
+    // from its last run alone.
     virtual void Write(const std::function<void(StorageSession&)>& work) = 0;
     // A line for logs and benchmarks, e.g. "sqlite WAL synchronous=NORMAL".
     virtual std::string Durability() const = 0;

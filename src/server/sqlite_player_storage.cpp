@@ -13,12 +13,18 @@
 #include <fmt/format.h>
 
 #include "core/json.h"
+#include "server/account_columns.h"
+#include "server/schema_steps.h"
 
 namespace Quillon::Server {
 
 namespace {
 
-constexpr const char* kSchema = R"SQL(
+// Version 1: the tables of the first release (a file made before versions were recorded is at 0
+// and has them already: the step only adds what is missing). Later versions append steps; a step
+// never changes once released.
+constexpr SchemaStep kSchemaSteps[] = {
+    {1, R"SQL(
 CREATE TABLE IF NOT EXISTS accounts(
   user_id TEXT PRIMARY KEY,
   active_device TEXT NOT NULL DEFAULT '',
@@ -80,27 +86,8 @@ CREATE TABLE IF NOT EXISTS consents(
   device_id TEXT PRIMARY KEY,
   version INTEGER NOT NULL
 );
-)SQL";
-
-constexpr const char* kAccountColumns =
-    "user_id, active_device, keys, crystals, keys_updated_at, last_history_id, facebook_id, google_id, "
-    "apple_id, facebook_mail, google_mail, apple_mail, country, idfa_status, idfa_reward, advertising_id, "
-    "offerwall_crystals, daily_day, daily_free_claimed, daily_videos_claimed, social_reward_given, "
-    "tech_reward_given, created_at";
-
-std::string VideosToText(const std::vector<std::string>& list) {
-    Core::JsonNode array = Core::JsonNode::Array();
-    for (const auto& name : list) array.Push(Core::JsonNode(name));
-    return array.ToString();
-}
-
-std::vector<std::string> VideosFromText(std::string_view text) {
-    std::vector<std::string> list;
-    if (text == "[]") return list;
-    Core::JsonNode array = Core::ParseJson(text);
-    for (const auto& e : array.Elements()) list.push_back(e.AsString());
-    return list;
-}
+)SQL"},
+};
 
 }  // namespace
 
@@ -205,31 +192,7 @@ public:
         auto st = _c.Prepare(sql.c_str());
         st.Bind(1, userId);
         if (!st.Step()) return std::nullopt;
-        AccountRow r;
-        int i = 0;
-        r.UserId = st.Text(i++);
-        r.ActiveDevice = st.Text(i++);
-        r.Keys = st.Int(i++);
-        r.Crystals = st.Int(i++);
-        r.KeysUpdatedAt = st.Int(i++);
-        r.LastHistoryId = st.Text(i++);
-        r.FacebookId = st.Text(i++);
-        r.GoogleId = st.Text(i++);
-        r.AppleId = st.Text(i++);
-        r.FacebookMail = st.Text(i++);
-        r.GoogleMail = st.Text(i++);
-        r.AppleMail = st.Text(i++);
-        r.Country = st.Text(i++);
-        r.IdfaStatus = static_cast<int>(st.Int(i++));
-        r.IdfaReward = static_cast<int>(st.Int(i++));
-        r.AdvertisingId = st.Text(i++);
-        r.OfferwallCrystals = st.Int(i++);
-        r.DailyDay = st.Int(i++);
-        r.DailyFreeClaimed = static_cast<int>(st.Int(i++));
-        r.DailyVideosClaimed = VideosFromText(st.Text(i++));
-        r.SocialRewardGiven = st.Int(i++) != 0;
-        r.TechRewardGiven = st.Int(i++) != 0;
-        r.CreatedAt = st.Int(i++);
+        AccountRow r = ReadAccountRow([&](int i) { return st.Text(i); }, [&](int i) { return st.Int(i); });
         return r;
     }
 
@@ -427,29 +390,8 @@ public:
 private:
     static void BindAccount(Connection::Statement& st, const AccountRow& r) {
         int i = 1;
-        st.Bind(i++, r.UserId);
-        st.Bind(i++, r.ActiveDevice);
-        st.Bind(i++, r.Keys);
-        st.Bind(i++, r.Crystals);
-        st.Bind(i++, r.KeysUpdatedAt);
-        st.Bind(i++, r.LastHistoryId);
-        st.Bind(i++, r.FacebookId);
-        st.Bind(i++, r.GoogleId);
-        st.Bind(i++, r.AppleId);
-        st.Bind(i++, r.FacebookMail);
-        st.Bind(i++, r.GoogleMail);
-        st.Bind(i++, r.AppleMail);
-        st.Bind(i++, r.Country);
-        st.Bind(i++, static_cast<std::int64_t>(r.IdfaStatus));
-        st.Bind(i++, static_cast<std::int64_t>(r.IdfaReward));
-        st.Bind(i++, r.AdvertisingId);
-        st.Bind(i++, r.OfferwallCrystals);
-        st.Bind(i++, r.DailyDay);
-        st.Bind(i++, static_cast<std::int64_t>(r.DailyFreeClaimed));
-        st.Bind(i++, VideosToText(r.DailyVideosClaimed));
-        st.Bind(i++, static_cast<std::int64_t>(r.SocialRewardGiven ? 1 : 0));
-        st.Bind(i++, static_cast<std::int64_t>(r.TechRewardGiven ? 1 : 0));
-        st.Bind(i++, r.CreatedAt);
+        BindAccountRow(
+            r, [&](const std::string& value) { st.Bind(i++, value); }, [&](std::int64_t value) { st.Bind(i++, value); });
     }
 
     Connection& _c;
@@ -506,7 +448,34 @@ private:
     bool _done = false;
 };
 
+// Brings the file to the latest schema version (recorded as SQLite's user_version) in one
+// transaction that holds the write lock, so that two servers opening one file take turns.
+void UpgradeSchema(Connection& c, const std::string& what) {
+    c.Exec("BEGIN IMMEDIATE");
+    TransactionGuard guard(c);
+    int current = 0;
+    {
+        auto st = c.Prepare("PRAGMA user_version");
+        if (st.Step()) current = static_cast<int>(st.Int(0));
+    }
+    const auto pending = StepsAfter(kSchemaSteps, current, what);
+    for (const SchemaStep* step : pending) c.Exec(step->Sql);
+    if (!pending.empty()) c.Exec(fmt::format("PRAGMA user_version = {}", LatestVersion(kSchemaSteps)).c_str());
+    guard.Commit();
+}
+
 }  // namespace
+
+int SqlitePlayerStorage::SchemaVersion() {
+    auto connection = Acquire();
+    int version = 0;
+    {
+        auto st = connection->Prepare("PRAGMA user_version");
+        if (st.Step()) version = static_cast<int>(st.Int(0));
+    }
+    Release(std::move(connection));
+    return version;
+}
 
 SqlitePlayerStorage::SqlitePlayerStorage(SqliteStorageOptions options) : _options(std::move(options)) {}
 
@@ -563,7 +532,7 @@ std::unique_ptr<SqlitePlayerStorage> SqlitePlayerStorage::Open(const SqliteStora
             auto st = connection->Prepare("PRAGMA journal_mode");
             if (!st.Step() || st.Text(0) != "wal") throw StorageError("the database cannot use WAL mode");
         }
-        connection->Exec(kSchema);
+        UpgradeSchema(*connection, options.Path);
         storage->Release(std::move(connection));
         storage->_writerThread = std::thread(&SqlitePlayerStorage::WriterLoop, storage.get());
         storage->_checkpointer = std::thread(&SqlitePlayerStorage::CheckpointLoop, storage.get(),

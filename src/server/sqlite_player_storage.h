@@ -46,6 +46,8 @@ public:
     // "ok" when SQLite's integrity check (or its quicker form) finds nothing wrong, else its
     // first complaint.
     std::string IntegrityCheck(bool quick = false);
+    // The schema version the file is at.
+    int SchemaVersion();
 
     class Connection;
     // SQLite's commit hook: counts WAL pages and wakes the checkpointer.

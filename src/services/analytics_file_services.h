@@ -25,6 +25,8 @@ public:
     void SendCustomEvent(std::string_view eventName) override { _file.Append(eventName, nullptr); }
 
     const std::filesystem::path& Path() const noexcept { return _file.Path(); }
+    // Returns once every event sent so far is in the file.
+    void Flush() { _file.Flush(); }
 
 private:
     JsonLinesAnalyticsFile _file;
@@ -43,6 +45,8 @@ public:
     void LogEvent(std::string_view eventName) override { _file.Append(eventName, nullptr); }
 
     const std::filesystem::path& Path() const noexcept { return _file.Path(); }
+    // Returns once every event sent so far is in the file.
+    void Flush() { _file.Flush(); }
 
 private:
     JsonLinesAnalyticsFile _file;

@@ -56,6 +56,63 @@ public:
     static void SendCustomEvent(std::string_view eventName, const AnalyticsParameters* eventParams,
                                 const AnalyticsParameters* parameters);
 
+    // The interface events (settings, language window, rate-app prompt, notifications, ads and
+    // rewards screens), in analytics_helper_events.cpp:
+    //   NotificationOpened "notification_click"; OfferwallClick "offerwall_click"; HelpClick
+    //   "help_click"; TermsOfServiceClick "terms_of_service_click"; LanguageClick
+    //   "language_click"; FreeGemsClick "free_gems_click" (none of them carries parameters);
+    //   LanguageChange "language_change" "language"; RateApp_Dislike / _Like / _Later
+    //   "rate_app" "click" = 0 / 1 / 2.
+    static void NotificationOpened();
+    static void OfferwallClick();
+    static void HelpClick();
+    static void TermsOfServiceClick();
+    static void LanguageClick();
+    static void LanguageChange(std::string_view language);
+    static void FreeGemsClick();
+    static void RateApp_Dislike();
+    static void RateApp_Like();
+    static void RateApp_Later();
+    // The book events; "language" is the current interface language when the event is built:
+    //   ChapterStartEvent / ChapterEndEvent  "chapter_start" / "chapter_end"  "book_id",
+    //                                        "chapter_id", "language"
+    //   SaveExtendedEvent  "save_extended"  "book_id", "chapter_id", "language",
+    //                      "completed_chapters", "percent", "keys", "crystals" (integers)
+    //   SendChooseFirstBook  "choose_first_book"  "book_id", "language"
+    //   RestartChapter / RestartBook  "restart_chapter" / "restart_book"  "bookId",
+    //                                 "lastChapterId", "lastPartId"
+    //   LevelUp  the game-analytics service's level-up with the balances "keys" and "crystals"
+    //            (logged as "SendLevelUp" when it fails)
+    static void ChapterStartEvent(std::string_view bookId, std::string_view chapterId);
+    static void ChapterEndEvent(std::string_view bookId, std::string_view chapterId);
+    static void SaveExtendedEvent(std::string_view bookId, std::string_view chapterId, std::int64_t completedChapters,
+                                  std::int64_t percent, std::int64_t keys, std::int64_t crystals);
+    static void SendChooseFirstBook(std::string_view bookId);
+    static void RestartChapter(std::string_view bookId, std::string_view lastChapterId, std::string_view lastPartId);
+    static void RestartBook(std::string_view bookId, std::string_view lastChapterId, std::string_view lastPartId);
+    static void LevelUp(std::int64_t level, std::int64_t keys, std::int64_t crystals);
+    // Where the player is, for the balance and purchase events: "current_book" and, when the
+    // player's save data holds that book, "current_chapter" and "current_part".
+    struct PlayerPlace {
+        std::string currentBook;
+        bool hasSave = false;
+        std::string currentChapter;
+        std::string currentPart;
+    };
+    //   AccrualCrystalsAt  "accrual_crystals"  app: "amount", "accrual_type", "value" (the
+    //                      amount); game: "amount", "accrual_type"; both then "current_book",
+    //                      "language" and the place's chapter and part
+    //   InAppPurchasesAt   the game-analytics payment (failure logged as "SendInAppPurchase"),
+    //                      then "ingame_purchases" "purchaseId", "purchaseType", "purchaseAmount"
+    //                      ("1"), "purchasePrice" (text), "purchaseCurrency", "current_book",
+    //                      "language", chapter and part (failure logged as
+    //                      "CustomSendInAppPurchase"); the currency is "keys" for the types
+    //                      "chapter" and "restart_chapter", "crystals" for "outfit", "hair",
+    //                      "option" and "photo"; any other type sends nothing.
+    static void AccrualCrystalsAt(std::int64_t amount, std::string_view accrualType, const PlayerPlace& place);
+    static void InAppPurchasesAt(std::string_view purchaseId, std::string_view purchaseType, std::int64_t purchasePrice,
+                                 const PlayerPlace& place);
+
     static void AssetsStartLoading(std::string_view bookId, std::string_view chapterId);
     static void AssetsEndLoading(std::string_view bundle, double downloadingTime);
     static void AssetsLoadingError(std::string_view assetName);

@@ -27,6 +27,9 @@ public:
     AnalyticsParameters& Add(std::string_view name, int value) { return Add(name, static_cast<std::int64_t>(value)); }
     AnalyticsParameters& Add(std::string_view name, double value);
 
+    // Room for `count` parameters without growing.
+    void Reserve(std::size_t count) { _entries.reserve(count); }
+
     const std::vector<Entry>& Entries() const noexcept { return _entries; }
     bool Empty() const noexcept { return _entries.empty(); }
     std::size_t Size() const noexcept { return _entries.size(); }

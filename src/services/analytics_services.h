@@ -4,6 +4,8 @@
 // parameters. AnalyticsHelper is their only caller; a service may throw, and the helper catches
 // and logs it so that no report ever fails the game.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "services/analytics_parameters.h"
@@ -17,6 +19,27 @@ public:
     virtual void SendCustomEvent(std::string_view eventName, const AnalyticsParameters& parameters) = 0;
     // A custom event that carries nothing but its name.
     virtual void SendCustomEvent(std::string_view eventName) = 0;
+
+    // A progression level-up with the player's resource balances. A service without its own
+    // progression records it as the custom event "level_up" ("level", "keys", "crystals").
+    virtual void SendLevelUp(std::int64_t level, std::int64_t keys, std::int64_t crystals) {
+        AnalyticsParameters parameters;
+        parameters.Add("level", level).Add("keys", keys).Add("crystals", crystals);
+        SendCustomEvent("level_up", parameters);
+    }
+    // A virtual-currency payment: `amount` items of `itemType` bought for `price` of `currency`.
+    // A service without its own payments records it as the custom event
+    // "virtual_currency_payment" ("item_id", "item_type", "amount", "price", "currency").
+    virtual void SendVirtualCurrencyPayment(std::string_view itemId, std::string_view itemType, std::int64_t amount,
+                                            std::int64_t price, std::string_view currency) {
+        AnalyticsParameters parameters;
+        parameters.Add("item_id", std::string(itemId))
+            .Add("item_type", std::string(itemType))
+            .Add("amount", amount)
+            .Add("price", price)
+            .Add("currency", std::string(currency));
+        SendCustomEvent("virtual_currency_payment", parameters);
+    }
 };
 
 class IAppAnalyticsService {

@@ -19,6 +19,7 @@ std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
 AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
                                    int stepIndex, Core::TaskType taskType) {
     AnalyticsParameters parameters;
+    parameters.Reserve(7);
     parameters.Add("book_id", std::string(bookId))
         .Add("chapter_id", std::string(chapterId))
         .Add("language", Language())

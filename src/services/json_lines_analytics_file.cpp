@@ -1,7 +1,6 @@
 #include "services/json_lines_analytics_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/game_logger.h"
 #include "core/json.h"
 
 namespace Quillon::Game {
@@ -43,35 +43,98 @@ JsonLinesAnalyticsFile::JsonLinesAnalyticsFile(std::filesystem::path path, WallC
     if (!_clock) _clock = [] { return std::chrono::system_clock::now(); };
 }
 
-std::string JsonLinesAnalyticsFile::FormatLine(std::string_view eventName, const AnalyticsParameters* parameters) const {
+JsonLinesAnalyticsFile::~JsonLinesAnalyticsFile() {
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _wake.notify_one();
+    if (_writer.joinable()) _writer.join();
+    if (_file != nullptr) std::fclose(_file);
+}
+
+std::string JsonLinesAnalyticsFile::Format(const Pending& pending) const {
     Core::JsonNode line = Core::JsonNode::Object();
-    line.Set("time", Core::JsonNode(IsoUtc(_clock())));
-    line.Set("event", Core::JsonNode(eventName));
-    if (parameters != nullptr) {
+    line.Set("time", Core::JsonNode(IsoUtc(pending.time)));
+    line.Set("event", Core::JsonNode(std::string_view(pending.event)));
+    if (pending.parameters) {
         Core::JsonNode values = Core::JsonNode::Object();
-        for (const auto& [name, value] : parameters->Entries()) values.Set(name, ToJson(value));
+        for (const auto& [name, value] : pending.parameters->Entries()) values.Set(name, ToJson(value));
         line.Set("parameters", std::move(values));
     }
     return line.ToString();
 }
 
-void JsonLinesAnalyticsFile::Append(std::string_view eventName, const AnalyticsParameters* parameters) {
-    const std::string text = FormatLine(eventName, parameters) + "\n";
+std::string JsonLinesAnalyticsFile::FormatLine(std::string_view eventName, const AnalyticsParameters* parameters) const {
+    Pending pending{_clock(), std::string(eventName), std::nullopt};
+    if (parameters != nullptr) pending.parameters = *parameters;
+    return Format(pending);
+}
+
+void JsonLinesAnalyticsFile::Open() {
     if (const auto parent = _path.parent_path(); !parent.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(parent, ec);
     }
-    std::FILE* file = std::fopen(_path.c_str(), "ab");
-    if (file == nullptr) {
+    _file = std::fopen(_path.c_str(), "ab");
+    if (_file == nullptr) {
         throw std::runtime_error(fmt::format("cannot open {}: {}", _path.string(), std::strerror(errno)));
     }
-    const std::size_t written = std::fwrite(text.data(), 1, text.size(), file);
-    const bool flushed = std::fflush(file) == 0;
-    const int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written != text.size() || !flushed || !closed) {
-        throw std::runtime_error(fmt::format("cannot write {}: {}", _path.string(), std::strerror(error)));
+    _writer = std::thread([this] { WriterLoop(); });
+}
+
+void JsonLinesAnalyticsFile::Append(std::string_view eventName, const AnalyticsParameters* parameters) {
+    if (_file == nullptr) Open();
+    Pending pending{_clock(), std::string(eventName), std::nullopt};
+    if (parameters != nullptr) pending.parameters = *parameters;
+    std::lock_guard lock(_mutex);
+    if (!_spent.empty()) _spent.clear();
+    _queue.push_back(std::move(pending));
+    ++_queued;
+}
+
+void JsonLinesAnalyticsFile::Flush() {
+    std::unique_lock lock(_mutex);
+    if (!_writer.joinable()) return;
+    const std::uint64_t target = _queued;
+    _flushAsked = true;
+    _wake.notify_one();
+    _written.wait(lock, [&] { return _done >= target; });
+}
+
+void JsonLinesAnalyticsFile::WriterLoop() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait_for(lock, kWriteInterval, [this] { return _stop || _flushAsked; });
+        _batch.swap(_queue);
+        _flushAsked = false;
+        const bool stopping = _stop;
+        lock.unlock();
+        const std::size_t count = _batch.size();
+        WriteBatch(_batch);
+        lock.lock();
+        if (_spent.empty()) _spent.swap(_batch);
+        else _batch.clear();
+        _done += count;
+        _written.notify_all();
+        if (stopping && _queue.empty()) return;
     }
+}
+
+void JsonLinesAnalyticsFile::WriteBatch(const std::vector<Pending>& batch) {
+    if (batch.empty()) return;
+    std::string text;
+    for (const Pending& pending : batch) {
+        text += Format(pending);
+        text += '\n';
+    }
+    const std::size_t written = std::fwrite(text.data(), 1, text.size(), _file);
+    const bool flushed = std::fflush(_file) == 0;
+    const bool ok = written == text.size() && flushed;
+    if (!ok && !_failing) {
+        Core::GameLogger::LogWarning(fmt::format("analytics: cannot write {}: {}", _path.string(), std::strerror(errno)));
+    }
+    _failing = !ok;
 }
 
 }  // namespace Quillon::Game

@@ -42,6 +42,16 @@ Platform::TextView* Text(View& parent, std::string name, std::string text) {
     return view;
 }
 
+// The wardrobe's item panel of a step, named as its layout names it: the item's name, the right
+// arrow, and its option button with the free and the priced look.
+struct WardrobeStep {
+    View* panel;
+    Platform::TextView* name;
+    ButtonView* right;
+    ButtonView* free;
+    ButtonView* premium;
+};
+
 struct AutoplayTest : ::testing::Test {
     Platform::ViewTree tree{1080, 1920};
     Platform::InputRouter router{tree};
@@ -57,6 +67,25 @@ struct AutoplayTest : ::testing::Test {
         const std::string path = parent.Path() + "/" + name;
         button->SetOnClick([this, path] { clicks.push_back(path); });
         return button;
+    }
+
+    const std::string kWardrobe = "reading_screen/wardrobe_slot/wardrobe/panels/parted_item";
+    // A wardrobe step showing a priced item.
+    WardrobeStep Wardrobe(const std::string& name, const std::string& cost) {
+        View* slot = Place<View>(*screen, "wardrobe_slot", {0, 0, 1080, 1920});
+        View* wardrobe = Place<View>(*slot, "wardrobe", {0, 0, 1080, 1920});
+        View* panels = Place<View>(*wardrobe, "panels", {0, 0, 1080, 1920});
+        View* panel = Place<View>(*panels, "parted_item", {0, 0, 1080, 1920});
+        View* arrows = Place<View>(*panel, "arrows", {0, 0, 1080, 1920});
+        ButtonView* right = Button(*arrows, "right", {950, 800, 100, 160});
+        View* box = Place<Platform::ImageView>(*panel, "box", {40, 1400, 1000, 480});
+        Platform::TextView* header = Text(*box, "header", name);
+        View* option = Place<View>(*box, "option", {180, 330, 640, 110});
+        ButtonView* free = Button(*option, "free", {0, 0, 640, 110});
+        ButtonView* premium = Button(*option, "premium", {0, 0, 640, 110});
+        Text(*premium, "cost", cost);
+        free->Hide();
+        return WardrobeStep{panel, header, right, free, premium};
     }
 
     // A narrator line: the full-screen click under the message.
@@ -228,21 +257,12 @@ TEST_F(AutoplayTest, LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows) 
 }
 
 TEST_F(AutoplayTest, APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffordable) {
-    View* panel = Place<View>(*screen, "wardrobe_step", {0, 0, 1080, 1920});
-    View* box = Place<Platform::ImageView>(*panel, "box", {100, 1000, 880, 700});
-    Text(*box, "name", "Midnight silk");
-    Text(*box, "position", "1 of 2");
-    Button(*box, "right", {700, 0, 100, 100});
-    ButtonView* apply = Button(*box, "apply", {200, 400, 300, 100});
-    ButtonView* buy = Button(*box, "buy", {200, 400, 300, 100});
-    View* tag = Place<View>(*buy, "price_tag", {0, 0, 50, 50});
-    Text(*tag, "cost", "20");
-    apply->Hide();
+    const WardrobeStep step = Wardrobe("Midnight silk", "20");
 
     auto looking = Make();
     Run(*looking, 0.5);
     ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0], "reading_screen/wardrobe_step/box/right");
+    EXPECT_EQ(clicks[0], kWardrobe + "/arrows/right");
 
     clicks.clear();
     AutoplayOptions buying;
@@ -250,29 +270,33 @@ TEST_F(AutoplayTest, APricedWardrobeItemIsPassedForTheNextOneUnlessBuyingAndAffo
     auto shopper = Make(buying);
     Run(*shopper, 0.5);
     ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0], "reading_screen/wardrobe_step/box/buy");
+    EXPECT_EQ(clicks[0], kWardrobe + "/box/option/premium");
     EXPECT_EQ(said.back(), "[autoplay] wardrobe: buy Midnight silk (priced 20)");
+
+    // A free or owned item is taken as it is shown.
+    clicks.clear();
+    step.premium->Hide();
+    step.free->Show();
+    auto taker = Make();
+    Run(*taker, 0.5);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], kWardrobe + "/box/option/free");
+    EXPECT_EQ(said.back(), "[autoplay] wardrobe: take Midnight silk");
 }
 
 TEST_F(AutoplayTest, AWardrobeStepOfOnlyUnaffordableItemsIsLookedThroughOnceThenTheBuyIsTried) {
-    View* panel = Place<View>(*screen, "wardrobe_step", {0, 0, 1080, 1920});
-    View* box = Place<Platform::ImageView>(*panel, "box", {100, 1000, 880, 700});
-    Platform::TextView* name = Text(*box, "name", "Midnight silk");
-    ButtonView* right = Button(*box, "right", {700, 0, 100, 100});
-    right->SetOnClick([&] {
+    const WardrobeStep step = Wardrobe("Midnight silk", "30");
+    step.right->SetOnClick([&] {
         clicks.push_back("right");
-        name->SetText(name->Text() == "Midnight silk" ? "Lantern velvet" : "Midnight silk");
+        step.name->SetText(step.name->Text() == "Midnight silk" ? "Lantern velvet" : "Midnight silk");
     });
-    Button(*box, "apply", {200, 400, 300, 100})->Hide();
-    ButtonView* buy = Button(*box, "buy", {200, 400, 300, 100});
-    Text(*Place<View>(*buy, "price_tag", {0, 0, 50, 50}), "cost", "30");
     crystals = 5;
     AutoplayOptions options;
     options.buy = true;
     options.stuckSeconds = 20;
     auto autoplay = Make(options);
     Run(*autoplay, 1.5);
-    const std::vector<std::string> expected = {"right", "right", "reading_screen/wardrobe_step/box/buy"};
+    const std::vector<std::string> expected = {"right", "right", kWardrobe + "/box/option/premium"};
     EXPECT_EQ(clicks, expected) << "each item looked at once, then the buy";
     Run(*autoplay, 20);
     ASSERT_TRUE(autoplay->Finished()) << "a buy that changes nothing ends as stuck";

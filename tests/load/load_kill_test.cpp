@@ -1,7 +1,9 @@
 // 64 clients sign in and save book progress at once against the real quillon-server; the server
 // is killed with SIGKILL in the middle of a run and started again on the same data. Every save
 // the server acknowledged must be there, the database must be whole, and every client that lost
-// a request must say so. Loopback only; bounded in count (and so in time).
+// a request must say so. Then the same with two servers on one PostgreSQL, one of them killed:
+// the clients of the other go on untroubled, those of the killed one go on through the other,
+// and no acknowledged save is lost. Loopback only; bounded in count (and so in time).
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -20,6 +22,7 @@
 #include "core/json.h"
 #include "server/server_client_support.h"
 #include "server/sqlite_player_storage.h"
+#include "server/test_postgres.h"
 #include "server_process.h"
 
 namespace Quillon::Server::Testing {
@@ -145,25 +148,39 @@ protected:
         _server.reset();
         if (!HasFailure()) fs::remove_all(_dir);
     }
-    void StartServer() {
-        _server = std::make_unique<ServerProcess>();
+    // Starts the program on `storage` ({"--data", DIR} or {"--database", URL}).
+    static std::unique_ptr<ServerProcess> Launch(const std::vector<std::string>& storage, const fs::path& log) {
+        auto server = std::make_unique<ServerProcess>();
+        std::vector<std::string> args = {"--content", ContentDir(), "--port", "0", "--quiet", "--threads", "96"};
+        args.insert(args.end(), storage.begin(), storage.end());
         std::string error;
-        ASSERT_TRUE(_server->Start(ServerBinary(),
-                                   {"--content", ContentDir(), "--data", (_dir / "data").string(), "--port", "0",
-                                    "--quiet", "--threads", "96"},
-                                   (_dir / "server.log").string(), &error))
-            << error;
+        EXPECT_TRUE(server->Start(ServerBinary(), args, log.string(), &error)) << error;
+        return server;
     }
-    // Runs `work(client, connection)` on one thread per client and waits for all.
+    void StartServer() {
+        _server = Launch({"--data", (_dir / "data").string()}, _dir / "server.log");
+        ASSERT_FALSE(HasFailure());
+    }
+    // Runs `work(client, connection)` on one thread per client and waits for all; each client
+    // talks to the port `portOf` gives it (the one server's by default).
     template <typename Work>
-    void Parallel(std::vector<Client>& clients, Work work) {
+    void Parallel(std::vector<Client>& clients, Work work, std::function<int(const Client&)> portOf = nullptr) {
+        if (!portOf) portOf = [this](const Client&) { return _server->Port(); };
         std::vector<std::thread> threads;
         for (auto& c : clients)
-            threads.emplace_back([&, port = _server->Port()] {
+            threads.emplace_back([&, port = portOf(c)] {
                 auto http = Connect(port);
                 work(c, *http);
             });
         for (auto& t : threads) t.join();
+    }
+    static std::vector<Client> MakeClients() {
+        std::vector<Client> clients(kClients);
+        for (int i = 0; i < kClients; ++i) {
+            clients[i].index = i;
+            clients[i].device = fmt::format("load-device-{:02}", i);
+        }
+        return clients;
     }
 
     fs::path _dir;
@@ -171,11 +188,7 @@ protected:
 };
 
 TEST_F(LoadKillTest, AcknowledgedSavesSurviveAKilledServer) {
-    std::vector<Client> clients(kClients);
-    for (int i = 0; i < kClients; ++i) {
-        clients[i].index = i;
-        clients[i].device = fmt::format("load-device-{:02}", i);
-    }
+    std::vector<Client> clients = MakeClients();
     std::atomic<int> acknowledged{0};
     std::mutex mutex;
     std::condition_variable progress;
@@ -265,6 +278,100 @@ TEST_F(LoadKillTest, AcknowledgedSavesSurviveAKilledServer) {
                 inFlightKept);
     ASSERT_FALSE(HasFailure());
     _server->KillAndWait(SIGTERM);
+}
+
+TEST_F(LoadKillTest, AcknowledgedSavesSurviveOneOfTwoServersOnPostgresKilled) {
+    TestPostgres& postgres = TestPostgres::Shared();
+    if (!postgres.Available()) GTEST_SKIP() << postgres.Reason();
+    std::string error;
+    const std::string url = postgres.NewDatabase(&error);
+    ASSERT_FALSE(url.empty()) << error;
+    std::unique_ptr<ServerProcess> servers[2] = {Launch({"--database", url}, _dir / "server-0.log"),
+                                                 Launch({"--database", url}, _dir / "server-1.log")};
+    ASSERT_FALSE(HasFailure());
+    std::vector<Client> clients = MakeClients();
+    // Even clients reach server 0 (the one to be killed), odd ones server 1.
+    const int ports[2] = {servers[0]->Port(), servers[1]->Port()};
+    auto own = [&](const Client& c) { return ports[c.index % 2]; };
+    auto survivor = [&](const Client&) { return ports[1]; };
+    std::atomic<int> acknowledged{0};
+    std::mutex mutex;
+    std::condition_variable progress;
+
+    // ---- a calm run on both
+    Parallel(
+        clients,
+        [&](Client& c, httplib::Client& http) {
+            if (SignInAndUnlock(http, c)) SaveRun(http, c, kSavesPerRun, acknowledged, progress);
+        },
+        own);
+    for (const auto& c : clients) {
+        EXPECT_EQ(c.error, "") << "client " << c.index;
+        EXPECT_EQ(c.lastAcknowledged, kSavesPerRun) << "client " << c.index;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    // ---- server 0 killed in the middle of the second run
+    acknowledged = 0;
+    std::thread killer([&] {
+        std::unique_lock lock(mutex);
+        progress.wait(lock, [&] { return acknowledged.load() >= kSavesBeforeKill; });
+        servers[0]->KillAndWait(SIGKILL);
+    });
+    Parallel(
+        clients, [&](Client& c, httplib::Client& http) { SaveRun(http, c, kMaxSavesPerClient, acknowledged, progress); },
+        own);
+    progress.notify_all();
+    killer.join();
+    int failedOnKilled = 0;
+    for (const auto& c : clients) {
+        if (c.index % 2 == 1) {
+            EXPECT_EQ(c.error, "") << "client " << c.index << " of the server that lived";
+            EXPECT_EQ(c.lastAcknowledged, kSavesPerRun + kMaxSavesPerClient) << c.index;
+        } else if (!c.error.empty()) {
+            ++failedOnKilled;
+        }
+    }
+    std::printf("server 0 killed in a run of %d acknowledged saves on both; %d of its %d clients reported a failed request\n",
+                acknowledged.load(), failedOnKilled, kClients / 2);
+    EXPECT_GT(failedOnKilled, 0) << "the kill came in the middle of the run";
+
+    // ---- through the survivor: every acknowledged save is there, and everyone saves on
+    std::vector<int> acked(kClients), attempted(kClients), stored(kClients, -1);
+    for (auto& c : clients) {
+        acked[c.index] = c.lastAcknowledged;
+        attempted[c.index] = c.lastAttempted;
+        c.error.clear();
+    }
+    Parallel(
+        clients,
+        [&](Client& c, httplib::Client& http) {
+            std::string why;
+            stored[c.index] = StoredStep(http, c, &why);
+            if (stored[c.index] < 0) {
+                c.error = why;
+                return;
+            }
+            c.lastAcknowledged = stored[c.index];
+            if (SignInAndUnlock(http, c)) SaveRun(http, c, 1, acknowledged, progress);
+        },
+        survivor);
+    for (const auto& c : clients) {
+        EXPECT_EQ(c.error, "") << "client " << c.index;
+        EXPECT_GE(stored[c.index], acked[c.index]) << "client " << c.index << " lost an acknowledged save";
+        EXPECT_LE(stored[c.index], attempted[c.index]) << "client " << c.index;
+        EXPECT_EQ(c.lastAcknowledged, stored[c.index] + 1) << "client " << c.index << " saved again on the survivor";
+    }
+    // Balances stayed as they were: a save costs nothing, the first chapter is free.
+    auto http = Connect(ports[1]);
+    for (const auto& c : clients) {
+        auto res = http->Get("/api/user/get-currency", c.Headers());
+        ASSERT_TRUE(res);
+        const JsonNode entity = Core::ParseJson(res->body)["result_entity"];
+        EXPECT_EQ(entity["crystals"].AsInt(), 20) << c.index;
+        EXPECT_EQ(entity["keys"].AsInt(), 2) << c.index;
+    }
+    servers[1]->KillAndWait(SIGTERM);
 }
 
 }  // namespace

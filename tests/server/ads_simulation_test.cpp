@@ -10,10 +10,11 @@ namespace {
 
 using Core::JsonNode;
 
-class AdsSimulationTest : public ServerFixture {
+class AdsSimulationTest : public BackendFixture {
 protected:
     void SetUp() override {
-        ServerFixture::SetUp();
+        BackendFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         GameServerOptions options = BaseOptions();
         options.AdsSimulate = true;
         options.AdsAppKey = "app-key-for-tests";
@@ -37,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(AdsSimulationTest, ACompletedVideoPaysOnceASkippedOneNothing) {
+TEST_P(AdsSimulationTest, ACompletedVideoPaysOnceASkippedOneNothing) {
     Account a = SignIn("reader");
     const std::string skipped = LoadVideo(a, "daily_gems_0");
     Reply skip = Finish(skipped, "skipped");
@@ -65,7 +66,7 @@ TEST_F(AdsSimulationTest, ACompletedVideoPaysOnceASkippedOneNothing) {
     EXPECT_EQ(Currency(a)["crystals"].AsInt(), 30);
 }
 
-TEST_F(AdsSimulationTest, TheChapterEndVideoPaysOncePerCompletedChapter) {
+TEST_P(AdsSimulationTest, TheChapterEndVideoPaysOncePerCompletedChapter) {
     Account a = SignIn("reader");
     const httplib::Params chapter{{"book_id", "lighthouse"}, {"chapter_id", "lighthouse_ch1"}};
     EXPECT_EQ(PostForm("/adnet/rewarded/load", Load(a, "another_gems")).Status(), 0) << "needs the chapter";
@@ -89,7 +90,7 @@ TEST_F(AdsSimulationTest, TheChapterEndVideoPaysOncePerCompletedChapter) {
     EXPECT_EQ(Texts(currency["available_daily_ads_rewards"]).size(), 3u) << "the daily list is not touched";
 }
 
-TEST_F(AdsSimulationTest, OffersAddToTheOfferwallBalanceOncePerPlayer) {
+TEST_P(AdsSimulationTest, OffersAddToTheOfferwallBalanceOncePerPlayer) {
     Account a = SignIn("reader");
     Reply open = PostForm("/adnet/offerwall/open", {{"app_key", "app-key-for-tests"}, {"user_id", "u"}, {"player_id", a.User}});
     ASSERT_EQ(open.Result(), 1);
@@ -108,7 +109,7 @@ TEST_F(AdsSimulationTest, OffersAddToTheOfferwallBalanceOncePerPlayer) {
     EXPECT_EQ(Currency(a)["crystals"].AsInt(), 20 + crystals);
 }
 
-TEST_F(AdsSimulationTest, TheNetworkRefusesWhatItDoesNotKnowAndIsAbsentWithoutTheFlag) {
+TEST_P(AdsSimulationTest, TheNetworkRefusesWhatItDoesNotKnowAndIsAbsentWithoutTheFlag) {
     Account a = SignIn("reader");
     struct Case {
         const char* what;
@@ -128,6 +129,8 @@ TEST_F(AdsSimulationTest, TheNetworkRefusesWhatItDoesNotKnowAndIsAbsentWithoutTh
     Restart(BaseOptions());
     EXPECT_EQ(PostForm("/adnet/rewarded/load", Load(a, "daily_gems_0")).Http, 404);
 }
+
+QUILLON_ON_BOTH_BACKENDS(AdsSimulationTest);
 
 }  // namespace
 }  // namespace Quillon::Server::Testing

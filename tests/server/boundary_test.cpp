@@ -15,9 +15,9 @@ using Core::JsonNode;
 
 std::string ReadFile(const fs::path& path) { return Core::ReadWholeFile(path).value_or(""); }
 
-class BoundaryTest : public ServerFixture {};
+class BoundaryTest : public BackendFixture {};
 
-TEST_F(BoundaryTest, ContentFolderFilesAreServedAsTheyAre) {
+TEST_P(BoundaryTest, ContentFolderFilesAreServedAsTheyAre) {
     auto res = _client->Get("/android/bundles_list.json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -29,7 +29,7 @@ TEST_F(BoundaryTest, ContentFolderFilesAreServedAsTheyAre) {
     EXPECT_EQ(Core::ParseJson(version->body)["current_version_android"].AsInt(), 1);
 }
 
-TEST_F(BoundaryTest, NothingOutsideTheFolderNorAListingIsServed) {
+TEST_P(BoundaryTest, NothingOutsideTheFolderNorAListingIsServed) {
     // A content folder of our own with a secret beside it and a link pointing at it.
     Restart(ReadFile(fs::path(SourceContentDir()) / "server_catalog.json"), BaseOptions());
     std::ofstream(_temp / "secret.txt") << "do not serve";
@@ -70,7 +70,7 @@ TEST_F(BoundaryTest, NothingOutsideTheFolderNorAListingIsServed) {
     EXPECT_EQ(inside->body, "inside");
 }
 
-TEST_F(BoundaryTest, BodiesOverTheLimitAreRefusedAndChangeNothing) {
+TEST_P(BoundaryTest, BodiesOverTheLimitAreRefusedAndChangeNothing) {
     GameServerOptions options = BaseOptions();
     options.MaxBodyBytes = 4096;
     Restart(options);
@@ -89,7 +89,7 @@ TEST_F(BoundaryTest, BodiesOverTheLimitAreRefusedAndChangeNothing) {
     EXPECT_EQ(Texts(Record(a)["available_options"]).size(), 0u);
 }
 
-TEST_F(BoundaryTest, MalformedFormsAndJsonGetACleanFailure) {
+TEST_P(BoundaryTest, MalformedFormsAndJsonGetACleanFailure) {
     Account a = SignIn("reader");
     struct Case {
         const char* name;
@@ -123,7 +123,7 @@ TEST_F(BoundaryTest, MalformedFormsAndJsonGetACleanFailure) {
     EXPECT_EQ(record["idfa_status"].AsInt(), 0);
 }
 
-TEST_F(BoundaryTest, HostileIdsAreJustIds) {
+TEST_P(BoundaryTest, HostileIdsAreJustIds) {
     Account a = SignIn("reader");
     const std::string quote = "x'); DROP TABLE accounts; --";
     const std::string like = "%' OR '1'='1";
@@ -139,10 +139,12 @@ TEST_F(BoundaryTest, HostileIdsAreJustIds) {
     EXPECT_EQ(Record(b)["google_id"].AsString(), "");
     EXPECT_EQ(PostForm("/api/buy/option", {{"id", "%"}}, As(b)).Result(), 1);
     EXPECT_EQ(Texts(Record(b)["available_options"]), std::vector<std::string>{"%"});
-    EXPECT_EQ(_server->Storage().IntegrityCheck(), "ok");
+    if (SqlitePlayerStorage* sqlite = _server->Sqlite()) {
+        EXPECT_EQ(sqlite->IntegrityCheck(), "ok");
+    }
 }
 
-TEST_F(BoundaryTest, LogsNameRequestsButNoIdsOrMails) {
+TEST_P(BoundaryTest, LogsNameRequestsButNoIdsOrMails) {
     JsonNode body = JsonNode::Object();
     body.Set("device_type", "android");
     body.Set("device_id", "device-5f0e1c");
@@ -170,7 +172,7 @@ TEST_F(BoundaryTest, LogsNameRequestsButNoIdsOrMails) {
     EXPECT_TRUE(sawSignIn);
 }
 
-TEST_F(BoundaryTest, DataOutlivesARestartOfTheServer) {
+TEST_P(BoundaryTest, DataOutlivesARestartOfTheServer) {
     Account a = SignIn("reader");
     ASSERT_EQ(PostForm("/api/user/reward-user", {{"id", "lighthouse_reward_ch2"}}, As(a)).Result(), 1);
     Restart(BaseOptions());
@@ -179,7 +181,7 @@ TEST_F(BoundaryTest, DataOutlivesARestartOfTheServer) {
     EXPECT_EQ(Texts(record["rewards"]), std::vector<std::string>{"lighthouse_reward_ch2"});
 }
 
-TEST_F(BoundaryTest, StartingWithoutACatalogueOrWithABadOneNamesTheProblem) {
+TEST_P(BoundaryTest, StartingWithoutACatalogueOrWithABadOneNamesTheProblem) {
     struct Case {
         const char* name;
         std::optional<std::string> catalog;  // nothing: no file at all
@@ -208,6 +210,8 @@ TEST_F(BoundaryTest, StartingWithoutACatalogueOrWithABadOneNamesTheProblem) {
     EXPECT_FALSE(GameServer::Create(noContent, _clock, &error));
     EXPECT_NE(error.find("content folder"), std::string::npos) << error;
 }
+
+QUILLON_ON_BOTH_BACKENDS(BoundaryTest);
 
 }  // namespace
 }  // namespace Quillon::Server::Testing

@@ -22,7 +22,7 @@ JsonNode Strings(std::initializer_list<const char*> items) {
     return a;
 }
 
-class ProgressTest : public ServerFixture {
+class ProgressTest : public BackendFixture {
 protected:
     Reply Save(const Account& a, const JsonNode& body) { return PostJson("/api/user/save-book-progress", body.ToString(2), As(a)); }
     Reply Start(const Account& a, const std::string& book, const std::string& chapter) {
@@ -45,7 +45,7 @@ protected:
     JsonNode Book(const Account& a, const std::string& book) { return Record(a)["histories"][book]; }
 };
 
-TEST_F(ProgressTest, StartNeedsAnUnlockedChapterAndTellsANewBookFromAStartedOne) {
+TEST_P(ProgressTest, StartNeedsAnUnlockedChapterAndTellsANewBookFromAStartedOne) {
     Account a = SignIn("reader");
     EXPECT_EQ(Start(a, "lighthouse", "lighthouse_ch1").Result(), 0) << "the chapter is not unlocked yet";
     EXPECT_EQ(Unlock(a, "lighthouse_ch1").Result(), 2) << "a free chapter unlocks without keys";
@@ -64,7 +64,7 @@ TEST_F(ProgressTest, StartNeedsAnUnlockedChapterAndTellsANewBookFromAStartedOne)
     EXPECT_EQ(PostJson("/api/user/start-book", R"({"book_id": "lighthouse"})", As(a)).Status(), 0);
 }
 
-TEST_F(ProgressTest, SavedProgressComesBackInTheRecordWithTheClientsKeys) {
+TEST_P(ProgressTest, SavedProgressComesBackInTheRecordWithTheClientsKeys) {
     Account a = Reader("reader");
     JsonNode body = SaveBody("lighthouse", "lighthouse_ch1", 7);
     body.Set("completed_chapters", Strings({"lighthouse_ch1", "lighthouse_ch1"}));
@@ -108,7 +108,7 @@ TEST_F(ProgressTest, SavedProgressComesBackInTheRecordWithTheClientsKeys) {
     EXPECT_EQ(Record(a)["last_history_id"].AsString(), "lighthouse");
 }
 
-TEST_F(ProgressTest, RefusedSavesLeaveTheStoredSaveAsItWas) {
+TEST_P(ProgressTest, RefusedSavesLeaveTheStoredSaveAsItWas) {
     Account a = Reader("reader");
     const JsonNode before = Book(a, "lighthouse");
     JsonNode otherBooksChapter = SaveBody("lighthouse", "orchard_ch1", 2);
@@ -148,7 +148,7 @@ TEST_F(ProgressTest, RefusedSavesLeaveTheStoredSaveAsItWas) {
     EXPECT_EQ(Book(a, "lighthouse"), before);
 }
 
-TEST_F(ProgressTest, CompletingChaptersMarksTheSaveAndTheLastOneCompletesTheBook) {
+TEST_P(ProgressTest, CompletingChaptersMarksTheSaveAndTheLastOneCompletesTheBook) {
     Account a = SignIn("reader");
     EXPECT_EQ(PostForm("/api/user/complete-last-chapter", {{"book_id", "lighthouse"}, {"chapter_id", "lighthouse_ch1"}},
                        As(a))
@@ -179,7 +179,7 @@ TEST_F(ProgressTest, CompletingChaptersMarksTheSaveAndTheLastOneCompletesTheBook
     EXPECT_EQ(PostForm("/api/user/complete-last-chapter", {}, As(a)).Status(), 0);
 }
 
-TEST_F(ProgressTest, ResetBookForgetsTheSaveButKeepsUnlockedChapters) {
+TEST_P(ProgressTest, ResetBookForgetsTheSaveButKeepsUnlockedChapters) {
     Account a = Reader("reader");
     EXPECT_EQ(PostForm("/api/user/reset-book", {{"book_id", "lighthouse"}}, As(a)).Result(), 1);
     JsonNode record = Record(a);
@@ -191,7 +191,7 @@ TEST_F(ProgressTest, ResetBookForgetsTheSaveButKeepsUnlockedChapters) {
     EXPECT_EQ(Start(a, "lighthouse", "lighthouse_ch1").Result(), 1) << "a reset book starts as new";
 }
 
-TEST_F(ProgressTest, RestartingTheFirstChapterClearsTheBook) {
+TEST_P(ProgressTest, RestartingTheFirstChapterClearsTheBook) {
     Account a = SignIn("reader");
     EXPECT_EQ(PostForm("/api/user/reset-last-chapter", {{"book_id", "lighthouse"}}, As(a)).Result(), 0);
     a = Reader("reader");
@@ -200,7 +200,7 @@ TEST_F(ProgressTest, RestartingTheFirstChapterClearsTheBook) {
     EXPECT_FALSE(Record(a)["histories"].HasKey("lighthouse"));
 }
 
-TEST_F(ProgressTest, RestartingAChapterThatNeedsUnlockingCostsKeysAndForgetsItsChoices) {
+TEST_P(ProgressTest, RestartingAChapterThatNeedsUnlockingCostsKeysAndForgetsItsChoices) {
     Account a = Reader("reader");
     ASSERT_EQ(Unlock(a, "lighthouse_ch2").Result(), 1);  // 2 keys -> 1
     JsonNode body = SaveBody("lighthouse", "lighthouse_ch2", 9);
@@ -233,7 +233,7 @@ TEST_F(ProgressTest, RestartingAChapterThatNeedsUnlockingCostsKeysAndForgetsItsC
     EXPECT_EQ(Book(a, "lighthouse")["last_step_id"].AsInt(), 9);
 }
 
-TEST_F(ProgressTest, RestartingAFreeChapterCostsNothing) {
+TEST_P(ProgressTest, RestartingAFreeChapterCostsNothing) {
     Account a = SignIn("reader");
     ASSERT_EQ(Unlock(a, "orchard_ch1").Result(), 2);
     ASSERT_EQ(Unlock(a, "orchard_ch2").Result(), 2);
@@ -244,7 +244,7 @@ TEST_F(ProgressTest, RestartingAFreeChapterCostsNothing) {
     EXPECT_EQ(Book(a, "orchard")["last_step_id"].AsInt(), 0);
 }
 
-TEST_F(ProgressTest, ParallelSavesOfManyPlayersAreAllKept) {
+TEST_P(ProgressTest, ParallelSavesOfManyPlayersAreAllKept) {
     constexpr int kPlayers = 12;
     constexpr int kSaves = 20;
     std::vector<Account> players;
@@ -267,6 +267,8 @@ TEST_F(ProgressTest, ParallelSavesOfManyPlayersAreAllKept) {
     EXPECT_EQ(failures.load(), 0);
     for (const auto& p : players) EXPECT_EQ(Book(p, "lighthouse")["last_step_id"].AsInt(), kSaves);
 }
+
+QUILLON_ON_BOTH_BACKENDS(ProgressTest);
 
 }  // namespace
 }  // namespace Quillon::Server::Testing

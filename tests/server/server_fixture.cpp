@@ -5,12 +5,18 @@
 
 #include <fmt/format.h>
 
+#include "test_postgres.h"
+
 namespace Quillon::Server::Testing {
 
 namespace fs = std::filesystem;
 
 namespace {
 std::atomic<int> gSerial{0};
+}
+
+std::string BackendName(const ::testing::TestParamInfo<StorageBackend>& info) {
+    return info.param == StorageBackend::Postgres ? "Postgres" : "Sqlite";
 }
 
 std::vector<std::string> Texts(const Core::JsonNode& array) {
@@ -26,6 +32,13 @@ void ServerFixture::SetUp() {
     fs::create_directories(_temp);
     _clock = std::make_shared<ManualServerClock>(kStartTime);
     _contentDir = SourceContentDir();
+    if (Backend() == StorageBackend::Postgres) {
+        TestPostgres& postgres = TestPostgres::Shared();
+        if (!postgres.Available()) GTEST_SKIP() << postgres.Reason();
+        std::string error;
+        _databaseUrl = postgres.NewDatabase(&error);
+        ASSERT_FALSE(_databaseUrl.empty()) << error;
+    }
     Start(BaseOptions());
 }
 
@@ -42,6 +55,7 @@ GameServerOptions ServerFixture::BaseOptions() const {
     options.Host = "127.0.0.1";
     options.Port = 0;
     options.DataDir = (_temp / "data").string();
+    options.DatabaseUrl = _databaseUrl;
     options.ContentDir = _contentDir.string();
     options.Threads = 16;
     return options;

@@ -1,7 +1,11 @@
 #pragma once
 // A quillon-server started in-process on a free port of 127.0.0.1 for one test, with a manual
-// clock, its own database folder and (when a test asks) its own content folder; stopped and
-// removed after the test. Requests go over real HTTP through cpp-httplib's client.
+// clock, its own database (an SQLite folder, or a new database on the test PostgreSQL) and (when
+// a test asks) its own content folder; stopped and removed after the test. Requests go over real
+// HTTP through cpp-httplib's client.
+//
+// Suites that run on both storages derive from BackendFixture and are instantiated with
+// QUILLON_ON_BOTH_BACKENDS(Suite); on a machine without PostgreSQL its cases skip, saying why.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -36,6 +40,8 @@ struct Reply {
     const Core::JsonNode& Player() const { return Body["result_entity"]["player"]; }
 };
 
+enum class StorageBackend { Sqlite, Postgres };
+
 struct Account {
     std::string Device;
     std::string User;
@@ -43,6 +49,8 @@ struct Account {
 
 class ServerFixture : public ::testing::Test {
 protected:
+    // The storage this test runs on; SQLite unless a suite says otherwise.
+    virtual StorageBackend Backend() const { return StorageBackend::Sqlite; }
     void SetUp() override;
     void TearDown() override;
 
@@ -69,6 +77,7 @@ protected:
     std::shared_ptr<ManualServerClock> _clock;
     std::filesystem::path _temp;
     std::filesystem::path _contentDir;
+    std::string _databaseUrl;  // the test's PostgreSQL database; empty on SQLite
     std::unique_ptr<GameServer> _server;
     std::unique_ptr<httplib::Client> _client;
 
@@ -79,6 +88,20 @@ private:
     std::mutex _logMutex;
     std::vector<std::string> _log;
 };
+
+// A ServerFixture run once per storage backend (the test's parameter).
+class BackendFixture : public ServerFixture, public ::testing::WithParamInterface<StorageBackend> {
+protected:
+    StorageBackend Backend() const override { return GetParam(); }
+};
+
+std::string BackendName(const ::testing::TestParamInfo<StorageBackend>& info);
+
+#define QUILLON_ON_BOTH_BACKENDS(Suite)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Storage, Suite,                                                                 \
+                             ::testing::Values(::Quillon::Server::Testing::StorageBackend::Sqlite,          \
+                                               ::Quillon::Server::Testing::StorageBackend::Postgres),       \
+                             ::Quillon::Server::Testing::BackendName)
 
 // Texts of a JSON array node, in order.
 std::vector<std::string> Texts(const Core::JsonNode& array);

@@ -19,9 +19,9 @@ std::string SocialBody(const std::string& device, const std::string& type, const
     return body.ToString(2);
 }
 
-class SignInTest : public ServerFixture {};
+class SignInTest : public BackendFixture {};
 
-TEST_F(SignInTest, GuestRegistersOnceThenSignsInToTheSameAccount) {
+TEST_P(SignInTest, GuestRegistersOnceThenSignsInToTheSameAccount) {
     Reply first = PostJson("/api/user/social-auth", SocialBody("device-a", "guest", "", ""));
     ASSERT_EQ(first.Http, 200);
     EXPECT_EQ(first.Status(), 1);
@@ -45,7 +45,7 @@ TEST_F(SignInTest, GuestRegistersOnceThenSignsInToTheSameAccount) {
     EXPECT_NE(other.Player()["user_id"].AsString(), user);
 }
 
-TEST_F(SignInTest, RecordHasTheClientsKeysInOrderWithTheBlankInUserDevices) {
+TEST_P(SignInTest, RecordHasTheClientsKeysInOrderWithTheBlankInUserDevices) {
     Reply reply = PostJson("/api/user/social-auth", SocialBody("device-a", "guest", "", ""));
     const JsonNode& player = reply.Player();
     std::vector<std::string> keys;
@@ -72,7 +72,7 @@ TEST_F(SignInTest, RecordHasTheClientsKeysInOrderWithTheBlankInUserDevices) {
     EXPECT_FALSE(player.HasKey("available_daily_ads_rewards"));
 }
 
-TEST_F(SignInTest, SocialIdentityRegistersAndFollowsThePlayerToAnotherDevice) {
+TEST_P(SignInTest, SocialIdentityRegistersAndFollowsThePlayerToAnotherDevice) {
     Reply first = PostJson("/api/user/social-auth", SocialBody("phone-1", "google", "g-123", "ann@example.org"));
     ASSERT_EQ(first.Result(), 2);
     const std::string user = first.Player()["user_id"].AsString();
@@ -96,7 +96,7 @@ TEST_F(SignInTest, SocialIdentityRegistersAndFollowsThePlayerToAnotherDevice) {
     EXPECT_EQ(PostJson("/api/user/social-auth", SocialBody("phone-3", "facebook", "g-123", "")).Result(), 2);
 }
 
-TEST_F(SignInTest, RefusedSignInsCreateNothing) {
+TEST_P(SignInTest, RefusedSignInsCreateNothing) {
     struct Case {
         const char* name;
         std::string body;
@@ -120,7 +120,7 @@ TEST_F(SignInTest, RefusedSignInsCreateNothing) {
     EXPECT_EQ(PostJson("/api/user/social-auth", SocialBody("dev-x", "guest", "", "")).Result(), 2);
 }
 
-TEST_F(SignInTest, EveryRequestMustComeFromADeviceOfItsAccount) {
+TEST_P(SignInTest, EveryRequestMustComeFromADeviceOfItsAccount) {
     Account ann = SignIn("ann-device");
     Account bob = SignIn("bob-device");
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(SignInTest, EveryRequestMustComeFromADeviceOfItsAccount) {
     EXPECT_EQ(Record(bob)["histories"].Count(), 0u);
 }
 
-TEST_F(SignInTest, SingleActiveDeviceAnswersAccountUsedInAnotherDevice) {
+TEST_P(SignInTest, SingleActiveDeviceAnswersAccountUsedInAnotherDevice) {
     GameServerOptions options = BaseOptions();
     Restart(R"({"game": {"single_active_device": true},
                 "books": {"b": {"chapters": [{"id": "b_1", "index": 1, "next_chapter": "b_1"}]}}})",
@@ -183,7 +183,7 @@ TEST_F(SignInTest, SingleActiveDeviceAnswersAccountUsedInAnotherDevice) {
     EXPECT_EQ(Get("/api/user/get-user", As({"phone", user})).Status(), 4);
 }
 
-TEST_F(SignInTest, LinkingASocialAccountRewardsOnceAndAnswersTakenIdentities) {
+TEST_P(SignInTest, LinkingASocialAccountRewardsOnceAndAnswersTakenIdentities) {
     Account guest = SignIn("guest-device");
     Reply link = PostForm("/api/user/add-social",
                           {{"social_type", "google"}, {"social_id", "g-777"}, {"social_mail", "g@example.org"}},
@@ -229,7 +229,7 @@ TEST_F(SignInTest, LinkingASocialAccountRewardsOnceAndAnswersTakenIdentities) {
     }
 }
 
-TEST_F(SignInTest, AccountBornWithASocialIdentityGetsNoLinkReward) {
+TEST_P(SignInTest, AccountBornWithASocialIdentityGetsNoLinkReward) {
     Reply born = PostJson("/api/user/social-auth", SocialBody("d1", "facebook", "f-9", ""));
     Account account{"d1", born.Player()["user_id"].AsString()};
     EXPECT_EQ(PostForm("/api/user/add-social", {{"social_type", "google"}, {"social_id", "g-9"}}, As(account)).Result(),
@@ -237,7 +237,7 @@ TEST_F(SignInTest, AccountBornWithASocialIdentityGetsNoLinkReward) {
     EXPECT_EQ(Record(account)["crystals"].AsInt(), 20);
 }
 
-TEST_F(SignInTest, DeletedAccountIsGoneAndTheDeviceRegistersAfresh) {
+TEST_P(SignInTest, DeletedAccountIsGoneAndTheDeviceRegistersAfresh) {
     PostJson("/api/user/accept-consent", R"({"consent_version":2})", {{"device-id", "ann"}});
     Account ann = SignIn("ann");
     PostForm("/api/user/add-social", {{"social_type", "apple"}, {"social_id", "apple-ann"}}, As(ann));
@@ -255,7 +255,7 @@ TEST_F(SignInTest, DeletedAccountIsGoneAndTheDeviceRegistersAfresh) {
     EXPECT_EQ(PostJson("/api/user/social-auth", SocialBody("ann", "apple", "apple-ann", "")).Result(), 2);
 }
 
-TEST_F(SignInTest, ConsentVersionIsAskedAndAcceptedBeforeSignIn) {
+TEST_P(SignInTest, ConsentVersionIsAskedAndAcceptedBeforeSignIn) {
     const httplib::Headers device = {{"device-id", "fresh-device"}, {"game-id", "quillon"}};
     Reply check = Get("/api/user/check-consent", device);
     ASSERT_EQ(check.Status(), 1) << check.Text;
@@ -283,7 +283,7 @@ TEST_F(SignInTest, ConsentVersionIsAskedAndAcceptedBeforeSignIn) {
     EXPECT_EQ(Get("/api/user/check-consent", {{"device-id", "other"}, {"user-id", ann.User}}).Status(), 0);
 }
 
-TEST_F(SignInTest, NewerCatalogueConsentVersionAsksAgain) {
+TEST_P(SignInTest, NewerCatalogueConsentVersionAsksAgain) {
     const httplib::Headers device = {{"device-id", "d"}};
     PostJson("/api/user/accept-consent", R"({"consent_version":2})", device);
     Restart(R"({"game": {"consent_version": 3}, "books": {}})", BaseOptions());
@@ -293,7 +293,7 @@ TEST_F(SignInTest, NewerCatalogueConsentVersionAsksAgain) {
     EXPECT_EQ(check.Entity()["accepted_version"].AsInt(), 2);
 }
 
-TEST_F(SignInTest, AdvertisingIdAndIdfaChecks) {
+TEST_P(SignInTest, AdvertisingIdAndIdfaChecks) {
     Account ann = SignIn("ann");
     EXPECT_EQ(PostJson("/api/user/add-user-data", R"({"advertising_id":"denied","is_rewarded":0})", As(ann)).Result(), 2);
     EXPECT_EQ(Record(ann)["idfa_status"].AsInt(), 2);
@@ -314,6 +314,8 @@ TEST_F(SignInTest, AdvertisingIdAndIdfaChecks) {
     EXPECT_EQ(PostJson("/api/user/check-idfa", R"({"idfa":"BBBB-2222","device_id":"ann"})", As(ann)).Result(), 2);
     EXPECT_EQ(PostJson("/api/user/check-idfa", R"({"idfa":"BBBB-2222","device_id":"someone"})", As(ann)).Status(), 0);
 }
+
+QUILLON_ON_BOTH_BACKENDS(SignInTest);
 
 }  // namespace
 }  // namespace Quillon::Server::Testing

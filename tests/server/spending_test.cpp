@@ -8,14 +8,14 @@ namespace {
 
 using Core::JsonNode;
 
-class SpendingTest : public ServerFixture {
+class SpendingTest : public BackendFixture {
 protected:
     Reply Buy(const std::string& what, const std::string& id, const Account& a) {
         return PostForm("/api/buy/" + what, {{"id", id}}, As(a));
     }
 };
 
-TEST_F(SpendingTest, ChaptersThatNeedUnlockingCostTheirKeys) {
+TEST_P(SpendingTest, ChaptersThatNeedUnlockingCostTheirKeys) {
     Account a = SignIn("reader");  // 2 keys
     for (auto [path, chapter] : {std::pair{"chapter", "orchard_ch1"}, std::pair{"chapter-for-keys", "orchard_ch2"}}) {
         EXPECT_EQ(Buy(path, chapter, a).Result(), 2) << path << ": Success_ChapterIsFree";
@@ -34,7 +34,7 @@ TEST_F(SpendingTest, ChaptersThatNeedUnlockingCostTheirKeys) {
               (std::vector<std::string>{"orchard_ch1", "orchard_ch2", "lighthouse_ch2"}));
 }
 
-TEST_F(SpendingTest, StoryItemsCostTheirCrystalsOnce) {
+TEST_P(SpendingTest, StoryItemsCostTheirCrystalsOnce) {
     struct Case {
         const char* path;
         const char* id;
@@ -62,7 +62,7 @@ TEST_F(SpendingTest, StoryItemsCostTheirCrystalsOnce) {
     }
 }
 
-TEST_F(SpendingTest, TooFewCrystalsChangeNothingAndFreeOrUnknownItemsCostNothing) {
+TEST_P(SpendingTest, TooFewCrystalsChangeNothingAndFreeOrUnknownItemsCostNothing) {
     Account a = SignIn("reader");
     Reply dear = Buy("option", "lighthouse_opt_ch2_boat", a);  // 40 > 20
     EXPECT_EQ(dear.Result(), 0) << "Error_NotEnoughCrystals";
@@ -77,7 +77,7 @@ TEST_F(SpendingTest, TooFewCrystalsChangeNothingAndFreeOrUnknownItemsCostNothing
     EXPECT_EQ(Texts(record["available_options"]), std::vector<std::string>{"opt_not_in_any_book"});
 }
 
-TEST_F(SpendingTest, PhotosAreDiscoveredOnceAndABoughtPhotoIsAlsoDiscovered) {
+TEST_P(SpendingTest, PhotosAreDiscoveredOnceAndABoughtPhotoIsAlsoDiscovered) {
     Account a = SignIn("reader");
     EXPECT_EQ(PostForm("/api/user/open-photo", {{"id", "lighthouse_photo_dawn"}}, As(a)).Result(), 1);
     EXPECT_EQ(PostForm("/api/user/open-photo", {{"id", "lighthouse_photo_dawn"}}, As(a)).Result(), 0)
@@ -94,7 +94,7 @@ TEST_F(SpendingTest, PhotosAreDiscoveredOnceAndABoughtPhotoIsAlsoDiscovered) {
     EXPECT_EQ(PostForm("/api/user/open-photo", {}, As(b)).Status(), 0);
 }
 
-TEST_F(SpendingTest, StoryRewardsAreGrantedOnce) {
+TEST_P(SpendingTest, StoryRewardsAreGrantedOnce) {
     Account a = SignIn("reader");
     Reply first = PostForm("/api/user/reward-user", {{"id", "lighthouse_reward_ch1"}}, As(a));
     EXPECT_EQ(first.Result(), 1);
@@ -107,7 +107,7 @@ TEST_F(SpendingTest, StoryRewardsAreGrantedOnce) {
     EXPECT_EQ(Texts(record["rewards"]), (std::vector<std::string>{"lighthouse_reward_ch1", "orchard_reward_end"}));
 }
 
-TEST_F(SpendingTest, CurrencyDataCarriesBalancesAndTodaysRewards) {
+TEST_P(SpendingTest, CurrencyDataCarriesBalancesAndTodaysRewards) {
     Account a = SignIn("reader");
     JsonNode currency = Currency(a);
     std::vector<std::string> keys;
@@ -125,7 +125,7 @@ TEST_F(SpendingTest, CurrencyDataCarriesBalancesAndTodaysRewards) {
     EXPECT_EQ(currency["offerwall_crystals"].AsInt(), 0);
 }
 
-TEST_F(SpendingTest, FreeDailyRewardOncePerUtcDay) {
+TEST_P(SpendingTest, FreeDailyRewardOncePerUtcDay) {
     Account a = SignIn("reader");
     Reply first = PostForm("/api/user/get-free-daily-reward", {}, As(a));
     ASSERT_EQ(first.Result(), 1) << first.Text;
@@ -149,7 +149,7 @@ TEST_F(SpendingTest, FreeDailyRewardOncePerUtcDay) {
     EXPECT_EQ(Record(a)["crystals"].AsInt(), 50);
 }
 
-TEST_F(SpendingTest, FreeKeysArriveOverTimeUpToTheCap) {
+TEST_P(SpendingTest, FreeKeysArriveOverTimeUpToTheCap) {
     Account a = SignIn("reader");  // 2 keys, cap 3, one an hour
     EXPECT_EQ(Currency(a)["next_keys_update"].AsString(), FormatUtcDateTime(kStartTime + 3600));
     _clock->Advance(3599);
@@ -172,7 +172,7 @@ TEST_F(SpendingTest, FreeKeysArriveOverTimeUpToTheCap) {
     EXPECT_EQ(Record(a)["keys"].AsInt(), 3);
 }
 
-TEST_F(SpendingTest, OfferwallAndVideoConfirmationsFromTheAdNetwork) {
+TEST_P(SpendingTest, OfferwallAndVideoConfirmationsFromTheAdNetwork) {
     GameServerOptions options = BaseOptions();
     options.AdsSecret = "s3cret-for-tests";
     Restart(options);
@@ -208,13 +208,13 @@ TEST_F(SpendingTest, OfferwallAndVideoConfirmationsFromTheAdNetwork) {
     EXPECT_EQ(Texts(Currency(a)["available_daily_ads_rewards"]).size(), 3u);
 }
 
-TEST_F(SpendingTest, AdNetworkEndpointsAreAbsentWithoutASecret) {
+TEST_P(SpendingTest, AdNetworkEndpointsAreAbsentWithoutASecret) {
     Account a = SignIn("reader");
     EXPECT_EQ(PostForm("/api/ads/offerwall", {{"user_id", a.User}, {"crystals", "50"}}, {}).Http, 404);
     EXPECT_EQ(PostForm("/api/ads/rewarded-video", {{"user_id", a.User}, {"placement", "daily_gems_0"}}, {}).Http, 404);
 }
 
-TEST_F(SpendingTest, CompensationRewardIsIssuedOnce) {
+TEST_P(SpendingTest, CompensationRewardIsIssuedOnce) {
     Account a = SignIn("reader");
     Reply first = PostForm("/api/user/issue-reward", {{"is_new_user", "0"}}, As(a));
     EXPECT_EQ(first.Result(), 1);
@@ -226,7 +226,7 @@ TEST_F(SpendingTest, CompensationRewardIsIssuedOnce) {
     EXPECT_EQ(PostForm("/api/user/issue-reward", {{"is_new_user", "yes"}}, As(a)).Status(), 0);
 }
 
-TEST_F(SpendingTest, DeveloperEndpointsAnswerOnlyWithDev) {
+TEST_P(SpendingTest, DeveloperEndpointsAnswerOnlyWithDev) {
     Account a = SignIn("dev-device");
     EXPECT_EQ(Get("/api/dev/user/add-resources", As(a)).Http, 404);
     EXPECT_EQ(Get("/api/dev/user/delete", As(a)).Http, 404);
@@ -246,6 +246,8 @@ TEST_F(SpendingTest, DeveloperEndpointsAnswerOnlyWithDev) {
     EXPECT_EQ(Get("/api/dev/user/delete", As(a)).Result(), 0) << "Error_UserNotFound";
     EXPECT_EQ(Get("/api/dev/user/add-resources", As(a)).Result(), 0);
 }
+
+QUILLON_ON_BOTH_BACKENDS(SpendingTest);
 
 }  // namespace
 }  // namespace Quillon::Server::Testing

@@ -1,5 +1,6 @@
-// SqlitePlayerStorage on its own: transactions that commit whole or not at all, ordered lists,
-// cascading deletion, and data that is still there after the file is reopened.
+// The player storages on their own (SQLite, and PostgreSQL where it is installed): transactions
+// that commit whole or not at all, ordered lists, the one-step save, cascading deletion, and data
+// that is still there after the storage is reopened.
 
 #include <gtest/gtest.h>
 
@@ -8,30 +9,46 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/postgres_player_storage.h"
 #include "server/sqlite_player_storage.h"
+#include "server/test_postgres.h"
 
 namespace Quillon::Server {
 namespace {
 
 namespace fs = std::filesystem;
 
-class StorageTest : public ::testing::Test {
+enum class Backend { Sqlite, Postgres };
+
+class StorageTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("quillon-storage-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (GetParam() == Backend::Postgres) {
+            Testing::TestPostgres& postgres = Testing::TestPostgres::Shared();
+            if (!postgres.Available()) GTEST_SKIP() << postgres.Reason();
+            std::string error;
+            _url = postgres.NewDatabase(&error);
+            ASSERT_FALSE(_url.empty()) << error;
+        }
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        _dir = fs::temp_directory_path() / ("quillon-storage-test-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(_dir);
         fs::create_directories(_dir);
         Open();
     }
     void TearDown() override {
         _storage.reset();
-        fs::remove_all(_dir);
+        if (!_dir.empty()) fs::remove_all(_dir);
     }
     void Open() {
         _storage.reset();
         std::string error;
-        _storage = SqlitePlayerStorage::Open({(_dir / "db.sqlite").string(), SqliteSynchronous::Full}, &error);
+        if (GetParam() == Backend::Postgres)
+            _storage = PostgresPlayerStorage::Open({_url}, &error);
+        else
+            _storage = SqlitePlayerStorage::Open({(_dir / "db.sqlite").string(), SqliteSynchronous::Full}, &error);
         ASSERT_TRUE(_storage) << error;
     }
     void AddAccount(const std::string& id) {
@@ -47,10 +64,11 @@ protected:
     }
 
     fs::path _dir;
-    std::unique_ptr<SqlitePlayerStorage> _storage;
+    std::string _url;
+    std::unique_ptr<PlayerStorage> _storage;
 };
 
-TEST_F(StorageTest, AFailingTransactionKeepsNothing) {
+TEST_P(StorageTest, AFailingTransactionKeepsNothing) {
     AddAccount("u1");
     EXPECT_THROW(_storage->Write([&](StorageSession& s) {
         auto row = s.LoadAccount("u1");
@@ -70,7 +88,7 @@ TEST_F(StorageTest, AFailingTransactionKeepsNothing) {
     _storage->Write([&](StorageSession& s) { EXPECT_TRUE(s.AddItem("u1", ItemKind::Option, "opt")); });
 }
 
-TEST_F(StorageTest, ConcurrentWritesCommitTogetherButFailAlone) {
+TEST_P(StorageTest, ConcurrentWritesCommitTogetherButFailAlone) {
     AddAccount("u1");
     constexpr int kThreads = 12;
     constexpr int kWrites = 60;
@@ -112,7 +130,7 @@ TEST_F(StorageTest, ConcurrentWritesCommitTogetherButFailAlone) {
     EXPECT_EQ(thrown.load(), expectedThrown);
 }
 
-TEST_F(StorageTest, ListsKeepTheirOrderAndItemsAreOwnedOnce) {
+TEST_P(StorageTest, ListsKeepTheirOrderAndItemsAreOwnedOnce) {
     AddAccount("u1");
     _storage->Write([&](StorageSession& s) {
         EXPECT_TRUE(s.AddItem("u1", ItemKind::Chapter, "c2"));
@@ -137,7 +155,7 @@ TEST_F(StorageTest, ListsKeepTheirOrderAndItemsAreOwnedOnce) {
     });
 }
 
-TEST_F(StorageTest, TheOneStepSaveStoresOnlyForALinkedDeviceAndTheLastBook) {
+TEST_P(StorageTest, TheOneStepSaveStoresOnlyForALinkedDeviceAndTheLastBook) {
     AddAccount("u1");
     _storage->Write([&](StorageSession& s) {
         auto row = s.LoadAccount("u1");
@@ -189,7 +207,7 @@ TEST_F(StorageTest, TheOneStepSaveStoresOnlyForALinkedDeviceAndTheLastBook) {
     _storage->Read([&](StorageSession& s) { EXPECT_EQ(s.LoadHistory("u1", "fresh"), std::string("first")); });
 }
 
-TEST_F(StorageTest, DeletingAnAccountTakesEverythingOfItAndNothingElse) {
+TEST_P(StorageTest, DeletingAnAccountTakesEverythingOfItAndNothingElse) {
     AddAccount("u1");
     AddAccount("u2");
     _storage->Write([&](StorageSession& s) {
@@ -212,15 +230,19 @@ TEST_F(StorageTest, DeletingAnAccountTakesEverythingOfItAndNothingElse) {
     });
 }
 
-TEST_F(StorageTest, CommittedDataIsThereAfterReopening) {
+TEST_P(StorageTest, CommittedDataIsThereAfterReopening) {
     AddAccount("u1");
     _storage->Write([&](StorageSession& s) {
         s.SetDeviceConsentVersion("dev-u1", 3);
         s.AddItem("u1", ItemKind::Photo, "p");
     });
     Open();
-    EXPECT_EQ(_storage->IntegrityCheck(), "ok");
-    EXPECT_EQ(_storage->Durability(), "sqlite WAL synchronous=FULL");
+    if (auto* sqlite = dynamic_cast<SqlitePlayerStorage*>(_storage.get())) {
+        EXPECT_EQ(sqlite->IntegrityCheck(), "ok");
+        EXPECT_EQ(_storage->Durability(), "sqlite WAL synchronous=FULL");
+    } else {
+        EXPECT_EQ(_storage->Durability().rfind("postgresql synchronous_commit=", 0), 0u) << _storage->Durability();
+    }
     _storage->Read([&](StorageSession& s) {
         EXPECT_EQ(s.LoadAccount("u1")->Crystals, 5);
         EXPECT_EQ(s.DeviceConsentVersion("dev-u1"), 3);
@@ -229,9 +251,10 @@ TEST_F(StorageTest, CommittedDataIsThereAfterReopening) {
     });
 }
 
-TEST_F(StorageTest, AFileThatIsNoDatabaseIsRefused) {
-    _storage.reset();
-    const fs::path bogus = _dir / "bogus.sqlite";
+TEST(SqliteStorageTest, AFileThatIsNoDatabaseIsRefused) {
+    const fs::path dir = fs::temp_directory_path() / ("quillon-storage-bogus-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path bogus = dir / "bogus.sqlite";
     {
         std::FILE* f = std::fopen(bogus.c_str(), "wb");
         ASSERT_TRUE(f);
@@ -241,8 +264,14 @@ TEST_F(StorageTest, AFileThatIsNoDatabaseIsRefused) {
     std::string error;
     EXPECT_FALSE(SqlitePlayerStorage::Open({bogus.string(), SqliteSynchronous::Normal}, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(SqlitePlayerStorage::Open({(_dir / "no" / "such" / "folder.db").string()}, &error));
+    EXPECT_FALSE(SqlitePlayerStorage::Open({(dir / "no" / "such" / "folder.db").string()}, &error));
+    fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return info.param == Backend::Postgres ? std::string("Postgres") : std::string("Sqlite");
+                         });
 
 }  // namespace
 }  // namespace Quillon::Server

@@ -195,6 +195,7 @@ TEST(AnalyticsFileTest, EachServiceAppendsOneTypedJsonLinePerEventToItsOwnFile) 
     // A service made later on the same file appends (a restart of the game).
     FileGameAnalyticsService again(folder.Path() / "data" / FileGameAnalyticsService::kFileName, fixedTime);
     again.SendCustomEvent("offerwall_click");
+    again.Flush();
 
     const auto gameLines = ReadLines(folder.Path() / "data/game_analytics.jsonl");
     ASSERT_EQ(gameLines.size(), 3u);

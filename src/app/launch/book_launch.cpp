@@ -16,8 +16,8 @@
 #include "app/game_configuration.h"
 #include "app/game_manager.h"
 #include "app/interface_language.h"
-#include "app/launch/book_stand_ins.h"
 #include "app/launch/reading_stage.h"
+#include "app/notifications/local_notification_handler.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
@@ -43,7 +43,10 @@
 #include "platform/services/sqlite_settings_store.h"
 #include "platform/services/url_opener.h"
 #include "platform/view_loader.h"
+#include "player/player_analytics.h"
 #include "player/player_manager.h"
+#include "services/analytics_file_services.h"
+#include "services/analytics_helper.h"
 #include "app/launch/library_rewards.h"
 #include "platform/button_view.h"
 #include "platform/text_view.h"
@@ -108,42 +111,6 @@ private:
     GUIReadingShell _library;
 };
 
-// The reading stage's settings panel as the library's settings window: opened from the library it
-// comes over the library (into `host`) with its own "appear", and goes back to its place in the
-// reading screen once its "hide" has played.
-class SettingsPanelWindow final : public BaseWindow {
-public:
-    static constexpr double kHideSeconds = 0.35;
-
-    SettingsPanelWindow(Platform::View& panel, Platform::Scheduler& scheduler, Platform::View& host)
-        : BaseWindow(panel, scheduler), _home(panel.Parent()), _index(panel.IndexInParent()), _host(&host) {}
-    void Show() override {
-        Platform::View* panel = Window();
-        Platform::View* host = _host.Get();
-        if (panel == nullptr || host == nullptr || panel->Parent() == nullptr) return;
-        if (panel->Parent() != host) host->AddChild(panel->Parent()->RemoveChild(panel));
-        if (Platform::Animator* animator = panel->GetAnimator()) animator->Play("appear");
-    }
-    void Hide() override {
-        Platform::View* panel = Window();
-        Platform::Animator* animator = panel ? panel->GetAnimator() : nullptr;
-        if (animator != nullptr && panel->IsVisible()) animator->Play("hide");
-        DelayedAction([this] { GoHome(); }, kHideSeconds);
-    }
-
-private:
-    void GoHome() {
-        Platform::View* panel = Window();
-        Platform::View* home = _home.Get();
-        if (panel == nullptr || home == nullptr || panel->Parent() == home || panel->Parent() == nullptr) return;
-        home->InsertChild(_index, panel->Parent()->RemoveChild(panel));
-    }
-
-    Platform::ViewRef _home;
-    std::size_t _index;
-    Platform::ViewRef _host;
-};
-
 // The not-enough-keys popup of the reading stage's currency popups.
 class StageNotEnoughKeys final : public INotEnoughKeys {
 public:
@@ -204,7 +171,21 @@ constexpr std::string_view kFirstLaunchKey = "is_fisrt_launch";
 
 }  // namespace
 
-class BookLaunch::Impl final : public IStoreOpener {
+class BookLaunch::Impl final : public IStoreOpener, public INotificationsStarter {
+    // The settings window's account operations in this run.
+    class SettingsAccount final : public ISettingsAccount {
+    public:
+        explicit SettingsAccount(Impl& launch) : _launch(launch) {}
+        void AddSocial(SocialType socialType, std::function<void()> callback) override {
+            _launch.LinkSocial(socialType, std::move(callback));
+        }
+        void ShowDeleteAccount() override { _launch.ConfirmDeleteAccount(); }
+        void ShowTrackingInfo() override { _launch.Notice("settings_tracking_about", "settings_tracking_text"); }
+
+    private:
+        Impl& _launch;
+    };
+
 public:
     Impl(Platform::SdlPlatform& platform, BookLaunchOptions options)
         : _platform(platform), _options(std::move(options)), _bookId(_options.bookId) {}
@@ -213,7 +194,10 @@ public:
         if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
         if (GUIController* gui = GUIController::Instance()) gui->SetWindows({});
-        _languages.reset();
+        if (_notificationPoller != 0) _platform.Loop().RemovePoller(_notificationPoller);
+        _notifications.reset();
+        AnalyticsHelper::Reset();
+        if (PlayerManager::InstanceExist()) PlayerManager::Instance().SetAnalytics(nullptr);
         _startup.reset();
         // The stage (screens, managers, views), then the services, the server and the data.
         _stage.reset();
@@ -255,6 +239,8 @@ public:
         configuration->LiveCdnBundlesUrl = _cdnUrl;
         _configuration = *configuration;
 
+        InstallAnalytics();
+
         Platform::Scene& scene = Platform::Scene::Current();
         _manager = scene.Create<GameManager>("GameManager");
         _manager->SetGameConfiguration(_configuration);
@@ -270,6 +256,12 @@ public:
         stage.dev = _options.dev;
         stage.contentServer = true;
         stage.startAds = false;  // the start-up does, after the agreement and the sign-in
+        stage.account = &_account;
+        stage.availableLanguages = [this] { return _manager->AvailableLanguages(); };
+        stage.loadLocalization = [this](const std::string& language) { SwitchLanguage(language); };
+        stage.helpUrl = _configuration.HelpUrl;
+        stage.privacyUrl = _configuration.PrivacyUrl;
+        stage.rateApp = {_configuration.DaysCountForRateLater, _configuration.GooglePlayUrl};
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
         _shell.Bind(&_stage->Shell());
@@ -301,7 +293,6 @@ public:
     void ShowStore() override {
         _stage->SubscribeToPlayerEvents();
         LibraryManager& library = LibraryManager::Instance();
-        MakeLanguageSwitch();
         if (!_options.bookId.empty()) {
             if (library.FindBook(_bookId) == nullptr) {
                 BadBook(fmt::format("the book list of {} has no book \"{}\"", _cdnUrl, _bookId));
@@ -333,11 +324,6 @@ public:
     void MarkLaunched() {
         if (_settings->HasKey("launch_date")) return;
         if (GUIController* gui = GUIController::Instance()) gui->StoreLaunchDate();
-    }
-
-    void RefreshAccountRow() {
-        if (auto* label = _accountLabel.GetAs<Platform::TextView>())
-            label->SetText(UiText("settings_delete_account", "Delete account"));
     }
 
     void CloseAllWindows() override {
@@ -458,65 +444,20 @@ private:
         auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
         if (!screens) return false;
         _screens = *screens;
-        // The settings panel opens over the library too; its close button goes through the window.
-        if (Platform::View* panel = _stage->Shell().SettingsPanel(); panel != nullptr && panel->Parent() != nullptr) {
-            _settingsWindow = scene.Create<SettingsPanelWindow>("SettingsWindow", *panel, scheduler, *host);
-            if (auto* close = panel->FindAs<Platform::ButtonView>("box/close"))
-                close->SetOnClick([this] { _settingsWindow->Hide(); });
-            windows = _screens.gui->Windows();
-            windows.SettingsLanguage = _settingsWindow;
-            _screens.gui->SetWindows(windows);
-        }
+        // The settings window opens from the library too, and follows a language switch.
+        windows = _screens.gui->Windows();
+        windows.SettingsLanguage = _stage->Settings();
+        _screens.gui->SetWindows(windows);
         GUIControllerServices gui;
         gui.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
         // The link-account popup's network: signed in and linked on the server by the game manager.
         gui.AddSocial = [this](SocialType socialType) { _manager->AddSocial(socialType, AuthorizationScreenType::login_popup); };
+        gui.UpdateSettingsLanguage = [this] {
+            if (SettingsWindow* settings = _stage->Settings()) settings->UpdateLanguage();
+        };
         _screens.gui->SetServices(std::move(gui));
         BookManager::Instance().SetLibraryWindow(_screens.library);
         return true;
-    }
-
-    // The settings panel's language buttons, once the game configuration names the languages,
-    // and its account row (deleting the account), until the settings window exists.
-    void MakeLanguageSwitch() {
-        if (_languages) return;
-        Platform::View* panel = _stage->Shell().SettingsPanel();
-        Platform::View* box = panel != nullptr ? panel->Find("box") : nullptr;
-        if (box == nullptr) return;
-        Platform::ViewLoadResult account = Platform::LoadScreen(_options.resources, "account_row");
-        if (account.Ok()) {
-            Platform::View* accountRow = box->AddChild(std::move(account.root));
-            _accountLabel = Platform::ViewRef(accountRow->Find("delete_account/label"));
-            RefreshAccountRow();
-            if (auto* button = accountRow->FindAs<Platform::ButtonView>("delete_account")) {
-                button->SetOnClick([this] {
-                    if (Platform::View* settings = _stage->Views().screen->Find("settings")) {
-                        if (Platform::Animator* animator = settings->GetAnimator()) animator->Play("hide");
-                    }
-                    if (_startup) _startup->DeletePopup().Show();
-                });
-            }
-        } else {
-            GameLogger::LogError("quillon: " + account.error);
-        }
-        Platform::ViewLoadResult row = Platform::LoadScreen(_options.resources, "language_switch");
-        if (!row.Ok()) {
-            GameLogger::LogError("quillon --book: " + row.error);
-            return;
-        }
-        Platform::View* view = box->AddChild(std::move(row.root));
-        const fs::path resources = _options.resources;
-        _languages = std::make_unique<LanguageSwitch>(
-            *view,
-            [resources]() -> std::unique_ptr<Platform::View> {
-                Platform::ViewLoadResult button = Platform::LoadScreen(resources, "language_button");
-                if (!button.Ok()) {
-                    GameLogger::LogError("quillon --book: " + button.error);
-                    return nullptr;
-                }
-                return std::move(button.root);
-            },
-            _manager->AvailableLanguages(), [this](const std::string& language) { SwitchLanguage(language); });
     }
 
     // ---- the start-up
@@ -540,10 +481,12 @@ private:
         else startup.urlOpener = std::make_shared<Platform::DesktopUrlOpener>();
         startup.store = this;
         startup.ads = &_ads;
+        startup.notifications = this;
         startup.languageChanged = [this] {
             LibraryManager::Instance().InitLocalization();
-            if (_languages) _languages->Refresh();
-            RefreshAccountRow();
+            // The library's windows and texts, then every other open window of the stage.
+            if (GUIController* gui = GUIController::Instance()) gui->SetUILocalizations();
+            _stage->SetUILocalizations();
             BookManager::Instance().LoadLocalization();
         };
         Platform::Scene& scene = Platform::Scene::Current();
@@ -567,9 +510,72 @@ private:
         return true;
     }
 
+    static void ShowProgress() {
+        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Show();
+    }
+
     static void HideProgress() {
         if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->Hide();
     }
+    static void UpdateProgress(float) {
+        if (auto* progress = BooksBundlesSystem::DownloadProgressController::Instance()) progress->SetCurrentProgress();
+    }
+    static void MainPreloader(bool show) {
+        if (auto* preloader = Platform::Scene::Current().FindObjectOfType<PreloaderWindow>()) {
+            if (show) preloader->Show();
+            else preloader->Hide();
+        }
+    }
+
+    // ---- analytics and notifications
+
+    // Both analytics services write to their files in the data folder; the start-up turns the
+    // reports on once the player agreed (LoadingController's outside services).
+    void InstallAnalytics() {
+        if (!_options.analytics) return;
+        InstallFileAnalyticsServices(_dataFolder);
+        AnalyticsHelper::SetBundlesUrl(_cdnUrl);
+        PlayerManager::Instance().SetAnalytics(
+            std::make_shared<PlayerAnalytics>([] { return PlayerManager::Instance().Player(); }));
+    }
+
+    // The reminders are rebuilt at the end of the start-up (INotificationsStarter); the ones due show while the game runs.
+    void Init(const std::string& bookId) override {
+        if (_notifications) return;
+        LocalNotificationHandler::Services services;
+        services.file = _dataFolder / LocalNotificationsFile::kFileName;
+        services.text = [](const std::string& key) {
+            auto text = LibraryUILocalization::Instance().GetUiLocaledText(key);
+            return text && *text != key ? *text : std::string();
+        };
+        services.availableBooks = [this] { return _manager->GetAvailableBooks(); };
+        services.delaysDays = _manager->GetGameConfiguration().LocalPushNotificationTime;
+        Platform::Scheduler& scheduler = _platform.GetScheduler();
+        if (_options.scripted) {
+            // A script run's clock is its game time, so that what falls due does not depend on the day.
+            services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };
+            services.randomSeed = 1;
+        } else {
+            _desktopNotifications = std::make_unique<Platform::DesktopNotificationService>();
+        }
+        _presenter = std::make_unique<DesktopOrBannerPresenter>(_desktopNotifications.get(), _stage->Banner());
+        services.presenter = _presenter.get();
+        services.notificationOpened = [] { AnalyticsHelper::NotificationOpened(); };
+        _notifications = std::make_unique<LocalNotificationHandler>(std::move(services));
+        if (_options.openedNotification && !_notifications->MarkOpened(*_options.openedNotification)) {
+            PrintError(fmt::format("there is no notification {} (quillon --notifications lists them)",
+                                   *_options.openedNotification));
+        }
+        _notifications->Init(bookId);
+        // Collecting the free daily gift schedules the reminder that it can be collected again.
+        _stage->Rewards().Controller().SetFreeRewardNotification([this] {
+            if (_notifications) _notifications->RegisterFreeRewardNotification();
+        });
+        _notificationPoller = _platform.Loop().AddPoller([this] {
+            if (_notifications) _notifications->Update();
+        });
+    }
+
 
     // ---- the book
 
@@ -584,8 +590,35 @@ private:
 
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
-        if (_settingsWindow != nullptr) _settingsWindow->Hide();
+        if (SettingsWindow* settings = _stage->Settings()) settings->Hide();
         _manager->LoadLocalization(language);
+    }
+
+    // ---- the account from the settings window
+
+    // Linking goes through the game manager as from the start-up's login popup; the settings window
+    // comes back when the linking ended, either way.
+    void LinkSocial(SocialType socialType, std::function<void()> callback) {
+        GameLogger::Log("[Quillon] linking " + ToString(socialType) + " from the settings");
+        _manager->AddSocial(socialType, AuthorizationScreenType::settings, std::move(callback));
+    }
+
+    void Notice(std::string_view title, std::string_view text, std::function<void()> then = {}) {
+        MessagesWindow* messages = _stage->Messages();
+        if (messages == nullptr) return;
+        messages->InfoMessage_Setup(UiText(title, title), UiText(text, text), UiText("ok_text", "OK"),
+                                    [messages, then = std::move(then)] {
+                                        messages->InfoMessage_Close();
+                                        if (then) then();
+                                    },
+                                    E_UiMessageType::Info, nullptr);
+        messages->InfoMessage_Open();
+    }
+
+    // The start-up's account-deletion popup (it deletes on the server and starts over).
+    void ConfirmDeleteAccount() {
+        if (SettingsWindow* settings = _stage->Settings()) settings->Hide();
+        if (_startup) _startup->DeletePopup().Show();
     }
 
     // ---- failures
@@ -611,7 +644,6 @@ private:
     bool _bookOpened = false;
     GameConfiguration _configuration;
     std::unique_ptr<GameStartup> _startup;
-    Platform::ViewRef _accountLabel;
     std::unique_ptr<EmbeddedServer> _server;
     std::string _serverUrl;
     std::string _cdnUrl;
@@ -628,7 +660,6 @@ private:
     StartupLinkPopup _linkPopup{_startup};
     StartupSocialUsed _socialUsed{_startup};
     BookWindow* _bookWindow = nullptr;
-    SettingsPanelWindow* _settingsWindow = nullptr;
     std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;
     std::unique_ptr<LibraryRewardsWindow> _rewardsWindow;
     std::unique_ptr<LibraryCurrencyCounters> _counters;
@@ -637,7 +668,14 @@ private:
     LibraryRewardedAds _rewardedAds;
     LibraryReadingServices _photoShop;
     LibraryScreens _screens;
-    std::unique_ptr<LanguageSwitch> _languages;
+    SettingsAccount _account{*this};
+    std::unique_ptr<Platform::DesktopNotificationService> _desktopNotifications;
+    std::unique_ptr<INotificationPresenter> _presenter;
+    std::unique_ptr<LocalNotificationHandler> _notifications;
+    Platform::PollerId _notificationPoller{};
+
+public:
+    LocalNotificationHandler* Notifications() const { return _notifications.get(); }
 };
 
 BookLaunch::BookLaunch(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -658,6 +696,7 @@ const std::string& BookLaunch::ServerUrl() const { return _impl->ServerUrl(); }
 const std::string& BookLaunch::CdnUrl() const { return _impl->CdnUrl(); }
 const fs::path& BookLaunch::DataFolder() const { return _impl->DataFolder(); }
 std::string BookLaunch::Failure() const { return _impl->Failure(); }
+LocalNotificationHandler* BookLaunch::Notifications() const { return _impl->Notifications(); }
 
 // ---------------------------------------------------------------- the script's book comment
 

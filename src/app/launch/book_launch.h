@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@
 #include "accounts/desktop_identity_service.h"
 #include "platform/sdl/sdl_platform.h"
 #include "services/ads/simulated_ads_service.h"
+
+namespace Quillon::Game {
+class LocalNotificationHandler;
+}
 
 namespace Quillon::App {
 
@@ -50,6 +55,11 @@ struct BookLaunchOptions {
     std::filesystem::path resources;      // the built-in resources folder
     bool scripted = false;                // an offscreen script run (see ReadingStageOptions)
     bool logs = false;
+    // The game was opened from this local notification (`quillon --notification ID`).
+    std::optional<std::int32_t> openedNotification;
+    // Analytics events are written to the data folder's JSON-lines files (off for a bench's
+    // comparison run).
+    bool analytics = true;
     // How the simulated ad network's videos end (--ads); none: the stored setting "ads_mode", else ok.
     std::optional<Game::SimulatedAdsMode> adsMode;
     bool dev = false;                     // the developer panel (ReadingStageOptions::dev)
@@ -71,6 +81,8 @@ public:
     // Why the book did not open: a book or chapter the list lacks, or (for --book) a start-up that
     // had not reached the book when the run ended; "" when none.
     std::string Failure() const;
+    // The local notifications of this run (after sign-in); nullptr before.
+    Game::LocalNotificationHandler* Notifications() const;
 
     class Impl;
 

@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <type_traits>
 
+#include "app/device_id_helper.h"
 #include "app/game_manager.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
+#include "core/language_helper.h"
 #include "books/book_manager.h"
 #include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
@@ -118,8 +121,10 @@ void ReadingStage::InputBlocker::RaycastLock() {
 void ReadingStage::InputBlocker::RaycastUnlock() {
     if (_messages != nullptr) _messages->RaycastUnlock();
 }
-void ReadingStage::LoggingRateApp::Open() {
-    GameLogger::Log("quillon: no store page is offered at the end of a chapter here");
+bool ReadingStage::LoggingUrlOpener::Open(std::string_view url) {
+    if (!Platform::IsOpenableUrl(url)) return false;
+    GameLogger::Log("quillon: a script run opens no page; the game asked for " + std::string(url));
+    return true;
 }
 
 ReadingStage::ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings,
@@ -154,8 +159,11 @@ ReadingStage::~ReadingStage() {
     _developerPanel.reset();
     Platform::TearDownAllSingletons();
     if (_pauseSubscription != 0) _platform.Loop().Events().Unsubscribe(_pauseSubscription);
+    _wardrobe = nullptr;
     _shell.reset();
-    _wardrobe.reset();
+    _wardrobePopups.reset();
+    _wardrobeBook.reset();
+    WardrobeLayout::Unload(_wardrobeViews);
     _book.reset();
     for (Platform::ViewRef& view : _windows) {
         if (Platform::View* v = view.Get(); v != nullptr && v->Parent() != nullptr) v->Parent()->RemoveChild(v);
@@ -192,6 +200,11 @@ bool ReadingStage::Make(std::string* error) {
     for (const std::string& layout : _options.windows) {
         if (AddWindow(layout, error) == nullptr) return false;
     }
+    Platform::View* settingsView = AddWindow("settings_window", error);
+    Platform::View* languageView = settingsView != nullptr ? AddWindow("language_window", error) : nullptr;
+    if (languageView == nullptr) return false;
+    _settingsView = settingsView;
+    _languageView = languageView;
     if (!MakeRewards(error)) return false;
     Platform::View* developerPanel = _options.dev ? AddWindow("developer_panel", error) : nullptr;
     if (_options.dev && developerPanel == nullptr) return false;
@@ -202,8 +215,10 @@ bool ReadingStage::Make(std::string* error) {
     Platform::View* offerwall = loader != nullptr ? AddWindow("offerwall", error) : nullptr;
     Platform::View* video = offerwall != nullptr ? AddWindow("rewarded_video", error) : nullptr;
     Platform::View* messages = video != nullptr ? AddWindow("messages_window", error) : nullptr;
-    if (messages == nullptr) return false;
+    Platform::View* banner = messages != nullptr ? AddWindow("notification_banner", error) : nullptr;
+    if (banner == nullptr) return false;
     Platform::Scheduler& scheduler = _platform.GetScheduler();
+    _banner = std::make_unique<NotificationBanner>(*banner, scheduler);
     scene.Create<PreloaderWindow>("MainPreloader", *preloader, scheduler);
     scene.Create<WebRequestLoader>("WebRequestLoader", *loader, scheduler);
     _messages = scene.Create<MessagesWindow>("MessagesWindow", *messages, scheduler);
@@ -212,14 +227,9 @@ bool ReadingStage::Make(std::string* error) {
 
     BookManager& runner = BookManager::Instance();
     _book = std::make_unique<BookManagerReadingBook>(runner);
-    Platform::View* wardrobePanel = _views.screen->Find("wardrobe_step");
-    if (wardrobePanel == nullptr) {
-        *error = "ui/reading_screen.json: the view \"wardrobe_step\" is missing";
-        return false;
-    }
-    _wardrobe = std::make_unique<WardrobeStepStandIn>(*wardrobePanel, scheduler, *_book, *_counter, *_popups, _messages);
+    if (!MakeWardrobe(error)) return false;
     _shell = std::make_unique<ReadingShellStandIn>(
-        *_views.screen, _messages, _texts, *_wardrobe,
+        *_views.screen, _messages, _texts,
         [](std::string_view id) { return PlayerManager::Instance().GetPhotoStatus(id); }, _options.readAgain);
 
     DialogSystemServices services;
@@ -227,7 +237,7 @@ bool ReadingStage::Make(std::string* error) {
     services.library = &_library;
     services.player = &_library;
     services.shell = _options.shell != nullptr ? _options.shell : _shell.get();
-    services.wardrobe = _wardrobe.get();
+    services.wardrobe = _wardrobe;
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
     services.views.photoShop = &_library;
@@ -255,21 +265,15 @@ bool ReadingStage::Make(std::string* error) {
     runner.SetPlayerServices(nullptr, nullptr);
     runner.SetCurrencyWindow(_counter);
     runner.SetCurrencyPopups(_popups);
-    runner.SetRateAppController(&_rateApp);
+    if (_options.scripted) _urls = std::make_unique<LoggingUrlOpener>();
+    else _urls = std::make_unique<Platform::DesktopUrlOpener>();
+    _rateApp = std::make_unique<RateAppController>(_settings, *_urls, _options.rateApp);
+    runner.SetRateAppController(_rateApp.get());
     runner.SetLibraryWindow(_shell.get());
     InstallLibraryBookCatalog();
     if (developerPanel != nullptr) MakeDeveloperPanel(*developerPanel);
 
-    // The sound switch of the settings panel mutes the reading screen.
-    if (Platform::View* slot = _views.screen->Find("settings/box/sound_slot")) {
-        Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, "sound_toggle");
-        if (!result.Ok()) {
-            *error = result.error;
-            return false;
-        }
-        Platform::View* toggle = slot->AddChild(std::move(result.root));
-        scene.Create<ToggleExtended>("ToggleExtended", *toggle, _settings, *_dialog);
-    }
+    if (!MakeSettings(scheduler, error)) return false;
 
     _platform.Loop().Input().SetOnBack([] {
         // The back key during a video leaves it early: nothing is paid.
@@ -290,6 +294,78 @@ void ReadingStage::SubscribeToPlayerEvents() {
     if (_counter != nullptr) _counter->SubscribeToStoryEvents();
 }
 
+bool ReadingStage::MakeSettings(Platform::Scheduler& scheduler, std::string* error) {
+    Platform::Scene& scene = Platform::Scene::Current();
+    const UiTextLookup text = [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); };
+    const auto current = [] { return Core::LanguageHelper::CurrentLanguage(); };
+    LanguageWindowServices languages;
+    languages.availableLanguages = _options.availableLanguages;
+    languages.currentLanguage = current;
+    languages.loadLocalization = _options.loadLocalization;
+    languages.text = text;
+    _languageWindow = scene.Create<LanguageWindow>("LanguageWindow", *_languageView, scheduler, std::move(languages));
+    SettingsServices services;
+    services.player = [] { return static_cast<const Core::PlayerEntity*>(PlayerManager::Instance().Player()); };
+    services.deviceIdMd5 = [] { return DeviceIdHelper::GetDeviceIdMd5(); };
+    services.availableLanguages = _options.availableLanguages;
+    services.currentLanguage = current;
+    services.helpUrl = _options.helpUrl;
+    services.privacyUrl = _options.privacyUrl;
+    services.clipboard = &_clipboard;
+    services.urls = _urls.get();
+    services.account = _options.account;
+    services.text = text;
+    _settingsWindow = scene.Create<SettingsWindow>("SettingsWindow", *_settingsView, scheduler, std::move(services),
+                                                   _languageWindow);
+    if (_settingsWindow == nullptr || _languageWindow == nullptr) {
+        *error = "the settings windows could not be made";
+        return false;
+    }
+    _shell->SetOnSettings([this] { _settingsWindow->Show(); });
+    // The sound switch of the settings window mutes the reading screen.
+    if (Platform::View* slot = _settingsWindow->SoundSlot()) {
+        Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, "sound_toggle");
+        if (!result.Ok()) {
+            *error = result.error;
+            return false;
+        }
+        Platform::View* toggle = slot->AddChild(std::move(result.root));
+        scene.Create<ToggleExtended>("ToggleExtended", *toggle, _settings, *_dialog);
+    }
+    return true;
+}
+
+void ReadingStage::SetUILocalizations() {
+    for (BaseWindow* window : Platform::Scene::Current().FindObjectsOfType<BaseWindow>()) window->InitLocalizations();
+    if (_settingsWindow != nullptr) _settingsWindow->UpdateLanguage();
+}
+
+bool ReadingStage::MakeWardrobe(std::string* error) {
+    // In the reading screen's slot under the crystal counter, so that the counter shows over it.
+    Platform::View* slot = _views.screen->Find("wardrobe_slot");
+    auto loaded = WardrobeLayout::Load(_options.resources, slot != nullptr ? *slot : *_views.screen, error);
+    if (!loaded) return false;
+    _wardrobeViews = *loaded;
+    _wardrobeBook = std::make_unique<BookManagerWardrobeBook>(BookManager::Instance());
+    _wardrobePopups = std::make_unique<NotEnoughGemsWardrobePopups<std::remove_reference_t<decltype(*_popups)>>>(*_popups);
+    WardrobeServices services;
+    services.book = _wardrobeBook.get();
+    services.player = &_wardrobePlayer;
+    services.story = &_wardrobeStory;
+    services.texts = &_wardrobeTexts;
+    services.popups = _wardrobePopups.get();
+    services.analytics = &_wardrobeAnalytics;
+    services.currencyWindow = _counter;
+    services.inputBlocker = &_blocker;
+    _wardrobe = Platform::Scene::Current().Create<WardrobeUIController>("WardrobeUIController", _wardrobeViews,
+                                                                       _platform.GetScheduler(), services);
+    if (_wardrobe == nullptr) {
+        *error = "the wardrobe's controller could not be made";
+        return false;
+    }
+    return true;
+}
+
 void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
     Dev::DevelopmentServices services;
     services.messages = _messages;
@@ -302,7 +378,7 @@ void ReadingStage::MakeDeveloperPanel(Platform::View& view) {
         if (BookManager::Instance().BookIsActive()) BookManager::Instance().CompleteChapter();
         else GameLogger::LogWarning("quillon --dev: no chapter is being read");
     };
-    services.rateApp = &_rateApp;
+    services.rateApp = _rateApp.get();
     services.notEnoughGems = [this] { _popups->PopupNotEnoughGems(true); };
     services.notEnoughKeys = [this] { _popups->PopupNotEnoughKeys(true); };
     // The ad service's offerwall and a rewarded video for a placement (the simulated network's).
@@ -361,6 +437,13 @@ void ReadingStage::AddPollers() {
             http.WaitForActivity(20);
             http.Poll();
         }
+    }));
+    // The wardrobe button's label in the interface language (which a language switch changes).
+    _pollers.push_back(_platform.Loop().AddPoller([this] {
+        auto* label = _views.wardrobeButton != nullptr ? _views.wardrobeButton->FindAs<Platform::TextView>("label") : nullptr;
+        if (label == nullptr || !LibraryUILocalization::Instance().IsInitialized()) return;
+        std::string text = LibraryUILocalization::Instance().GetUiLocaledText("wardrobe_title").value_or(label->Text());
+        if (label->Text() != text) label->SetText(std::move(text));
     }));
     // The rewards button's label follows the interface texts (loaded with the start-up bundles).
     _pollers.push_back(_platform.Loop().AddPoller([this] {

@@ -1,10 +1,12 @@
 #pragma once
 // What both ways of reading (`quillon --chapter DIR` and `quillon --book ID`) put on screen and
 // bind: the reading screen bound to the book runner, the windows over it (main preloader,
-// request spinner, messages window), the stand-in panels of chapter_stand_ins.h, the sound switch
-// of the settings panel, the back key, and the frame's pollers (the shared HTTP client, the
-// crystal counter's place). Also the pieces of a launch both share: the game server served from
-// inside the program, the library texts the stand-ins show, and the rate-app prompt of a run.
+// request spinner, messages window), the wardrobe (in the reading screen's wardrobe_slot, under
+// the crystal counter), the stand-in panels of chapter_stand_ins.h, the settings and language
+// windows with the sound switch, the notification banner, the rate-the-app opener, the back key,
+// and the frame's pollers (the shared HTTP client, the crystal counter's place). Also the pieces of
+// a launch both share: the game server served from inside the program and the library texts the
+// stand-ins show.
 //
 // Built on the current scene after the launch made its game manager; torn down (singletons,
 // views, runner bindings) when destroyed.
@@ -23,7 +25,12 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/services/settings_store.h"
 #include "server/game_server.h"
-#include "tasks/i_rate_app_controller.h"
+#include "books/rate_app_controller.h"
+#include "platform/sdl/sdl_clipboard.h"
+#include "platform/services/url_opener.h"
+#include "ui/settings/language_window.h"
+#include "ui/settings/notification_banner.h"
+#include "ui/settings/settings_window.h"
 #include "ui/reading/dialog_system.h"
 #include "ui/reading/reading_screen_book.h"
 #include "ui/reading/reading_screen_layout.h"
@@ -31,6 +38,9 @@
 #include "ui/rewards/currency_bottom_window.h"
 #include "ui/rewards/currency_popups_window.h"
 #include "ui/rewards/reward_controller.h"
+#include "ui/wardrobe/wardrobe_analytics.h"
+#include "ui/wardrobe/wardrobe_book.h"
+#include "ui/wardrobe/wardrobe_ui_controller.h"
 #include "ui/windows/messages_window.h"
 
 namespace Quillon::App {
@@ -72,6 +82,15 @@ struct ReadingStageOptions {
     // Further layouts (resources/ui/<name>.json) put over the reading screen, in this order, under
     // the rewards windows, the main preloader, the request spinner and the messages window.
     std::vector<std::string> windows;
+    // What the settings and language windows reach beyond the stage (the launch's account, the
+    // offered languages and the language switch); the help and privacy pages and the store page
+    // with its days come from the build-time settings.
+    Game::ISettingsAccount* account = nullptr;
+    std::function<std::vector<std::string>()> availableLanguages;
+    std::function<void(const std::string& language)> loadLocalization;
+    std::string helpUrl;
+    std::string privacyUrl;
+    Game::RateAppController::Settings rateApp;
     // The simulated ad network the rewarded videos and the offerwall come from (the game server
     // with --ads-simulate; the embedded server always serves it), and how its videos end.
     std::string adsNetworkUrl;
@@ -113,8 +132,17 @@ public:
     Dev::DevelopmentBlockController* DeveloperPanel() const noexcept { return _developerPanel.get(); }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
     ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    Game::WardrobeUIController& Wardrobe() const noexcept { return *_wardrobe; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
     const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
+    Game::SettingsWindow* Settings() const noexcept { return _settingsWindow; }
+    Game::LanguageWindow* Languages() const noexcept { return _languageWindow; }
+    Game::NotificationBanner* Banner() const noexcept { return _banner.get(); }
+    Platform::IUrlOpener& Urls() const noexcept { return *_urls; }
+
+    // After a language switch: every window refills its fixed texts, and the settings window its
+    // language cell.
+    void SetUILocalizations();
     Game::CurrencyBottomWindow& Currency() const noexcept { return *_counter; }
     Game::CurrencyPopupsWindow& CurrencyPopups() const noexcept { return *_popups; }
     // The counter and the currency popups listen to the player's balances again (the start-up
@@ -125,6 +153,7 @@ public:
 private:
     ReadingStage(Platform::SdlPlatform& platform, Platform::ISettingsStore& settings, ReadingStageOptions options);
     bool Make(std::string* error);
+    bool MakeWardrobe(std::string* error);
     void MakeDeveloperPanel(Platform::View& view);
     void AddPollers();
     bool MakeRewards(std::string* error);
@@ -135,10 +164,11 @@ private:
         void RaycastUnlock() override;
         Game::MessagesWindow*& _messages;
     };
-    // A run opens no store page at the end of a chapter.
-    struct LoggingRateApp final : Game::IRateAppController {
-        void Open() override;
+    // A script run opens nothing on the desktop: the addresses are logged and recorded.
+    struct LoggingUrlOpener final : Platform::IUrlOpener {
+        bool Open(std::string_view url) override;
     };
+    bool MakeSettings(Platform::Scheduler& scheduler, std::string* error);
 
     Platform::SdlPlatform& _platform;
     Platform::ISettingsStore& _settings;
@@ -148,7 +178,14 @@ private:
     Game::BundlePhotoPictures _photoPictures;
     Game::MessagesWindow* _messages = nullptr;
     InputBlocker _blocker{_messages};
-    LoggingRateApp _rateApp;
+    std::unique_ptr<Platform::IUrlOpener> _urls;
+    Platform::SdlClipboard _clipboard;
+    std::unique_ptr<Game::RateAppController> _rateApp;
+    Platform::View* _settingsView = nullptr;
+    Platform::View* _languageView = nullptr;
+    Game::SettingsWindow* _settingsWindow = nullptr;
+    Game::LanguageWindow* _languageWindow = nullptr;
+    std::unique_ptr<Game::NotificationBanner> _banner;
     Game::ReadingScreenViews _views;
     std::vector<Platform::ViewRef> _windows;
     Game::DialogSystem* _dialog = nullptr;
@@ -160,7 +197,14 @@ private:
     std::string _countedUser;  // the player whose balances the counter shows
     Platform::ViewRef _rewardsLabel;
     Platform::SubscriptionId _pauseSubscription = 0;
-    std::unique_ptr<WardrobeStepStandIn> _wardrobe;
+    std::unique_ptr<Game::BookManagerWardrobeBook> _wardrobeBook;
+    Game::PlayerManagerWardrobePlayer _wardrobePlayer;
+    Game::DialogSystemWardrobeStory _wardrobeStory;
+    Game::InterfaceWardrobeTexts _wardrobeTexts;
+    std::unique_ptr<Game::IWardrobePopups> _wardrobePopups;
+    Game::WardrobeAnalytics _wardrobeAnalytics;
+    Game::WardrobeViews _wardrobeViews;
+    Game::WardrobeUIController* _wardrobe = nullptr;
     std::unique_ptr<ReadingShellStandIn> _shell;
     std::vector<Platform::PollerId> _pollers;
     std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;

@@ -32,6 +32,8 @@ struct QuillonOptions {
     std::string autoplayName = "Ada";        // --autoplay-name NAME
     bool verbose = false;                    // --verbose: print each script line as it runs
     std::uint64_t frames = 0;                // --frames N: stop the window after N frames (0: run until closed)
+    bool listNotifications = false;          // --notifications: list the data folder's notifications, then exit
+    std::optional<std::int32_t> notification;  // --notification ID: opened from that notification
     int windowWidth = 540;                   // --window WxH
     int windowHeight = 960;
 };

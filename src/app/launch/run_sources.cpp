@@ -101,6 +101,7 @@ std::optional<App::BookLaunchOptions> BookOptions(const App::QuillonOptions& opt
     launch.resources = resources.Root();
     launch.scripted = scripted;
     launch.logs = options.logs;
+    launch.openedNotification = options.notification;
     if (options.ads) launch.adsMode = Game::ParseSimulatedAdsMode(*options.ads);
     launch.dev = options.dev;
     if (options.cdn && !options.server) {

@@ -16,16 +16,8 @@ std::string UiFormat(std::string_view key, std::string_view argument) {
     return text;
 }
 
-void LocalizationUIController::Add(Platform::View& root, std::string_view path, std::string key) {
-    _entities.push_back(LocalizationUIEntity{std::move(key), Platform::ViewRef(root.Find(path))});
-}
-
-void LocalizationUIController::SetLocalizationTexts() {
-    for (const LocalizationUIEntity& entity : _entities) {
-        auto* label = entity.TextBox.GetAs<Platform::TextView>();
-        if (label == nullptr) continue;
-        label->SetText(UiTextOrKey(entity.LocalizationKey));
-    }
+UiTextLookup AccountUiTexts() {
+    return [](std::string_view key) -> std::optional<std::string> { return UiTextOrKey(key); };
 }
 
 bool PlayWindowState(Platform::View* view, std::string_view state) {

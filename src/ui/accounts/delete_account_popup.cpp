@@ -18,7 +18,7 @@ DeleteAccountPopup::DeleteAccountPopup(Platform::View& window, Platform::Schedul
             if (name == "OnHideAnimationEnd") OnHideAnimationEnd();
         });
     }
-    auto texts = std::make_unique<LocalizationUIController>();
+    auto texts = std::make_unique<LocalizationUIController>(AccountUiTexts());
     texts->Add(window, "view/title", "delete_account_title");
     texts->Add(window, "view/text", "delete_account_text");
     texts->Add(window, "view/buttons/accept/label", "delete_account_accept");

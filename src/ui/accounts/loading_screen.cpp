@@ -8,7 +8,7 @@
 namespace Quillon::Game {
 
 LoadingScreen::LoadingScreen(Platform::View& window, Platform::Scheduler& scheduler) : BaseWindow(window, scheduler) {
-    auto texts = std::make_unique<LocalizationUIController>();
+    auto texts = std::make_unique<LocalizationUIController>(AccountUiTexts());
     texts->Add(window, "art/title", "game_title");
     texts->Add(window, "art/tagline", "game_tagline");
     SetLocalizationUiController(std::move(texts));

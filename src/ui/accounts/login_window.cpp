@@ -31,7 +31,7 @@ LoginWindow::LoginWindow(Platform::View& window, Platform::Scheduler& scheduler)
             if (name == "OnHideAnimationEnd") OnHideAnimationEnd();
         });
     }
-    auto texts = std::make_unique<LocalizationUIController>();
+    auto texts = std::make_unique<LocalizationUIController>(AccountUiTexts());
     texts->Add(window, "title", "login_title");
     texts->Add(window, "subtitle", "login_subtitle");
     texts->Add(window, "start_view/guest/label", "login_play_as_guest");
@@ -89,7 +89,7 @@ LoginPopupMessage::LoginPopupMessage(Platform::View& window, Platform::Scheduler
             else if (name == "OnHideAnimationEnd") OnHideAnimationEnd();
         });
     }
-    auto texts = std::make_unique<LocalizationUIController>();
+    auto texts = std::make_unique<LocalizationUIController>(AccountUiTexts());
     texts->Add(window, "panel/title", "link_popup_title");
     texts->Add(window, "panel/text", "link_popup_text");
     texts->Add(window, "panel/facebook/label", "login_with_facebook");

@@ -58,7 +58,7 @@ private:
     std::shared_ptr<Platform::IUrlOpener> _opener;
     std::string _privacyUrl;
     std::string _termsUrl;
-    LocalizationUIController _texts;
+    LocalizationUIController _texts{AccountUiTexts()};
 };
 
 }  // namespace Quillon::Game

@@ -11,9 +11,10 @@
 //                                        photo_button_active, settings_button
 //   bottom_group                         wardrobe_button
 //   tap_on_screen                        the tap hint
+//   wardrobe_slot                        where the wardrobe's screen goes (under the counter)
 //   currency                             the crystal counter's place (crystal, count)
-//   wardrobe_step, settings, chapter_end panels the game shows over the reading screen until the
-//                                        wardrobe, settings and library screens have their own
+//   settings, chapter_end                panels the game shows over the reading screen until the
+//                                        settings and library screens have their own
 //                                        (quillon --chapter drives them)
 // Both control groups play "appear", "idle", "hide" and "hidden_idle" and start hidden.
 

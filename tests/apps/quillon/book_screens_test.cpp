@@ -85,10 +85,12 @@ TEST(BookScreensTest, TheFirstChapterOpensFromTheContentServerAndSwitchesToRussi
     EXPECT_LT(ChangedShare(at("04_tutorial_line"), at("07_russian_line"), 0, 200, 1080, 1000, 3), 0.05)
         << "the background stays";
 
-    // A second new guest sees the same pictures, byte for byte.
+    // A second new guest sees the same pictures, byte for byte (but for the settings, which show
+    // each guest's own player id).
     const fs::path again = scratch.Path() / "again";
     RunScript(script, server.Url(), again, scratch.Path() / "again.log");
     for (const std::string& name : ScreenshotNames(script)) {
+        if (name.find("settings") != std::string::npos) continue;
         EXPECT_EQ(Bytes(scratch.Path() / "shots" / (name + ".png")), Bytes(again / (name + ".png")))
             << name << " differs between runs";
     }

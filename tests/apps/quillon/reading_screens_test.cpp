@@ -95,7 +95,8 @@ TEST(ReadingScreensTest, TheDemosFirstChapterIsReadOnScreenToItsEnd) {
     EXPECT_GT(Brightness(end, 300, 700, 780, 900), 200);
     EXPECT_LT(Brightness(end, 0, 1400, 1080, 1900), 60);
 
-    // A second reader on the same server sees the same pictures, byte for byte.
+    // A second reader on the same server sees the same pictures, byte for byte (but for the
+    // settings, which show each reader's own player id).
     const fs::path again = scratch.Path() / "again";
     const ProgramRun second = RunProgram(QUILLON_PROGRAM,
                                   {"--script", kChapterScript.string(), "--server", server.Url(), "--screenshots",
@@ -103,6 +104,7 @@ TEST(ReadingScreensTest, TheDemosFirstChapterIsReadOnScreenToItsEnd) {
                                   scratch.Path() / "again.log");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     for (const std::string& name : names) {
+        if (name.find("settings") != std::string::npos) continue;
         EXPECT_EQ(Bytes(shots / (name + ".png")), Bytes(again / (name + ".png"))) << name << " differs between runs";
     }
 }

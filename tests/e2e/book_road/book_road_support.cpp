@@ -1,5 +1,7 @@
 #include "book_road_support.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +83,19 @@ std::optional<LoggedPosition> FirstLoggedPosition(const ClientRun& run) {
         return position;
     }
     return std::nullopt;
+}
+
+std::vector<LoggedPosition> LoggedPositions(const ClientRun& run) {
+    std::vector<LoggedPosition> starts;
+    ClientRun rest = run;
+    while (auto position = FirstLoggedPosition(rest)) {
+        starts.push_back(*position);
+        auto at = std::find_if(rest.lines.begin(), rest.lines.end(), [](const std::string& line) {
+            return line.find("RUN _savedDataForBook.LastPartId=") != std::string::npos;
+        });
+        rest.lines.erase(rest.lines.begin(), at + 1);
+    }
+    return starts;
 }
 
 std::vector<std::string> AutoplayLines(const ClientRun& run) {

@@ -67,6 +67,8 @@ struct LoggedPosition {
     int stepId = -1;
 };
 std::optional<LoggedPosition> FirstLoggedPosition(const ClientRun& run);
+// Every chapter start of a run, in order.
+std::vector<LoggedPosition> LoggedPositions(const ClientRun& run);
 
 // The "[autoplay] line: ..." lines of a run.
 std::vector<std::string> AutoplayLines(const ClientRun& run);

@@ -108,9 +108,15 @@ TEST(BookRoadTest, ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace) {
                           << "wait 0.4\n"
                           << "tap reading_screen/top_group/settings_button\n"
                           << "wait 0.4\n"
-                          << "tap reading_screen/settings/box/language_switch/buttons/ru\n"
+                          << "tap settings_window/panel/box/language_cell\n"
+                          << "wait 0.4\n"
+                          << "tap language_window/panel/box/cells/cell_ru\n"
+                          << "tap language_window/panel/box/apply\n"
                           << "wait 4\n"
-                          << "expect-hidden reading_screen/settings\n"
+                          << "expect-hidden language_window/panel\n"
+                          << "tap settings_window/panel/box/apply\n"
+                          << "wait 0.6\n"
+                          << "expect-hidden settings_window/panel\n"
                           << "expect-text " << text << " " << ScriptWord(russian) << "\n";
     ASSERT_TRUE(server.Start());
     const ClientRun switched = RunClient(kProgram,
@@ -122,15 +128,7 @@ TEST(BookRoadTest, ALanguageSwitchMidChapterRebuildsItInRussianAtTheSamePlace) {
     EXPECT_FALSE(switched.FirstLineWith("switching the interface language to ru").empty()) << switched.Text();
 
     // The chapter started twice, at the same part: once in English, once rebuilt in Russian.
-    std::vector<LoggedPosition> starts;
-    ClientRun rest = switched;
-    while (auto position = FirstLoggedPosition(rest)) {
-        starts.push_back(*position);
-        auto at = std::find_if(rest.lines.begin(), rest.lines.end(), [](const std::string& line) {
-            return line.find("RUN _savedDataForBook.LastPartId=") != std::string::npos;
-        });
-        rest.lines.erase(rest.lines.begin(), at + 1);
-    }
+    const std::vector<LoggedPosition> starts = LoggedPositions(switched);
     ASSERT_EQ(starts.size(), 2u) << switched.Text();
     EXPECT_EQ(starts[0].partId, save->partId);
     EXPECT_EQ(starts[0].stepId, save->stepId);
