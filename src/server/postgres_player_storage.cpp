@@ -250,7 +250,11 @@ public:
     }
 
     bool DeleteAccount(const std::string& userId) override {
-        // The children go with the account (ON DELETE CASCADE).
+        // The agreement accepted on the account's devices goes with it (it is keyed by device, not
+        // by account); the other children go with the account (ON DELETE CASCADE).
+        _c.Run("DELETE FROM consents WHERE device_id IN (SELECT device_id FROM devices WHERE user_id = $1 "
+               "UNION SELECT device_id FROM account_devices WHERE user_id = $1)",
+               {userId});
         return _c.Run("DELETE FROM accounts WHERE user_id = $1", {userId}).Affected() > 0;
     }
 

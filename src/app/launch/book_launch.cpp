@@ -590,7 +590,6 @@ private:
 
     void SwitchLanguage(const std::string& language) {
         GameLogger::Log("[Quillon] switching the interface language to " + language);
-        if (SettingsWindow* settings = _stage->Settings()) settings->Hide();
         _manager->LoadLocalization(language);
     }
 
