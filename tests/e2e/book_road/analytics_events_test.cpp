@@ -68,6 +68,9 @@ const std::map<std::string, EventSchema>& ExpectedEvents() {
         t["task_info"] = {task, task};
         t["save_extended"] = {save, save};
         t["ingame_purchases"] = {purchase, purchase};
+        // The start-up's sign-in (a new guest from the login window).
+        t["authorization"] = {{{"social_type", Kind::Text}, {"screen", Kind::Text}},
+                              {{"social_type", Kind::Text}, {"screen", Kind::Text}}};
         std::vector<Parameter> accrualGame = {{"amount", Kind::Integer}, {"accrual_type", Kind::Text}};
         std::vector<Parameter> accrualApp = {{"amount", Kind::Integer}, {"accrual_type", Kind::Text}, {"value", Kind::Integer}};
         accrualGame.insert(accrualGame.end(), accrualTail.begin(), accrualTail.end());
