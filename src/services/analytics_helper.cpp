@@ -119,23 +119,6 @@ void AnalyticsHelper::AuthorizationComplete(std::string_view socialType, std::st
     SendCustomEvent("authorization", &parameters, &parameters);
 }
 
-void AnalyticsHelper::AccrualCrystals(std::int64_t amount, std::string_view accrualType, std::string_view currentBook,
-                                      std::string_view language) {
-    if (!IsEnabled) return;
-    AnalyticsParameters app;
-    app.Add("amount", amount);
-    app.Add("accrual_type", std::string(accrualType));
-    app.Add("value", amount);
-    AnalyticsParameters game;
-    game.Add("amount", amount);
-    game.Add("accrual_type", std::string(accrualType));
-    for (AnalyticsParameters* parameters : {&game, &app}) {
-        parameters->Add("current_book", std::string(currentBook));
-        parameters->Add("language", std::string(language));
-    }
-    SendCustomEvent("accrual_crystals", &game, &app);
-}
-
 void AnalyticsHelper::SetInstallApp(std::string_view installerPackage) {
     if (!IsEnabled) return;
     const auto game = State().gameAnalytics;

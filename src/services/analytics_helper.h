@@ -119,15 +119,11 @@ public:
 
     // The sign-in events (reported by start-up and the account flows):
     //   AuthorizationComplete    "authorization"     "social_type", "screen" (member names)
-    //   AccrualCrystals          "accrual_crystals"  "amount", "accrual_type", then (game and app)
-    //                            "current_book", "language"; the app event also carries "value"
     //   SetInstallApp            the game-analytics user property "install_app" (an event of
     //                            that name with the installer's package name)
     //   SendAbStarterBookCohort  "ab_cohort" "cohort", game-analytics only, once per
     //                            installation (the stored setting "ab_starterbook")
     static void AuthorizationComplete(std::string_view socialType, std::string_view screen);
-    static void AccrualCrystals(std::int64_t amount, std::string_view accrualType, std::string_view currentBook,
-                                std::string_view language);
     static void SetInstallApp(std::string_view installerPackage);
     static void SendAbStarterBookCohort(std::string_view cohort, Platform::ISettingsStore& settings);
 

@@ -11,6 +11,7 @@
 #include "core/language_helper.h"
 #include "network/game_server_data_provider.h"
 #include "platform/services/settings_store.h"
+#include "player/player_analytics.h"
 #include "player/player_manager.h"
 #include "services/analytics_helper.h"
 #include "startup/callback_guard.h"
@@ -150,9 +151,8 @@ void GameManagerFlows::LinkSucceeded(SocialType type, const std::string& id, Aut
     const int amount = record->AddSocialReward;
     _c.rewardPopup->Show(UiTextOrKey("login_reward_title"), UiTextOrKey("login_reward_desc"), amount,
                          Guard(_alive, [this, type, id, amount, callback] {
-                             const Core::PlayerEntity* player = _c.player->Player();
-                             AnalyticsHelper::AccrualCrystals(amount, "AddSocial", player ? player->LastBookId : "",
-                                                              Core::LanguageHelper::CurrentLanguage());
+                             PlayerAnalytics([this] { return _c.player->Player(); })
+                                 .AccrualCrystals(amount, CurrencyAccrualType::AddSocial);
                              DataUpdate(type, id, callback);
                          }));
 }

@@ -18,6 +18,7 @@
 #include "core/language_helper.h"
 #include "network/game_server_data_provider.h"
 #include "platform/scheduler.h"
+#include "player/player_analytics.h"
 #include "player/player_manager.h"
 #include "services/analytics_helper.h"
 #include "services/game_analytics_service.h"
@@ -412,8 +413,8 @@ void LoadingController::UserInitialization(const Core::JsonNode& node, const Use
         AnalyticsHelper::AuthorizationComplete(ToString(_c.player->LastSocialType()),
                                                ToString(AuthorizationScreenType::startup_login));
         if (record != nullptr)
-            AnalyticsHelper::AccrualCrystals(record->Crystals, "Registration", record->LastBookId,
-                                             Core::LanguageHelper::CurrentLanguage());
+            PlayerAnalytics([record] { return record; })
+                .AccrualCrystals(record->Crystals, CurrencyAccrualType::Registration);
     }
     auto next = Guard(_alive, [this] { LoadExtraAssets(); });
     if (_c.loginWindow != nullptr) _c.loginWindow->Hide(next);

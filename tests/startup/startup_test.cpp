@@ -9,6 +9,7 @@
 #include "startup_world.h"
 
 #include "core/json.h"
+#include "services/analytics_file_services.h"
 #include "startup/game_manager_flows.h"
 
 namespace Quillon::Game::Testing {
@@ -84,7 +85,11 @@ TEST_F(StartupTest, FirstLaunchAcceptsTheAgreementAndSignsInAsAGuestFromTheLogin
     // The remote values came from the content server's remote_config.json.
     EXPECT_EQ(RemoteConfigReader::GetRemoteConfigInt("ask_idfa_reminder_days"), 3);
     EXPECT_EQ(client->game->Manager().StarterBook(), "default");
-    // The analytics of a first launch land in the data folder.
+    // The analytics of a first launch land in the data folder's file sink (written in the
+    // background: flushed here before reading).
+    const auto sink = std::dynamic_pointer_cast<FileGameAnalyticsService>(AnalyticsHelper::GameAnalytics());
+    ASSERT_NE(sink, nullptr) << "the game-analytics service is not the data folder's file";
+    sink->Flush();
     std::ifstream analytics(Data("device") / "game_analytics.jsonl");
     const std::string events((std::istreambuf_iterator<char>(analytics)), {});
     EXPECT_NE(events.find("\"authorization\""), std::string::npos) << events;

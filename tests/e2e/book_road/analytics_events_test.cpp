@@ -28,6 +28,9 @@ enum class Kind { Text, Integer, Number };
 struct Parameter {
     const char* name;
     Kind kind;
+    // A place parameter is sent only when the player's save holds the book; the optional ones
+    // come last, all of them or none.
+    bool optional = false;
 };
 
 // The events the game reports and the parameters of each, in their order, for each service:
@@ -56,8 +59,8 @@ const std::map<std::string, EventSchema>& ExpectedEvents() {
         {"language", Kind::Text},         {"current_chapter", Kind::Text},  {"current_part", Kind::Text}};
     static const std::vector<Parameter> accrualTail = {{"current_book", Kind::Text},
                                                        {"language", Kind::Text},
-                                                       {"current_chapter", Kind::Text},
-                                                       {"current_part", Kind::Text}};
+                                                       {"current_chapter", Kind::Text, true},
+                                                       {"current_part", Kind::Text, true}};
     static const std::map<std::string, EventSchema> table = [&] {
         std::map<std::string, EventSchema> t;
         t["assetsStartDownloading"] = {{{"book_id", Kind::Text}, {"chapter_id", Kind::Text}},
@@ -87,6 +90,10 @@ const std::map<std::string, EventSchema>& ExpectedEvents() {
                                                   {"language", Kind::Text},         {"old_customize_id", Kind::Text},
                                                   {"new_customize_id", Kind::Text}, {"customize_type", Kind::Text}};
         t["change_customize"] = {customize, customize};
+        // A new installation's starter-book cohort, game-analytics only.
+        t["ab_cohort"] = {{{"cohort", Kind::Text}}, {}, false};
+        // The installer's package, a game-analytics user property.
+        t["install_app"] = {{{"install_app", Kind::Text}}, {}, false};
         t["notification_click"] = {{}, {}};
         t["free_gems_click"] = {{}, {}};
         return t;
@@ -120,8 +127,11 @@ void ExpectSchema(const Line& line, const std::vector<Parameter>& expected, cons
         return;
     }
     const auto members = line.parameters.Members();
-    ASSERT_EQ(members.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto required = static_cast<std::size_t>(
+        std::count_if(expected.begin(), expected.end(), [](const Parameter& p) { return !p.optional; }));
+    ASSERT_TRUE(members.size() == required || members.size() == expected.size())
+        << members.size() << " parameters, expected " << required << " or " << expected.size();
+    for (std::size_t i = 0; i < members.size(); ++i) {
         EXPECT_EQ(members[i].first, expected[i].name) << "parameter " << i;
         const Core::JsonNode& value = members[i].second;
         switch (expected[i].kind) {
@@ -136,9 +146,12 @@ void ExpectSchema(const Line& line, const std::vector<Parameter>& expected, cons
     if (line.parameters.HasKey("language")) {
         EXPECT_EQ(line.parameters["language"].AsString(), "en");
     }
+    // A new player's registration crystals come before any book is opened.
+    const bool registration =
+        line.parameters.HasKey("accrual_type") && line.parameters["accrual_type"].AsString() == "Registration";
     for (const char* book : {"book_id", "current_book"}) {
         if (line.parameters.HasKey(book)) {
-            EXPECT_EQ(line.parameters[book].AsString(), "demo");
+            EXPECT_EQ(line.parameters[book].AsString(), registration ? "" : "demo");
         }
     }
 }
