@@ -1,7 +1,7 @@
 // The settings window over a real game server: a guest whose account the server has linked to a
-// Google identity sees the linked mark with the e-mail, the sign-in reward gone and the account
-// deletion offered; deleting the account there starts the game over as a new guest at the
-// beginning of the book.
+// Google identity sees, on the next launch, the linked mark with the e-mail, the sign-in reward
+// gone and the account deletion offered; deleting the account there asks the agreement again and
+// starts the game over as a new guest at the beginning of the book.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,15 @@ TEST(SettingsAccountTest, ALinkedAccountShowsItsMarkAndDeletingItStartsOver) {
                           data.string(), "--logs"},
                          scratch.Path() / (name + ".log"));
     };
-    // A new guest opens the book.
-    const ClientRun first = run("first", "wait 8\n");
+    const std::string consent = "messages_window/user_consent_message/user_consent_message/inner/";
+    const std::string agreeAsGuest = "wait 3.3\n"
+                                     "expect-shown " + consent + "\n"
+                                     "tap " + consent + "panel/consent_box\n"
+                                     "tap " + consent + "panel/send\n"
+                                     "wait 1.0\n"
+                                     "tap login_window/start_view/guest\n";
+    // A first launch: the agreement, then a new guest opens the book.
+    const ClientRun first = run("first", agreeAsGuest + "wait 8\n");
     ASSERT_EQ(first.exitCode, 0) << first.Text();
     const std::string deviceId = LoggedField(first, "device_id");
     const std::string userId = LoggedField(first, "user_id");
@@ -65,6 +72,7 @@ TEST(SettingsAccountTest, ALinkedAccountShowsItsMarkAndDeletingItStartsOver) {
     ASSERT_EQ(linked->code, 200) << linked->body;
 
     const std::string box = "settings_window/panel/box/";
+    // The next launch signs the same player in silently.
     const ClientRun second = run("second", "wait 8\n"
                                            "tap reading_screen/top_group/settings_button\n"
                                            "wait 0.5\n"
@@ -75,11 +83,12 @@ TEST(SettingsAccountTest, ALinkedAccountShowsItsMarkAndDeletingItStartsOver) {
                                            "expect-hidden " + box + "social_reward\n"
                                            "expect-shown " + box + "delete_account\n"
                                            "tap " + box + "delete_account\n"
-                                           "wait 0.5\n"
-                                           "expect-text messages_window/info_message/inner/panel/title \"Delete the account?\"\n"
-                                           "tap messages_window/info_message/inner/panel/button\n"
-                                           "wait 10\n"
+                                           "wait 0.6\n"
                                            "expect-hidden settings_window/panel\n"
+                                           "expect-text delete_account_popup/view/title \"Delete your account?\"\n"
+                                           "tap delete_account_popup/view/buttons/accept\n"
+                                           "wait 0.2\n" + agreeAsGuest +
+                                           "wait 8\n"
                                            "tap reading_screen/top_click_panel\n"
                                            "wait 0.4\n"
                                            "tap reading_screen/top_group/settings_button\n"
@@ -89,7 +98,9 @@ TEST(SettingsAccountTest, ALinkedAccountShowsItsMarkAndDeletingItStartsOver) {
                                            "expect-hidden " + box + "delete_account\n");
     ExpectNoCrashIn(second, "the deletion");
     ASSERT_EQ(second.exitCode, 0) << second.Text();
-    EXPECT_FALSE(second.FirstLineWith("the account was deleted; starting over").empty()) << second.Text();
+    EXPECT_FALSE(first.FirstLineWith("(a new player)").empty()) << first.Text();
+    EXPECT_FALSE(second.FirstLineWith("(a returning player)").empty()) << second.Text();
+    EXPECT_FALSE(second.FirstLineWith("DeleteAccount: Success").empty()) << second.Text();
     EXPECT_FALSE(second.FirstLineWith("(a new player)").empty()) << "signed in again as a new guest";
     // The book started over at its beginning for the new player.
     const std::vector<LoggedPosition> starts = LoggedPositions(second);
