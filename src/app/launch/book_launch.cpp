@@ -216,7 +216,7 @@ public:
     }
 
     bool Build(std::string* error) {
-        if (!OpenServers(error) || !OpenDataFolder(error)) return false;
+        if (!OpenDataFolder(error) || !OpenServers(error)) return false;
 
         PlatformServices::SetSettings(_settings);
         _http = std::make_shared<Platform::HttpClient>();
@@ -349,7 +349,9 @@ private:
 
     bool OpenServers(std::string* error) {
         if (!_options.server) {
-            _server = EmbeddedServer::Start(_options.content, _options.resources, _options.logs, error);
+            // The game's own server keeps its players beside the game's data.
+            _server = EmbeddedServer::Start(_options.content, _options.resources, _options.logs, error,
+                                            _dataFolder / "embedded-server");
             if (!_server) return false;
             _serverUrl = _server->BaseUrl();
             GameLogger::Log("[Quillon] serving " + _options.content.string() + " at " + _serverUrl);

@@ -48,7 +48,7 @@ using namespace Game;
 // ---------------------------------------------------------------- the server inside the program
 
 std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const fs::path& content, const fs::path& resources, bool logs,
-                                                      std::string* error) {
+                                                      std::string* error, const fs::path& playersFolder) {
     std::unique_ptr<EmbeddedServer> server(new EmbeddedServer());
     std::random_device device;
     server->_temp =
@@ -72,7 +72,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const fs::path& content, c
     Server::GameServerOptions options;
     options.Host = "127.0.0.1";
     options.Port = 0;
-    options.DataDir = (server->_temp / "data").string();
+    options.DataDir = (playersFolder.empty() ? server->_temp / "data" : playersFolder).string();
     options.ContentDir = pack.output.string();
     options.Threads = 4;
     // Its own ad network too, so that the rewarded videos and the offerwall work without a server.

@@ -46,12 +46,15 @@
 namespace Quillon::App {
 
 // The content folder packed into a temporary folder and served on 127.0.0.1 (any free port) by
-// the game server library, which is also the content server of the packed bundles; a fresh
-// database every run. Stopped and removed with this object.
+// the game server library, which is also the content server of the packed bundles. Its players
+// are kept in `playersFolder` when one is given (the game's data folder keeps its own server's
+// players, so the next launch is a returning player), else in a fresh database every run.
+// Stopped with this object, and its temporary folder removed.
 class EmbeddedServer {
 public:
     static std::unique_ptr<EmbeddedServer> Start(const std::filesystem::path& content,
-                                                 const std::filesystem::path& resources, bool logs, std::string* error);
+                                                 const std::filesystem::path& resources, bool logs, std::string* error,
+                                                 const std::filesystem::path& playersFolder = {});
     ~EmbeddedServer();
     EmbeddedServer(const EmbeddedServer&) = delete;
     EmbeddedServer& operator=(const EmbeddedServer&) = delete;
