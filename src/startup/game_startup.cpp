@@ -42,29 +42,6 @@ namespace Quillon::Game {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The one-time link reward shown in the message box, until the rewards screens bring their popup.
-class MessageRewardPopup final : public ILinkRewardPopup {
-public:
-    explicit MessageRewardPopup(MessagesWindow& messages) : _messages(messages) {}
-    void Show(const std::string& title, const std::string& text, int amount, std::function<void()> collect) override {
-        MessagesWindow* messages = &_messages;
-        messages->InfoMessage_Setup(title, fmt::format("{}\n\n<b>+{}</b>", text, amount), UiTextOrKey("ok_text"),
-                                    [messages, collect = std::move(collect)] {
-                                        messages->InfoMessage_Close();
-                                        if (collect) collect();
-                                    },
-                                    E_UiMessageType::Info, nullptr);
-        messages->InfoMessage_Open();
-    }
-
-private:
-    MessagesWindow& _messages;
-};
-
-}  // namespace
-
 std::unique_ptr<GameStartup> GameStartup::Create(GameStartupOptions options, std::string* error) {
     std::unique_ptr<GameStartup> startup(new GameStartup());
     std::string why;
@@ -227,10 +204,6 @@ bool GameStartup::Build(GameStartupOptions options, std::string* error) {
 
     // ---- the account flows and the pause handling
     ILinkRewardPopup* reward = _options.rewardPopup;
-    if (reward == nullptr) {
-        _ownRewardPopup = std::make_unique<MessageRewardPopup>(*_messages);
-        reward = _ownRewardPopup.get();
-    }
     GameManagerFlowsContext flows;
     flows.gameManager = _manager;
     flows.server = &GameServerDataProvider::Instance();

@@ -80,7 +80,7 @@ struct GameStartupOptions {
     IStoreOpener* store = nullptr;
     IAdsStarter* ads = nullptr;
     INotificationsStarter* notifications = nullptr;
-    ILinkRewardPopup* rewardPopup = nullptr;  // nullptr: the messages window's info message
+    ILinkRewardPopup* rewardPopup = nullptr;  // nullptr: a first link goes on without its reward popup
     std::function<void()> silentUpdateCurrency;
     std::function<void()> languageChanged;
     // Windows the caller's screen already has.
@@ -123,7 +123,6 @@ private:
     std::unique_ptr<SocialSdkManager> _socialSdk;
     std::unique_ptr<RemoteConfigManager> _remoteConfig;
     std::unique_ptr<GameAnalyticsService> _gameAnalytics;
-    std::unique_ptr<ILinkRewardPopup> _ownRewardPopup;
     std::shared_ptr<GameManagerFlows> _flows;
     GameManager* _manager = nullptr;
     LoadingController* _controller = nullptr;

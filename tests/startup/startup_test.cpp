@@ -151,9 +151,11 @@ TEST_F(StartupTest, LinkingGrantsTheRewardOnceAndTheIdentityReachesTheSamePlayer
 
         bool linked = false;
         client->game->Manager().AddSocial(SocialType::facebook, AuthorizationScreenType::settings, [&] { linked = true; });
-        ASSERT_TRUE(client->Pump([&] { return client->MessageOpen(); })) << "no reward popup";
+        ASSERT_TRUE(client->Pump([&] { return client->linkReward.IsOpen(); })) << "no reward popup";
+        EXPECT_EQ(client->linkReward.amount, reward);
+        EXPECT_EQ(client->linkReward.title, "Account linked");
         EXPECT_FALSE(linked);
-        client->PressMessageButton();
+        client->linkReward.Collect();
         ASSERT_TRUE(client->Pump([&] { return linked; }));
         crystalsAfterLink = PlayerManager::Instance().Player()->Crystals;
         EXPECT_EQ(crystalsAfterLink, before + reward);
@@ -164,7 +166,7 @@ TEST_F(StartupTest, LinkingGrantsTheRewardOnceAndTheIdentityReachesTheSamePlayer
         bool second = false;
         client->game->Manager().AddSocial(SocialType::google, AuthorizationScreenType::settings, [&] { second = true; });
         ASSERT_TRUE(client->Pump([&] { return second; }));
-        EXPECT_FALSE(client->MessageOpen());
+        EXPECT_EQ(client->linkReward.shown, 1);
         EXPECT_EQ(PlayerManager::Instance().Player()->Crystals, crystalsAfterLink);
     }
     // Another data folder (another device) signing in with that identity from the login window.
@@ -190,8 +192,8 @@ TEST_F(StartupTest, ATakenIdentityOffersTheOtherAccountAndSwitchingSignsInAsIt) 
         owner = first->UserId();
         bool linked = false;
         first->game->Manager().AddSocial(SocialType::apple, AuthorizationScreenType::login_popup, [&] { linked = true; });
-        ASSERT_TRUE(first->Pump([&] { return first->MessageOpen(); }));
-        first->PressMessageButton();
+        ASSERT_TRUE(first->Pump([&] { return first->linkReward.IsOpen(); }));
+        first->linkReward.Collect();
         ASSERT_TRUE(first->Pump([&] { return linked; }));
     }
     auto second = Launch("second", {.identities = {"apple:ap-5:bo@example.com"}});

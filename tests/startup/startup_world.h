@@ -141,6 +141,29 @@ public:
     int inits = 0;
 };
 
+// Stands for the rewards' popup: holds what it was asked to show until the test collects it.
+class RecordingLinkReward final : public ILinkRewardPopup {
+public:
+    void Show(const std::string& shownTitle, const std::string&, int shownAmount, std::function<void()> collect) override {
+        title = shownTitle;
+        amount = shownAmount;
+        _collect = std::move(collect);
+        ++shown;
+    }
+    bool IsOpen() const { return static_cast<bool>(_collect); }
+    void Collect() {
+        auto collect = std::move(_collect);
+        _collect = nullptr;
+        if (collect) collect();
+    }
+    std::string title;
+    int amount = 0;
+    int shown = 0;
+
+private:
+    std::function<void()> _collect;
+};
+
 // ---------------------------------------------------------------- one run of the game
 
 struct ClientOptions {
@@ -196,6 +219,7 @@ public:
         }
         startup.store = &store;
         startup.ads = &ads;
+        startup.rewardPopup = &linkReward;
         game = GameStartup::Create(std::move(startup), &error);
         if (!game) throw std::runtime_error("the start-up cannot be built: " + error);
     }
@@ -295,6 +319,7 @@ public:
     std::shared_ptr<Platform::HttpClient> http;
     RecordingStore store;
     RecordingAds ads;
+    RecordingLinkReward linkReward;
     std::unique_ptr<GameStartup> game;
     int frames = 0;
     bool loginEverShown = false;

@@ -484,6 +484,8 @@ private:
         startup.store = this;
         startup.ads = &_ads;
         startup.notifications = this;
+        _linkReward = std::make_unique<LinkRewardPopup>(_stage->CurrencyPopups());
+        startup.rewardPopup = _linkReward.get();
         startup.languageChanged = [this] {
             LibraryManager::Instance().InitLocalization();
             // The library's windows and texts, then every other open window of the stage.
@@ -665,6 +667,7 @@ private:
     std::unique_ptr<LibraryRewardsWindow> _rewardsWindow;
     std::unique_ptr<LibraryCurrencyCounters> _counters;
     std::unique_ptr<LibraryRewardPopup> _rewardPopup;
+    std::unique_ptr<LinkRewardPopup> _linkReward;
     std::unique_ptr<LibraryRewardPopup> _techPopup;
     LibraryRewardedAds _rewardedAds;
     LibraryReadingServices _photoShop;

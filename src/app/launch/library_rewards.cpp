@@ -27,6 +27,15 @@ void LibraryRewardPopup::Close() {
     else _popups.RewardPopupClose();
 }
 
+void LinkRewardPopup::Show(const std::string& title, const std::string& text, int amount,
+                           std::function<void()> collect) {
+    Game::CurrencyPopupsWindow* popups = &_popups;
+    popups->RewardPopupOpen(title, text, amount, true, [popups, collect = std::move(collect)] {
+        popups->RewardPopupClose();
+        if (collect) collect();
+    });
+}
+
 void LibraryRewardedAds::ShowRewardedVideo(std::string_view placement, std::function<void(bool wasRewarded)> onEnd) {
     const auto parsed = Game::ParseAdsPlacementName(placement);
     if (!parsed) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "services/ads/ads_manager.h"
+#include "startup/startup_interfaces.h"
 #include "ui/library/gui_controller.h"
 #include "ui/library/library_services.h"
 #include "ui/rewards/currency_bottom_window.h"
@@ -51,6 +52,17 @@ public:
 private:
     Game::CurrencyPopupsWindow& _popups;
     bool _compensation;
+};
+
+// The one-time reward of a first linked account: the rewards' reward popup with its icon;
+// collecting closes it, then the link goes on.
+class LinkRewardPopup final : public Game::ILinkRewardPopup {
+public:
+    explicit LinkRewardPopup(Game::CurrencyPopupsWindow& popups) : _popups(popups) {}
+    void Show(const std::string& title, const std::string& text, int amount, std::function<void()> collect) override;
+
+private:
+    Game::CurrencyPopupsWindow& _popups;
 };
 
 // A video for a placement through AdsManager; "another_gems" rewards the chapter the player

@@ -62,6 +62,10 @@ SettingsWindow::SettingsWindow(Platform::View& window, Platform::Scheduler& sche
         row->mailText = Platform::ViewRef(views.Require<Platform::TextView>(base + "/mail"));
         row->linkGO = Platform::ViewRef(views.Require<Platform::View>(base + "/link"));
         row->linkedGO = Platform::ViewRef(views.Require<Platform::View>(base + "/linked"));
+        if (Platform::View* label = views.Require<Platform::View>(base + "/name")) {
+            row->nameText = Platform::ViewRef(label);
+            row->namePlace = label->Position();
+        }
     }
     for (const char* name : {"google", "facebook", "apple", "line_3", "help", "terms", "delete_account", "idfa"}) {
         if (Platform::View* view = views.Require<Platform::View>(at(name))) _belowReward.emplace_back(view, view->Position());
@@ -133,6 +137,9 @@ void SettingsWindow::Fill() {
 
 void SettingsWindow::FillSocial(SocialRow& row, const std::string& id, const std::string& email) {
     SetText(row.mailText, email);
+    // A network's name sits above its e-mail, or in the middle of the row without one.
+    if (Platform::View* name = row.nameText.Get())
+        name->SetPosition(Platform::Vec2{row.namePlace.x, email.empty() ? 0.0f : row.namePlace.y});
     SetShown(row.linkGO, id.empty());
     SetShown(row.linkedGO, !id.empty());
 }

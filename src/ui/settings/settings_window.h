@@ -95,6 +95,8 @@ public:
 
 private:
     struct SocialRow {
+        Platform::ViewRef nameText;
+        Platform::Vec2 namePlace;  // as the layout places it, above the e-mail
         Platform::ViewRef mailText;
         Platform::ViewRef linkGO;
         Platform::ViewRef linkedGO;
