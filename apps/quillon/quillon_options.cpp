@@ -21,7 +21,7 @@ ParsedOptions ParseQuillonOptions(int argc, char** argv) {
         "first launch, the current book's library panel after it. The game server and content server are those of\n"
         "the settings file installed with the resources (resources/game_configuration.json), or --server/--cdn;\n"
         "without --server the program packs the content folder beside the resources and serves it itself on\n"
-        "127.0.0.1.\n"
+        "127.0.0.1, keeping that server's players in the data folder (a later launch is the same player).\n"
         "\n"
         "Reading a chapter: --chapter DIR plays one chapter from its source files, from its first part, on the reading\n"
         "screen. DIR is a chapter folder of a content source folder, CONTENT/books/<book>/<chapter> (for example\n"
