@@ -29,6 +29,21 @@ inline std::string DataFile(const std::string& name) {
     return *text;
 }
 
+// The player record's side of a book's progress: each local save is kept (and counted) and read
+// back; no save to the server is ever waiting.
+class LocalBookRecord : public IBookProgress {
+public:
+    bool IsProgressSavingActive() const override { return false; }
+    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override {
+        ++localSaves;
+        record = std::make_shared<Core::StorySaveDataEntity>(data);
+    }
+    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return record; }
+
+    int localSaves = 0;
+    Core::StorySaveDataPtr record;
+};
+
 // The library's end screen: the books whose chapter was completed.
 struct EndScreen final : ILibraryWindow {
     void CompleteChapter(std::string_view bookId) override { completed.emplace_back(bookId); }

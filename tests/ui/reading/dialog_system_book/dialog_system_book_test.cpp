@@ -17,7 +17,7 @@ namespace {
 
 // The player manager and its book progress, answering at once: 40 crystals, everything of the
 // wardrobe owned, options sold when the balance covers them.
-class FakePlayer final : public IPlayerManager, public IBookProgress {
+class FakePlayer final : public IPlayerManager, public LocalBookRecord {
 public:
     bool OptionIsAvailable(std::string_view id) const override { return owned.count(std::string(id)) > 0; }
     bool OutfitIsAvailable(std::string_view) const override { return true; }
@@ -37,12 +37,6 @@ public:
         events.push_back("Save(" + data->LastPartId + "," + std::to_string(data->LastStepId) + ")");
         if (onSuccess) onSuccess();
     }
-    bool IsProgressSavingActive() const override { return false; }
-    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override {
-        ++localSaves;
-        record = std::make_shared<Core::StorySaveDataEntity>(data);
-    }
-    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return record; }
     void CompleteChapter(std::string_view bookId, Action onSuccess, Action) override {
         events.push_back("CompleteChapter(" + std::string(bookId) + ")");
         if (onSuccess) onSuccess();
@@ -55,8 +49,6 @@ public:
     std::int32_t crystals = 40;
     std::set<std::string> owned;
     std::vector<std::string> events;
-    int localSaves = 0;
-    Core::StorySaveDataPtr record;
 };
 
 // A parted wardrobe step applied as the wardrobe applies a free item: the shown id is put on,

@@ -21,7 +21,7 @@ namespace {
 // The player manager, its book progress and the wardrobe's sales, answering at once like a game
 // server: the player owns the default look and has 40 crystals; a sale records the item and the
 // crystal counter takes the price off.
-class FakePlayer final : public IPlayerManager, public IBookProgress, public IWardrobePlayer {
+class FakePlayer final : public IPlayerManager, public LocalBookRecord, public IWardrobePlayer {
 public:
     bool OptionIsAvailable(std::string_view) const override { return false; }
     bool OutfitIsAvailable(std::string_view id) const override { return outfits.count(std::string(id)) > 0; }
@@ -37,12 +37,6 @@ public:
     void SaveBookProgress(std::string_view, const Core::StorySaveDataPtr&, Action onSuccess, Action) override {
         if (onSuccess) onSuccess();
     }
-    bool IsProgressSavingActive() const override { return false; }
-    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override {
-        ++localSaves;
-        record = std::make_shared<Core::StorySaveDataEntity>(data);
-    }
-    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return record; }
     void CompleteChapter(std::string_view, Action onSuccess, Action) override {
         completed = true;
         if (onSuccess) onSuccess();
@@ -55,9 +49,7 @@ public:
     std::set<std::string> outfits{"demo_outfit_travel"};
     std::set<std::string> heads{"demo_head_bob"};
     std::vector<std::string> sales;
-    int localSaves = 0;
     bool completed = false;
-    Core::StorySaveDataPtr record;
 
 private:
     void Sell(const char* kind, std::string_view id, std::set<std::string>& owned, const UnlockHandler& handler) {
