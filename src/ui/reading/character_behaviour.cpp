@@ -173,8 +173,7 @@ void CharacterBehaviour::SetEmotion(EmotionType emotionType, bool isNeedChange) 
     }
     _nextEmotionSprite = face->Image;
     if (_IsNeedChange) {
-        const Platform::View* root = _root.Get();
-        if (root != nullptr && root->IsShownInHierarchy()) {
+        if (IsShown(_root)) {
             StartCrossFade();
         } else {
             WaitUntilVisible();
@@ -187,14 +186,9 @@ void CharacterBehaviour::SetEmotion(EmotionType emotionType, bool isNeedChange) 
 }
 
 void CharacterBehaviour::WaitUntilVisible() {
-    _visibleWait = _scheduler->WaitUntil(
-        [this] {
-            const Platform::View* root = _root.Get();
-            return root != nullptr && root->IsShownInHierarchy();
-        },
-        [this] {
-            if (_IsNeedChange) StartCrossFade();
-        });
+    _visibleWait = WaitUntilShown(*_scheduler, _root, [this] {
+        if (_IsNeedChange) StartCrossFade();
+    });
 }
 
 void CharacterBehaviour::StartCrossFade() {

@@ -43,8 +43,7 @@ void EmotionUIBehaviour::Set(EmotionType emotionType, bool isNeedChange) {
     _nextEmotion = emotionType;
     _nextPicture = PictureOf(emotionType);
     if (_IsNeedChange) {
-        const Platform::View* root = _root.Get();
-        if (root != nullptr && root->IsShownInHierarchy()) {
+        if (IsShown(_root)) {
             StartCrossFade();
         } else {
             WaitUntilVisible();
@@ -57,14 +56,9 @@ void EmotionUIBehaviour::Set(EmotionType emotionType, bool isNeedChange) {
 }
 
 void EmotionUIBehaviour::WaitUntilVisible() {
-    _visibleWait = _scheduler->WaitUntil(
-        [this] {
-            const Platform::View* root = _root.Get();
-            return root != nullptr && root->IsShownInHierarchy();
-        },
-        [this] {
-            if (_IsNeedChange) StartCrossFade();
-        });
+    _visibleWait = WaitUntilShown(*_scheduler, _root, [this] {
+        if (_IsNeedChange) StartCrossFade();
+    });
 }
 
 void EmotionUIBehaviour::StartCrossFade() {

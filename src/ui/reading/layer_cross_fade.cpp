@@ -64,4 +64,14 @@ void LayerCrossFade::Start(ImageView* top, ImageView* back, const Platform::View
     _routine = _scheduler->EveryFixedTick(std::move(step));
 }
 
+bool IsShown(const Platform::ViewRef& view) noexcept {
+    const Platform::View* shown = view.Get();
+    return shown != nullptr && shown->IsShownInHierarchy();
+}
+
+Platform::RoutineHandle WaitUntilShown(Platform::Scheduler& scheduler, const Platform::ViewRef& view,
+                                       std::function<void()> action) {
+    return scheduler.WaitUntil([&view] { return IsShown(view); }, std::move(action));
+}
+
 }  // namespace Quillon::Game
