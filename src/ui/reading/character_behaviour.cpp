@@ -173,11 +173,7 @@ void CharacterBehaviour::SetEmotion(EmotionType emotionType, bool isNeedChange) 
     }
     _nextEmotionSprite = face->Image;
     if (_IsNeedChange) {
-        if (IsShown(_root)) {
-            StartCrossFade();
-        } else {
-            WaitUntilVisible();
-        }
+        CrossFadeWhenShown();
         return;
     }
     ShowFace(_nextEmotionSprite);
@@ -185,8 +181,8 @@ void CharacterBehaviour::SetEmotion(EmotionType emotionType, bool isNeedChange) 
     _currentEmotionSprite = _nextEmotionSprite.Path;
 }
 
-void CharacterBehaviour::WaitUntilVisible() {
-    _visibleWait = WaitUntilShown(*_scheduler, _root, [this] {
+void CharacterBehaviour::CrossFadeWhenShown() {
+    WhenShown(*_scheduler, _root, _visibleWait, [this] {
         if (_IsNeedChange) StartCrossFade();
     });
 }

@@ -43,11 +43,7 @@ void EmotionUIBehaviour::Set(EmotionType emotionType, bool isNeedChange) {
     _nextEmotion = emotionType;
     _nextPicture = PictureOf(emotionType);
     if (_IsNeedChange) {
-        if (IsShown(_root)) {
-            StartCrossFade();
-        } else {
-            WaitUntilVisible();
-        }
+        CrossFadeWhenShown();
         return;
     }
     ShowOnBothLayers(TopEmotion(), BottomEmotion(), _nextPicture);
@@ -55,8 +51,8 @@ void EmotionUIBehaviour::Set(EmotionType emotionType, bool isNeedChange) {
     _currentPicture = _nextPicture;
 }
 
-void EmotionUIBehaviour::WaitUntilVisible() {
-    _visibleWait = WaitUntilShown(*_scheduler, _root, [this] {
+void EmotionUIBehaviour::CrossFadeWhenShown() {
+    WhenShown(*_scheduler, _root, _visibleWait, [this] {
         if (_IsNeedChange) StartCrossFade();
     });
 }
