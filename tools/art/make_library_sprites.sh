@@ -17,13 +17,10 @@ resources/sprites/tags of this checkout; with OUT_DIR into OUT_DIR/library and O
 Needs imagemagick.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 1 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 base="${1:-$root/resources/sprites}"
 lib="$base/library"
 tags="$base/tags"
-art_needs_convert
 mkdir -p "$lib" "$tags"
 
 gold="#F4BE4F"

@@ -19,11 +19,8 @@ ImageMagick's convert into resources/sprites/reading of this checkout, or into O
 Needs imagemagick.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 1 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/reading}"
-art_needs_convert
 mkdir -p "$out/emotions"
 
 # An open arc of an ellipse as short lines with round ends: arc CX CY RX RY FROM TO (degrees,

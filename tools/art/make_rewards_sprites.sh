@@ -18,11 +18,8 @@ Draws the rewards windows' pictures (PNG) with ImageMagick's convert into
 resources/sprites/rewards of this checkout, or into OUT_DIR. Needs imagemagick.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 1 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/rewards}"
-art_needs_convert
 mkdir -p "$out"
 
 violet="#6B4F9E"

@@ -16,11 +16,8 @@ Draws the settings, language window and notification banner pictures into resour
 and resources/localization of this checkout. Needs imagemagick and fonts-dejavu-core.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 0 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 0 "$@"
 font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-art_needs_convert
 art_needs_font "$font"
 sprites="$root/resources/sprites/settings"
 languages="$root/resources/localization"

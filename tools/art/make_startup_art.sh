@@ -19,13 +19,10 @@ with ImageMagick's convert into resources/sprites/startup of this checkout, or i
 Needs imagemagick and fonts-dejavu-core.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 1 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/startup}"
 font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 serif="/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
-art_needs_convert
 art_needs_font "$font"
 [ -f "$serif" ] || serif="$font"
 mkdir -p "$out"

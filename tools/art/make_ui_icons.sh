@@ -20,12 +20,9 @@ the icons go into OUT_DIR and the showcase pictures into OUT_DIR/showcase instea
 Needs imagemagick and fonts-dejavu-core.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 1 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/message_icons}"
 font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-art_needs_convert
 art_needs_font "$font"
 mkdir -p "$out"
 

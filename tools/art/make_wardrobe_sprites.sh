@@ -17,11 +17,8 @@ icon_outfit; PNG with transparency) with ImageMagick's convert into
 resources/sprites/wardrobe of this checkout, or into OUT_DIR. Needs imagemagick.
 TXT
 }
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-source "$root/tools/art/art_script.sh"
-art_arguments 1 "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/wardrobe}"
-art_needs_convert
 mkdir -p "$out"
 
 # stage: an elliptic pool of warm light, fading out at its rim.
