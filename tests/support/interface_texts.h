@@ -10,7 +10,6 @@
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "core/language_helper.h"
-#include "core/object_loader.h"
 #include "platform/services/memory_settings_store.h"
 #include "platform/singleton_registry.h"
 #include "support/offscreen_screen.h"
@@ -20,8 +19,7 @@ namespace Quillon::Testing {
 inline void UseInterfaceTexts(const std::string& language, std::shared_ptr<Core::IAssetProvider> downloaded) {
     Game::PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
     Core::LanguageHelper::SetCurrentLanguage(language);
-    Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(SourceResources().string()));
-    Core::ObjectLoader::SetDownloadedAssets(std::move(downloaded));
+    ServeAssets(SourceResources(), std::move(downloaded));
     Game::LibraryUILocalization::Instance().Initialize();
 }
 
@@ -29,8 +27,7 @@ inline void UseInterfaceTexts(const std::string& language, std::shared_ptr<Core:
 inline void ForgetInterfaceTexts() {
     Platform::TearDownAllSingletons();
     Game::PlatformServices::Reset();
-    Core::ObjectLoader::SetDownloadedAssets(nullptr);
-    Core::ObjectLoader::SetBuiltInResources(nullptr);
+    ForgetAssets();
     Core::LanguageHelper::Reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/object_loader.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
 
@@ -11,6 +12,16 @@ namespace fs = std::filesystem;
 
 fs::path SourceResources() { return fs::path(QUILLON_SOURCE_DIR) / "resources"; }
 fs::path SourceContent() { return fs::path(QUILLON_SOURCE_DIR) / "content"; }
+
+void ServeAssets(const fs::path& resources, std::shared_ptr<Core::IAssetProvider> downloaded) {
+    Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(resources.string()));
+    Core::ObjectLoader::SetDownloadedAssets(std::move(downloaded));
+}
+
+void ForgetAssets() {
+    Core::ObjectLoader::SetDownloadedAssets(nullptr);
+    Core::ObjectLoader::SetBuiltInResources(nullptr);
+}
 
 std::string ShapeName(const ScreenShape& shape) {
     return shape.language + "_" + std::to_string(shape.width) + "x" + std::to_string(shape.height);

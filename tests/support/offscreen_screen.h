@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/assets.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace Quillon::Testing {
@@ -22,6 +23,11 @@ namespace Quillon::Testing {
 // The source tree's built-in resources (layouts, sprites, fonts) and its content folder.
 std::filesystem::path SourceResources();
 std::filesystem::path SourceContent();
+
+// The object loader serving `downloaded` as the downloaded assets and the folder `resources` as the
+// built-in resources; ForgetAssets() leaves it serving nothing.
+void ServeAssets(const std::filesystem::path& resources, std::shared_ptr<Core::IAssetProvider> downloaded);
+void ForgetAssets();
 
 // A screen looked at in one language on a canvas of one size.
 struct ScreenShape {

@@ -35,9 +35,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(platform.Start(Testing::ResourcesDir(), &error)) << error;
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Testing::ContentAssets>());
-        Core::ObjectLoader::SetBuiltInResources(
-            std::make_shared<Core::FolderAssetProvider>(Testing::ResourcesDir().string()));
+        Quillon::Testing::ServeAssets(Testing::ResourcesDir(), std::make_shared<Testing::ContentAssets>());
 
         ReadingViewServices services;
         services.heroLook = &look;
@@ -58,8 +56,7 @@ protected:
     }
 
     void TearDown() override {
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
+        Quillon::Testing::ForgetAssets();
     }
 
     static std::shared_ptr<const CharacterPreset> Preset(const char* path) {

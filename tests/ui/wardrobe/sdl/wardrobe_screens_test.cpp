@@ -104,9 +104,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(platform.Start(Testing::ResourcesDir(), &error)) << error;
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Testing::ContentAssets>());
-        Core::ObjectLoader::SetBuiltInResources(
-            std::make_shared<Core::FolderAssetProvider>(Testing::ResourcesDir().string()));
+        Quillon::Testing::ServeAssets(Testing::ResourcesDir(), std::make_shared<Testing::ContentAssets>());
 
         const std::string language = GetParam();
         texts.table = ReadJson(Testing::ContentDir() / "localization" / ("ui_localization_" + language + ".json"));
@@ -145,8 +143,7 @@ protected:
 
     void TearDown() override {
         Platform::TearDownAllSingletons();
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
+        Quillon::Testing::ForgetAssets();
     }
 
     void Run(double seconds) { platform.Run(seconds); }
