@@ -59,8 +59,6 @@ public:
     bool Start(const std::filesystem::path& resources, std::string* error, int width = 1080, int height = 1920);
 
     Platform::SdlPlatform* operator->() const { return _platform.get(); }
-    Platform::SdlPlatform& operator*() const { return *_platform; }
-    explicit operator bool() const { return _platform != nullptr; }
 
     // The layout `name` of the resources folder loaded under the root; a failure to load it fails
     // the test and leaves an empty view in its place.
