@@ -17,18 +17,11 @@ resources/sprites/tags of this checkout; with OUT_DIR into OUT_DIR/library and O
 Needs imagemagick.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 1 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 base="${1:-$root/resources/sprites}"
 lib="$base/library"
 tags="$base/tags"
-command -v convert >/dev/null || { echo "make_library_sprites: convert not found (install imagemagick)" >&2; exit 1; }
 mkdir -p "$lib" "$tags"
-source "$root/tools/art/png_save.sh"
 
 gold="#F4BE4F"
 gold_dark="#C98A1F"

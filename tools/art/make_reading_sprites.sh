@@ -19,14 +19,8 @@ ImageMagick's convert into resources/sprites/reading of this checkout, or into O
 Needs imagemagick.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 1 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/reading}"
-command -v convert >/dev/null || { echo "make_reading_sprites: convert not found (install imagemagick)" >&2; exit 1; }
 mkdir -p "$out/emotions"
 
 # An open arc of an ellipse as short lines with round ends: arc CX CY RX RY FROM TO (degrees,
@@ -42,9 +36,6 @@ arc() {
     }
   }'
 }
-
-# save TARGET CONVERT_ARGS...: a PNG whose bytes depend only on the drawing.
-source "$root/tools/art/png_save.sh"
 
 # ---- panels and buttons (white, so that layouts tint them)
 save "$out/message_panel.png" -size 96x96 xc:none \

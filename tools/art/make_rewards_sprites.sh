@@ -18,16 +18,9 @@ Draws the rewards windows' pictures (PNG) with ImageMagick's convert into
 resources/sprites/rewards of this checkout, or into OUT_DIR. Needs imagemagick.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 1 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/rewards}"
-command -v convert >/dev/null || { echo "make_rewards_sprites: convert not found (install imagemagick)" >&2; exit 1; }
 mkdir -p "$out"
-source "$root/tools/art/png_save.sh"
 
 violet="#6B4F9E"
 violet_dark="#4A3572"

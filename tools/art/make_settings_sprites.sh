@@ -16,16 +16,9 @@ Draws the settings, language window and notification banner pictures into resour
 and resources/localization of this checkout. Needs imagemagick and fonts-dejavu-core.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 0 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 0 "$@"
 font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-command -v convert >/dev/null || { echo "make_settings_sprites: convert not found (install imagemagick)" >&2; exit 1; }
-[ -f "$font" ] || { echo "make_settings_sprites: $font not found (install fonts-dejavu-core)" >&2; exit 1; }
-source "$root/tools/art/png_save.sh"
+art_needs_font "$font"
 sprites="$root/resources/sprites/settings"
 languages="$root/resources/localization"
 mkdir -p "$sprites" "$languages"

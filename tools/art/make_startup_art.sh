@@ -19,20 +19,13 @@ with ImageMagick's convert into resources/sprites/startup of this checkout, or i
 Needs imagemagick and fonts-dejavu-core.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 1 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/startup}"
 font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 serif="/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
-command -v convert >/dev/null || { echo "make_startup_art: convert not found (install imagemagick)" >&2; exit 1; }
-[ -f "$font" ] || { echo "make_startup_art: $font not found (install fonts-dejavu-core)" >&2; exit 1; }
+art_needs_font "$font"
 [ -f "$serif" ] || serif="$font"
 mkdir -p "$out"
-source "$root/tools/art/png_save.sh"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

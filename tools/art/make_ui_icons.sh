@@ -20,20 +20,12 @@ the icons go into OUT_DIR and the showcase pictures into OUT_DIR/showcase instea
 Needs imagemagick and fonts-dejavu-core.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 1 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/message_icons}"
 font="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-command -v convert >/dev/null || { echo "make_ui_icons: convert not found (install imagemagick)" >&2; exit 1; }
-[ -f "$font" ] || { echo "make_ui_icons: $font not found (install fonts-dejavu-core)" >&2; exit 1; }
+art_needs_font "$font"
 mkdir -p "$out"
 
-# save TARGET CONVERT_ARGS...: a PNG whose bytes depend only on the drawing.
-source "$root/tools/art/png_save.sh"
 
 red="#D64B3C"
 red_dark="#A8352A"

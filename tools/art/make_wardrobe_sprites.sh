@@ -17,16 +17,9 @@ icon_outfit; PNG with transparency) with ImageMagick's convert into
 resources/sprites/wardrobe of this checkout, or into OUT_DIR. Needs imagemagick.
 TXT
 }
-case "${1:-}" in
-  -h|--help) usage; exit 0;;
-esac
-if [ $# -gt 1 ]; then usage >&2; exit 2; fi
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/art_script.sh" 1 "$@"
 out="${1:-$root/resources/sprites/wardrobe}"
-command -v convert >/dev/null || { echo "make_wardrobe_sprites: convert not found (install imagemagick)" >&2; exit 1; }
 mkdir -p "$out"
-source "$root/tools/art/png_save.sh"
 
 # stage: an elliptic pool of warm light, fading out at its rim.
 save "$out/stage.png" -size 760x150 xc:none \

@@ -173,12 +173,7 @@ void CharacterBehaviour::SetEmotion(EmotionType emotionType, bool isNeedChange) 
     }
     _nextEmotionSprite = face->Image;
     if (_IsNeedChange) {
-        const Platform::View* root = _root.Get();
-        if (root != nullptr && root->IsShownInHierarchy()) {
-            StartCrossFade();
-        } else {
-            WaitUntilVisible();
-        }
+        CrossFadeWhenShown();
         return;
     }
     ShowFace(_nextEmotionSprite);
@@ -186,15 +181,10 @@ void CharacterBehaviour::SetEmotion(EmotionType emotionType, bool isNeedChange) 
     _currentEmotionSprite = _nextEmotionSprite.Path;
 }
 
-void CharacterBehaviour::WaitUntilVisible() {
-    _visibleWait = _scheduler->WaitUntil(
-        [this] {
-            const Platform::View* root = _root.Get();
-            return root != nullptr && root->IsShownInHierarchy();
-        },
-        [this] {
-            if (_IsNeedChange) StartCrossFade();
-        });
+void CharacterBehaviour::CrossFadeWhenShown() {
+    WhenShown(*_scheduler, _root, _visibleWait, [this] {
+        if (_IsNeedChange) StartCrossFade();
+    });
 }
 
 void CharacterBehaviour::StartCrossFade() {

@@ -77,7 +77,8 @@ private:
     std::string LoadedKey(const PresetPicture& picture, const Platform::ImageView& layer);
     void ShowFace(const PresetPicture& face);
     void StartCrossFade();
-    void WaitUntilVisible();
+    // The cross-fade at once when the figure is shown, else once it is (if still wanted then).
+    void CrossFadeWhenShown();
 
     Platform::ViewRef _root;
     Platform::ViewRef _body;

@@ -43,12 +43,7 @@ void EmotionUIBehaviour::Set(EmotionType emotionType, bool isNeedChange) {
     _nextEmotion = emotionType;
     _nextPicture = PictureOf(emotionType);
     if (_IsNeedChange) {
-        const Platform::View* root = _root.Get();
-        if (root != nullptr && root->IsShownInHierarchy()) {
-            StartCrossFade();
-        } else {
-            WaitUntilVisible();
-        }
+        CrossFadeWhenShown();
         return;
     }
     ShowOnBothLayers(TopEmotion(), BottomEmotion(), _nextPicture);
@@ -56,15 +51,10 @@ void EmotionUIBehaviour::Set(EmotionType emotionType, bool isNeedChange) {
     _currentPicture = _nextPicture;
 }
 
-void EmotionUIBehaviour::WaitUntilVisible() {
-    _visibleWait = _scheduler->WaitUntil(
-        [this] {
-            const Platform::View* root = _root.Get();
-            return root != nullptr && root->IsShownInHierarchy();
-        },
-        [this] {
-            if (_IsNeedChange) StartCrossFade();
-        });
+void EmotionUIBehaviour::CrossFadeWhenShown() {
+    WhenShown(*_scheduler, _root, _visibleWait, [this] {
+        if (_IsNeedChange) StartCrossFade();
+    });
 }
 
 void EmotionUIBehaviour::StartCrossFade() {

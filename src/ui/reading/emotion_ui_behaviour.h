@@ -49,7 +49,8 @@ public:
 
 private:
     void StartCrossFade();
-    void WaitUntilVisible();
+    // The cross-fade at once when the icon is shown, else once it is (if still wanted then).
+    void CrossFadeWhenShown();
 
     // The icons, one per emotion.
     std::string _neutral = "sprites/reading/emotions/neutral";

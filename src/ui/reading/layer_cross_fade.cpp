@@ -64,4 +64,22 @@ void LayerCrossFade::Start(ImageView* top, ImageView* back, const Platform::View
     _routine = _scheduler->EveryFixedTick(std::move(step));
 }
 
+namespace {
+
+bool IsShown(const Platform::ViewRef& view) noexcept {
+    const Platform::View* shown = view.Get();
+    return shown != nullptr && shown->IsShownInHierarchy();
+}
+
+}  // namespace
+
+void WhenShown(Platform::Scheduler& scheduler, const Platform::ViewRef& view, Platform::RoutineHandle& wait,
+               std::function<void()> action) {
+    if (IsShown(view)) {
+        action();
+    } else {
+        wait = scheduler.WaitUntil([&view] { return IsShown(view); }, std::move(action));
+    }
+}
+
 }  // namespace Quillon::Game

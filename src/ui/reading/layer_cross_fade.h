@@ -52,4 +52,10 @@ private:
 // Both layers show `picture` at full opacity (the state outside a fade, after a direct change).
 void ShowOnBothLayers(Platform::ImageView* top, Platform::ImageView* back, const std::string& picture);
 
+// Runs `action` at once when the view is there and shown in the hierarchy, otherwise on the first
+// frame it is, waiting in `wait` (a fade asked for a hidden figure or icon waits for it to be
+// shown; stopping `wait` gives up). `view` is read on every frame, so it must outlive the wait.
+void WhenShown(Platform::Scheduler& scheduler, const Platform::ViewRef& view, Platform::RoutineHandle& wait,
+               std::function<void()> action);
+
 }  // namespace Quillon::Game

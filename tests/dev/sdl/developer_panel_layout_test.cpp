@@ -11,10 +11,10 @@
 #include "core/language_helper.h"
 #include "core/object_loader.h"
 #include "platform/button_view.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/singleton_registry.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
+#include "support/offscreen_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +48,9 @@ class DeveloperPanelLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(DeveloperPanelLayoutTest, EverythingIsOnScreenApartAndFitsItsLabel) {
     const LayoutCase& c = GetParam();
-    Platform::SdlPlatformOptions options;
-    options.offscreen = true;
-    options.audio = false;
-    options.canvasWidth = c.width;
-    options.canvasHeight = c.height;
-    options.resources = Platform::ResourceLocator::Find(fs::path(QUILLON_SOURCE_DIR) / "resources");
+    Testing::OffscreenHost platform;
     std::string error;
-    auto platform = Platform::SdlPlatform::Create(options, &error);
-    ASSERT_NE(platform, nullptr) << error;
+    ASSERT_TRUE(platform.Start(Testing::SourceResources(), &error, c.width, c.height)) << error;
 
     // The interface texts of the case's language, from the content folder.
     Core::ObjectLoader::SetBuiltInResources(
@@ -64,7 +58,7 @@ TEST_P(DeveloperPanelLayoutTest, EverythingIsOnScreenApartAndFitsItsLabel) {
     Core::LanguageHelper::SetCurrentLanguage(c.language);
     Game::LibraryUILocalization::Instance().Initialize();
 
-    auto layout = Platform::LoadScreen(options.resources.Root(), "developer_panel");
+    auto layout = Platform::LoadScreen(Testing::SourceResources(), "developer_panel");
     ASSERT_TRUE(layout.Ok()) << layout.error;
     Platform::View& root = *platform->Tree().Root().AddChild(std::move(layout.root));
 
@@ -128,8 +122,7 @@ TEST_P(DeveloperPanelLayoutTest, EverythingIsOnScreenApartAndFitsItsLabel) {
     }
     if (const char* folder = std::getenv("QUILLON_SCREENSHOTS")) {
         fs::create_directories(folder);
-        EXPECT_TRUE(platform->SavePng((fs::path(folder) / (std::string("developer_layout_") + c.name + ".png")).string(), &error))
-            << error;
+        EXPECT_TRUE(platform.Save(fs::path(folder) / (std::string("developer_layout_") + c.name + ".png"), &error)) << error;
     }
     Platform::TearDownAllSingletons();
     Core::ObjectLoader::SetBuiltInResources(nullptr);

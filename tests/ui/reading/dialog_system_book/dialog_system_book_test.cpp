@@ -5,33 +5,19 @@
 // it taps the screen whenever a line is typed out and the buttons of prompts, choices, items and
 // photos; the wardrobe step is applied the way the wardrobe applies one.
 
-#include "ui/reading/dialog_system_test_support.h"
+#include "ui/reading/book_run_test_support.h"
 
 #include <deque>
 
-#include "app/platform_services.h"
-#include "books/book_manager.h"
-#include "books/currency_counter.h"
-#include "books/currency_popups.h"
 #include "books/library_manager.h"
-#include "books/prepared_chapter.h"
 #include "platform/input_field_view.h"
-#include "platform/services/memory_settings_store.h"
-#include "tasks/i_rate_app_controller.h"
-#include "ui/reading/reading_screen_book.h"
 
 namespace Quillon::Game::DialogTesting {
 namespace {
 
-std::string DataFile(const std::string& name) {
-    auto text = ReadFile(std::filesystem::path(QUILLON_TEST_DATA_DIR) / name);
-    if (!text) throw std::runtime_error("missing test data " + name);
-    return *text;
-}
-
 // The player manager and its book progress, answering at once: 40 crystals, everything of the
 // wardrobe owned, options sold when the balance covers them.
-class FakePlayer final : public IPlayerManager, public IBookProgress {
+class FakePlayer final : public IPlayerManager, public LocalBookRecord {
 public:
     bool OptionIsAvailable(std::string_view id) const override { return owned.count(std::string(id)) > 0; }
     bool OutfitIsAvailable(std::string_view) const override { return true; }
@@ -51,12 +37,6 @@ public:
         events.push_back("Save(" + data->LastPartId + "," + std::to_string(data->LastStepId) + ")");
         if (onSuccess) onSuccess();
     }
-    bool IsProgressSavingActive() const override { return false; }
-    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override {
-        ++localSaves;
-        record = std::make_shared<Core::StorySaveDataEntity>(data);
-    }
-    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return record; }
     void CompleteChapter(std::string_view bookId, Action onSuccess, Action) override {
         events.push_back("CompleteChapter(" + std::string(bookId) + ")");
         if (onSuccess) onSuccess();
@@ -69,24 +49,6 @@ public:
     std::int32_t crystals = 40;
     std::set<std::string> owned;
     std::vector<std::string> events;
-    int localSaves = 0;
-    Core::StorySaveDataPtr record;
-};
-
-struct EndScreen final : ILibraryWindow {
-    void CompleteChapter(std::string_view bookId) override { completed.emplace_back(bookId); }
-    void HideBookInfo() override {}
-    std::vector<std::string> completed;
-};
-
-struct NoSpinner final : IRequestSpinner {
-    void Show() override {}
-    void Hide() override {}
-};
-
-struct NoRateApp final : IRateAppController {
-    void Open() override { ++opened; }
-    int opened = 0;
 };
 
 // A parted wardrobe step applied as the wardrobe applies a free item: the shown id is put on,
@@ -107,90 +69,17 @@ public:
     std::vector<std::string> offered;
 };
 
-class DialogSystemBookTest : public ::testing::Test {
+class DialogSystemBookTest : public BookRunTest<FakePlayer> {
 protected:
-    DialogSystemBookTest() : world(1080, 1920, Resources()) {}
-
-    void SetUp() override {
-        Core::GameLogger::EnabledLogs = true;
-        Core::GameLogger::SetSink([this](Core::LogLevel level, std::string_view line) {
-            if (level == Core::LogLevel::Error) errors.emplace_back(line);
-        });
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoContentAssets>());
-        Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(Resources().string()));
-        PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
-
-        std::string error;
-        auto loaded = ReadingScreenLayout::Load(Resources(), world.Tree().Root(), &error);
-        ASSERT_TRUE(loaded.has_value()) << error;
-        views = *loaded;
-
-        BookManager& runner = BookManager::Instance();
-        bookSide = std::make_unique<BookManagerReadingBook>(runner);
-        counter = std::make_unique<CurrencyCounter>(world.GetScheduler(), [this](std::int32_t delta, CurrencyAccrualType) {
-            player.crystals += delta;
-        });
-        popups = std::make_unique<CurrencyPopups>(world.GetScheduler(), [this] { return player.crystals; },
-                                                  [] { return 0; });
-        DialogSystemServices services;
-        services.book = bookSide.get();
-        services.library = &library;
-        services.player = &photos;
-        services.shell = &shell;
+    void BeforeDialog(DialogSystemServices& services) override {
         services.wardrobe = &wardrobe;
-        services.views.heroLook = bookSide.get();
-        services.views.optionPrices = bookSide.get();
         services.views.photoShop = &photos;
-        services.views.currencyWindow = counter.get();
-        services.views.currencyPopups = popups.get();
-        services.nowSeconds = [this] { return world.GetScheduler().Time().count() / 1'000'000; };
-        dialog = Platform::Scene::Current().Create<DialogSystem>("DialogSystem", views, world.GetScheduler(),
-                                                                   &world.Sound(), std::move(services));
-        ASSERT_NE(dialog, nullptr);
-        BindReadingScreen(*dialog, runner);
-        runner.SetScheduler(&world.GetScheduler());
-        runner.SetPlayerServices(&player, &player);
-        runner.SetCurrencyWindow(counter.get());
-        runner.SetCurrencyPopups(popups.get());
-        runner.SetRateAppController(&rateApp);
-        runner.SetLibraryWindow(&end);
-        runner.SetRequestSpinner(&spinner);
-        world.Frame(0.0);
-    }
-
-    void TearDown() override {
-        Platform::TearDownAllSingletons();
-        PlatformServices::Reset();
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::GameLogger::SetSink({});
-        Core::GameLogger::EnabledLogs = false;
-    }
-
-    PreparedChapter Chapter() {
-        std::string error;
-        auto chapter = MakePreparedChapter("demo", "chapter_1", DataFile("chapter_config.json"),
-                                           *ReadFile(SourceDir() / "content/books/demo/book_config.json"),
-                                           DataFile("scenario.json"), DataFile("texts_en.json"), &error);
-        if (!chapter) throw std::runtime_error(error);
-        Core::InfoChapter info;
-        info.Index = 1;
-        info.DefaultBgImageId = "ferry_deck";
-        info.DefaultSoundId = "harbour_waves";
-        info.NextChapter = "chapter_2";
-        chapter->InfoChapter = info;
-        return std::move(*chapter);
     }
 
     static bool Idle(const Platform::View* view) {
         const Platform::Animator* animator = view != nullptr ? view->GetAnimator() : nullptr;
         return view != nullptr && view->IsShownInHierarchy() && animator != nullptr && animator->CurrentState() == "idle";
     }
-    std::string TextAt(std::string_view path) {
-        const auto* text = world.Tree().FindAs<Platform::TextView>(path);
-        return text != nullptr ? text->Text() : std::string();
-    }
-
     // The reader: one action once the screen waits for one, recorded in the transcript. False
     // when the screen waits for nothing the reader can do.
     bool ReadOn() {
@@ -236,27 +125,13 @@ protected:
         return false;
     }
 
-    Platform::HeadlessPlatform world;
-    ReadingScreenViews views;
-    DialogSystem* dialog = nullptr;
-    std::unique_ptr<BookManagerReadingBook> bookSide;
-    std::unique_ptr<CurrencyCounter> counter;
-    std::unique_ptr<CurrencyPopups> popups;
-    FakePlayer player;
-    FakeReadingLibrary library;
-    FakeReadingPlayer photos;
-    FakeReadingShell shell;
     ApplyingWardrobe wardrobe;
-    EndScreen end;
-    NoSpinner spinner;
-    NoRateApp rateApp;
     std::vector<std::string> transcript;
-    std::vector<std::string> errors;
 };
 
 TEST_F(DialogSystemBookTest, AChapterIsReadTapByTapToItsEnd) {
     std::string error;
-    ASSERT_TRUE(BookManager::Instance().RunPreparedChapter(Chapter(), &error)) << error;
+    ASSERT_TRUE(BookManager::Instance().RunPreparedChapter(Chapter("chapter_2"), &error)) << error;
     EXPECT_EQ(dialog->Background().BackgroundPicture(), "stories/demo/backgrounds/ferry_deck")
         << "the chapter entry's background at once";
     EXPECT_EQ(world.Sound().CurrentMusic(), "stories/demo/sounds/harbour_waves");

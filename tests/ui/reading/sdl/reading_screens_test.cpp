@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/object_loader.h"
 #include "platform/image_view.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
+#include "support/offscreen_screen.h"
 #include "ui/reading/background_ui_behaviour.h"
 #include "ui/reading/character_preset.h"
 #include "ui/reading/hero_ui_dialog_behaviour.h"
@@ -27,87 +26,51 @@
 namespace Quillon::Game {
 namespace {
 
-using Platform::Microseconds;
-
-struct Rgb {
-    int r, g, b;
-};
+using Quillon::Testing::Describe;
+using Quillon::Testing::Near;
+using Quillon::Testing::Rgb;
 
 class ReadingScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Platform::SdlPlatformOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        options.resources = Platform::ResourceLocator(Testing::ResourcesDir());
         std::string error;
-        platform = Platform::SdlPlatform::Create(options, &error);
-        ASSERT_NE(platform, nullptr) << error;
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Testing::ContentAssets>());
-        Core::ObjectLoader::SetBuiltInResources(
-            std::make_shared<Core::FolderAssetProvider>(Testing::ResourcesDir().string()));
+        ASSERT_TRUE(platform.Start(Testing::ResourcesDir(), &error)) << error;
+        Quillon::Testing::ServeAssets(Testing::ResourcesDir(), std::make_shared<Testing::ContentAssets>());
 
         ReadingViewServices services;
         services.heroLook = &look;
         services.optionPrices = &prices;
         services.photoShop = &photos;
         auto& scheduler = platform->GetScheduler();
-        background = std::make_unique<BackgroundUIBehaviour>(Add("reading_background"), scheduler);
-        other = std::make_unique<HeroUiDialogBehaviour>(Add("reading_other_hero_dialog"), scheduler, services);
-        hero = std::make_unique<HeroUiDialogBehaviour>(Add("reading_hero_dialog"), scheduler, services);
-        narrator = std::make_unique<UiDialogBehaviour>(Add("reading_narrator_dialog"), scheduler, services);
-        item = std::make_unique<ItemUIDialogBehaviour>(Add("reading_item_dialog"), scheduler);
-        photo = std::make_unique<PhotoUIDialogBehaviour>(Add("reading_photo_dialog"), services);
+        background = std::make_unique<BackgroundUIBehaviour>(platform.Add("reading_background"), scheduler);
+        other = std::make_unique<HeroUiDialogBehaviour>(platform.Add("reading_other_hero_dialog"), scheduler, services);
+        hero = std::make_unique<HeroUiDialogBehaviour>(platform.Add("reading_hero_dialog"), scheduler, services);
+        narrator = std::make_unique<UiDialogBehaviour>(platform.Add("reading_narrator_dialog"), scheduler, services);
+        item = std::make_unique<ItemUIDialogBehaviour>(platform.Add("reading_item_dialog"), scheduler);
+        photo = std::make_unique<PhotoUIDialogBehaviour>(platform.Add("reading_photo_dialog"), services);
 
         look.clothId = "demo_outfit_travel";
         look.headId = "demo_head_braid";
         ASSERT_TRUE(hero->InitPreset(Preset("stories/demo/characters/hero_fair"), "demo_hero_fair"));
-        outDir = std::filesystem::path(QUILLON_BINARY_DIR) / "screens" / "reading";
-        std::filesystem::create_directories(outDir);
+        outDir = Quillon::Testing::ScreenshotFolder("reading");
     }
 
     void TearDown() override {
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
+        Quillon::Testing::ForgetAssets();
     }
 
-    Platform::View& Add(std::string_view screen) {
-        auto loaded = Platform::LoadScreen(Testing::ResourcesDir(), screen);
-        EXPECT_TRUE(loaded.Ok()) << loaded.error;
-        if (!loaded.Ok()) return *platform->Tree().Root().AddChild(std::make_unique<Platform::View>("missing"));
-        return *platform->Tree().Root().AddChild(std::move(loaded.root));
-    }
     static std::shared_ptr<const CharacterPreset> Preset(const char* path) {
         auto preset = Core::ObjectLoader::LoadResource<CharacterPreset>(path);
         EXPECT_NE(preset, nullptr) << path;
         return preset;
     }
     std::string Picture(std::string_view path) { return pictures.Load(&platform->Textures(), path); }
-    // Frames of one fixed tick for `seconds`; only the last one is drawn (a 1080x1920 software
-    // frame costs milliseconds, and only the saved ones are looked at).
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / 0.02 + 0.5);
-        platform->Loop().SetRenderer(nullptr);
-        for (int i = 0; i + 1 < frames; ++i) platform->StepFrame(Microseconds{20'000});
-        platform->Loop().SetRenderer(&platform->Renderer());
-        platform->StepFrame(Microseconds{20'000});
-    }
+    void Run(double seconds) { platform.Run(seconds); }
     void Save(const std::string& name) {
         std::string error;
-        ASSERT_TRUE(platform->SavePng((outDir / (name + ".png")).string(), &error)) << error;
+        ASSERT_TRUE(platform.Save(outDir / (name + ".png"), &error)) << error;
     }
-    Rgb At(int x, int y) const {
-        const unsigned argb = platform->Target().PixelAt(x, y);
-        return Rgb{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)};
-    }
-    static bool Near(Rgb a, Rgb b, int tolerance = 12) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
-    }
-    static std::string Describe(Rgb c) {
-        return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
-    }
+    Rgb At(int x, int y) const { return platform.At(x, y); }
     // A point inside the view at `path`, `dx`, `dy` from its top-left corner.
     Platform::Vec2 Inside(std::string_view path, float dx, float dy) const {
         const auto rect = platform->Tree().Find(path)->ScreenRect();
@@ -115,7 +78,7 @@ protected:
     }
     Rgb AtPoint(Platform::Vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
-    std::unique_ptr<Platform::SdlPlatform> platform;
+    Quillon::Testing::OffscreenHost platform;
     Testing::FakeHeroLook look;
     Testing::FakeOptionPrices prices;
     Testing::FakePhotoShop photos;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,11 +18,11 @@
 #include "core/language_helper.h"
 #include "network/game_server_data_provider.h"
 #include "network/game_server_web_client.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/text_layout.h"
 #include "platform/text_view.h"
 #include "player/player_manager.h"
 #include "services/ads/ads_manager.h"
+#include "support/offscreen_screen.h"
 #include "services/ads/simulated_ads_service.h"
 #include "services/analytics_helper.h"
 #include "ui/rewards/ad_network_views.h"
@@ -36,32 +35,18 @@
 namespace Quillon::Game::Testing {
 namespace {
 
-using Platform::Microseconds;
 using Platform::View;
 
-struct Shape {
-    const char* language;
-    int width;
-    int height;
-};
+using Quillon::Testing::ScreenShape;
 
-class RewardsScreensTest : public ::testing::TestWithParam<Shape> {
+class RewardsScreensTest : public ::testing::TestWithParam<ScreenShape> {
 protected:
     RewardsScreensTest() : server(false, std::nullopt, true) {}
 
     void SetUp() override {
-        const Shape shape = GetParam();
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Platform::SdlPlatformOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        options.canvasWidth = shape.width;
-        options.canvasHeight = shape.height;
-        options.resources = Platform::ResourceLocator(SourceDir() / "resources");
+        const ScreenShape& shape = GetParam();
         std::string error;
-        platform = Platform::SdlPlatform::Create(options, &error);
-        ASSERT_NE(platform, nullptr) << error;
+        ASSERT_TRUE(platform.Start(SourceDir() / "resources", &error, shape.width, shape.height)) << error;
         Core::ObjectLoader::SetBuiltInResources(std::make_shared<LayeredAssetProvider>(
             std::vector<std::shared_ptr<Core::IAssetProvider>>{
                 std::make_shared<Core::FolderAssetProvider>((SourceDir() / "resources").string()),
@@ -114,8 +99,7 @@ protected:
         counter->SilentUpdateCurrency();
         counter->ShowCurrencyPanel(true);
 
-        outDir = std::filesystem::path(QUILLON_BINARY_DIR) / "screens" / "rewards";
-        std::filesystem::create_directories(outDir);
+        outDir = Quillon::Testing::ScreenshotFolder("rewards");
     }
 
     void TearDown() override {
@@ -128,26 +112,22 @@ protected:
         Core::LanguageHelper::Reset();
     }
 
-    View& Add(std::string_view screen) {
-        auto loaded = Platform::LoadScreen(SourceDir() / "resources", screen);
-        EXPECT_TRUE(loaded.Ok()) << loaded.error;
-        if (!loaded.Ok()) return *platform->Tree().Root().AddChild(std::make_unique<View>("missing"));
-        return *platform->Tree().Root().AddChild(std::move(loaded.root));
-    }
+    View& Add(std::string_view screen) { return platform.Add(screen); }
 
     // Frames of 0.02 s for `seconds` (and on, bounded, while `until` does not hold), the HTTP
     // client answered between them; only the last frame is drawn.
     void Run(double seconds, const std::function<bool()>& until = {}) {
-        platform->Loop().SetRenderer(nullptr);
         double t = 0;
-        for (int guard = 0; guard < 3000 && (t < seconds || (until && !until())); ++guard, t += 0.02) {
-            Platform::HttpClient& http = PlatformServices::Http();
-            if (http.PendingCount() > 0) http.WaitForActivity(20);
-            PlatformServices::PollHttp();
-            platform->StepFrame(Microseconds{20'000});
-        }
-        platform->Loop().SetRenderer(&platform->Renderer());
-        platform->StepFrame(Microseconds{20'000});
+        platform.RunWhile(
+            [&](int frame) {
+                if (frame > 0) t += 0.02;
+                return frame < 3000 && (t < seconds || (until && !until()));
+            },
+            [] {
+                Platform::HttpClient& http = PlatformServices::Http();
+                if (http.PendingCount() > 0) http.WaitForActivity(20);
+                PlatformServices::PollHttp();
+            });
     }
     void Tap(std::string_view path) {
         View* view = platform->Tree().Find(path);
@@ -157,13 +137,9 @@ protected:
         ASSERT_TRUE(button->IsShownInHierarchy() && button->IsInteractableInHierarchy()) << path;
         button->Click();
     }
-    std::string Name(const std::string& what) const {
-        const Shape shape = GetParam();
-        return what + "_" + shape.language + "_" + std::to_string(shape.width) + "x" + std::to_string(shape.height);
-    }
     void Save(const std::string& what) {
         std::string error;
-        ASSERT_TRUE(platform->SavePng((outDir / (Name(what) + ".png")).string(), &error)) << error;
+        ASSERT_TRUE(platform.Save(outDir / (what + "_" + Quillon::Testing::ShapeName(GetParam()) + ".png"), &error)) << error;
     }
 
     // Every text under `root` that is shown fits its rectangle (no line cut off at the bottom, no
@@ -219,7 +195,7 @@ protected:
     }
 
     InProcessGameServer server;
-    std::unique_ptr<Platform::SdlPlatform> platform;
+    Quillon::Testing::OffscreenHost platform;
     AwardWindow* award = nullptr;
     CurrencyBottomWindow* counter = nullptr;
     CurrencyPopupsWindow* popups = nullptr;
@@ -303,13 +279,8 @@ TEST_P(RewardsScreensTest, TheNotEnoughPopupsAndTheOfferwall) {
     Save("offerwall");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RewardsScreensTest,
-                         ::testing::Values(Shape{"en", 1080, 1920}, Shape{"ru", 1080, 1920}, Shape{"en", 1600, 900},
-                                           Shape{"ru", 1600, 900}),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::string(info.param.language) + "_" + std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, RewardsScreensTest, ::testing::ValuesIn(Quillon::Testing::UprightAndLandscape(1600, 900)),
+                         Quillon::Testing::ShapeTestName);
 
 }  // namespace
 }  // namespace Quillon::Game::Testing

@@ -4,21 +4,13 @@
 // the new look; then two `customize` steps in a row, one bought for crystals, and the next line
 // shows the hero in what was chosen.
 
-#include "ui/reading/dialog_system_test_support.h"
+#include "ui/reading/book_run_test_support.h"
 
 #include <fmt/format.h>
 
 #include <set>
 
-#include "app/platform_services.h"
-#include "books/book_manager.h"
-#include "books/currency_counter.h"
-#include "books/currency_popups.h"
-#include "books/prepared_chapter.h"
 #include "platform/image_view.h"
-#include "platform/services/memory_settings_store.h"
-#include "tasks/i_rate_app_controller.h"
-#include "ui/reading/reading_screen_book.h"
 #include "ui/wardrobe/wardrobe_book.h"
 #include "ui/wardrobe/wardrobe_layout.h"
 #include "ui/wardrobe/wardrobe_ui_controller.h"
@@ -26,16 +18,10 @@
 namespace Quillon::Game::DialogTesting {
 namespace {
 
-std::string DataFile(const std::string& name) {
-    auto text = ReadFile(std::filesystem::path(QUILLON_TEST_DATA_DIR) / name);
-    if (!text) throw std::runtime_error("missing test data " + name);
-    return *text;
-}
-
 // The player manager, its book progress and the wardrobe's sales, answering at once like a game
 // server: the player owns the default look and has 40 crystals; a sale records the item and the
 // crystal counter takes the price off.
-class FakePlayer final : public IPlayerManager, public IBookProgress, public IWardrobePlayer {
+class FakePlayer final : public IPlayerManager, public LocalBookRecord, public IWardrobePlayer {
 public:
     bool OptionIsAvailable(std::string_view) const override { return false; }
     bool OutfitIsAvailable(std::string_view id) const override { return outfits.count(std::string(id)) > 0; }
@@ -51,12 +37,6 @@ public:
     void SaveBookProgress(std::string_view, const Core::StorySaveDataPtr&, Action onSuccess, Action) override {
         if (onSuccess) onSuccess();
     }
-    bool IsProgressSavingActive() const override { return false; }
-    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override {
-        ++localSaves;
-        record = std::make_shared<Core::StorySaveDataEntity>(data);
-    }
-    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return record; }
     void CompleteChapter(std::string_view, Action onSuccess, Action) override {
         completed = true;
         if (onSuccess) onSuccess();
@@ -69,9 +49,7 @@ public:
     std::set<std::string> outfits{"demo_outfit_travel"};
     std::set<std::string> heads{"demo_head_bob"};
     std::vector<std::string> sales;
-    int localSaves = 0;
     bool completed = false;
-    Core::StorySaveDataPtr record;
 
 private:
     void Sell(const char* kind, std::string_view id, std::set<std::string>& owned, const UnlockHandler& handler) {
@@ -88,46 +66,15 @@ struct Analytics final : IWardrobeAnalytics {
     std::vector<std::string> events;
 };
 
-struct EndScreen final : ILibraryWindow {
-    void CompleteChapter(std::string_view) override {}
-    void HideBookInfo() override {}
-};
-struct NoSpinner final : IRequestSpinner {
-    void Show() override {}
-    void Hide() override {}
-};
-struct NoRateApp final : IRateAppController {
-    void Open() override {}
-};
-
-class WardrobeBookTest : public ::testing::Test {
+class WardrobeBookTest : public BookRunTest<FakePlayer> {
 protected:
-    WardrobeBookTest() : world(1080, 1920, Resources()) {}
-
-    void SetUp() override {
-        Core::GameLogger::EnabledLogs = true;
-        Core::GameLogger::SetSink([this](Core::LogLevel level, std::string_view line) {
-            if (level == Core::LogLevel::Error) errors.emplace_back(line);
-        });
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoContentAssets>());
-        Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(Resources().string()));
-        PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
-
+    // The full wardrobe over the reading screen, sold to by the player and applied through the runner.
+    void BeforeDialog(DialogSystemServices& services) override {
         std::string error;
-        auto loaded = ReadingScreenLayout::Load(Resources(), world.Tree().Root(), &error);
-        ASSERT_TRUE(loaded.has_value()) << error;
-        views = *loaded;
         auto wardrobeLoaded = WardrobeLayout::Load(Resources(), world.Tree().Root(), &error);
         ASSERT_TRUE(wardrobeLoaded.has_value()) << error;
         wardrobeViews = *wardrobeLoaded;
-
-        BookManager& runner = BookManager::Instance();
-        bookSide = std::make_unique<BookManagerReadingBook>(runner);
-        wardrobeBook = std::make_unique<BookManagerWardrobeBook>(runner);
-        counter = std::make_unique<CurrencyCounter>(world.GetScheduler(),
-                                                    [this](std::int32_t delta, CurrencyAccrualType) { player.crystals += delta; });
-        popups = std::make_unique<CurrencyPopups>(world.GetScheduler(), [this] { return player.crystals; },
-                                                  [] { return 0; });
+        wardrobeBook = std::make_unique<BookManagerWardrobeBook>(BookManager::Instance());
         wardrobePopups = std::make_unique<CurrencyPopupsWardrobePopups>(*popups);
 
         WardrobeServices wardrobeServices;
@@ -141,59 +88,9 @@ protected:
         wardrobe = Platform::Scene::Current().Create<WardrobeUIController>("WardrobeUIController", wardrobeViews,
                                                                            world.GetScheduler(), wardrobeServices);
         ASSERT_NE(wardrobe, nullptr);
-
-        DialogSystemServices services;
-        services.book = bookSide.get();
-        services.library = &library;
-        services.player = &photos;
-        services.shell = &shell;
         services.wardrobe = wardrobe;
-        services.views.heroLook = bookSide.get();
-        services.views.optionPrices = bookSide.get();
-        services.views.currencyWindow = counter.get();
-        services.views.currencyPopups = popups.get();
-        services.nowSeconds = [this] { return world.GetScheduler().Time().count() / 1'000'000; };
-        dialog = Platform::Scene::Current().Create<DialogSystem>("DialogSystem", views, world.GetScheduler(),
-                                                                   &world.Sound(), std::move(services));
-        ASSERT_NE(dialog, nullptr);
-        BindReadingScreen(*dialog, runner);
-        runner.SetScheduler(&world.GetScheduler());
-        runner.SetPlayerServices(&player, &player);
-        runner.SetCurrencyWindow(counter.get());
-        runner.SetCurrencyPopups(popups.get());
-        runner.SetRateAppController(&rateApp);
-        runner.SetLibraryWindow(&end);
-        runner.SetRequestSpinner(&spinner);
-        world.Frame(0.0);
     }
 
-    void TearDown() override {
-        Platform::TearDownAllSingletons();
-        PlatformServices::Reset();
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::GameLogger::SetSink({});
-        Core::GameLogger::EnabledLogs = false;
-    }
-
-    PreparedChapter Chapter() {
-        std::string error;
-        auto chapter = MakePreparedChapter("demo", "chapter_1", DataFile("chapter_config.json"),
-                                           *ReadFile(SourceDir() / "content/books/demo/book_config.json"),
-                                           DataFile("scenario.json"), DataFile("texts_en.json"), &error);
-        if (!chapter) throw std::runtime_error(error);
-        Core::InfoChapter info;
-        info.Index = 1;
-        info.DefaultBgImageId = "ferry_deck";
-        info.DefaultSoundId = "harbour_waves";
-        chapter->InfoChapter = info;
-        return std::move(*chapter);
-    }
-
-    std::string TextAt(std::string_view path) {
-        const auto* text = world.Tree().FindAs<Platform::TextView>(path);
-        return text != nullptr ? text->Text() : std::string();
-    }
     std::string State(std::string_view path) {
         const Platform::View* view = world.Tree().Find(path);
         const Platform::Animator* animator = view != nullptr ? view->GetAnimator() : nullptr;
@@ -238,27 +135,13 @@ protected:
         }
     };
 
-    Platform::HeadlessPlatform world;
-    ReadingScreenViews views;
     WardrobeViews wardrobeViews;
-    DialogSystem* dialog = nullptr;
     WardrobeUIController* wardrobe = nullptr;
-    std::unique_ptr<BookManagerReadingBook> bookSide;
     std::unique_ptr<BookManagerWardrobeBook> wardrobeBook;
-    std::unique_ptr<CurrencyCounter> counter;
-    std::unique_ptr<CurrencyPopups> popups;
     std::unique_ptr<CurrencyPopupsWardrobePopups> wardrobePopups;
     DialogSystemWardrobeStory story;
     Texts texts;
     Analytics analytics;
-    FakePlayer player;
-    FakeReadingLibrary library;
-    FakeReadingPlayer photos;
-    FakeReadingShell shell;
-    EndScreen end;
-    NoSpinner spinner;
-    NoRateApp rateApp;
-    std::vector<std::string> errors;
 };
 
 TEST_F(WardrobeBookTest, TheChosenLookIsOnTheHeroInTheStoryAfterTheWardrobe) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,9 +15,9 @@
 
 #include "core/json.h"
 #include "core/object_loader.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/text_view.h"
 #include "platform/view_loader.h"
+#include "support/offscreen_screen.h"
 #include "ui/reading/character_preset.h"
 #include "ui/reading/reading_test_support.h"
 #include "ui/wardrobe/wardrobe_layout.h"
@@ -26,8 +25,6 @@
 
 namespace Quillon::Game {
 namespace {
-
-using Platform::Microseconds;
 
 Core::JsonNode ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -100,25 +97,14 @@ struct Counter final : ICurrencyWindow {
     Platform::View* view = nullptr;
 };
 
-struct Rgb {
-    int r, g, b;
-};
+using Quillon::Testing::Rgb;
 
 class WardrobeScreensTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        Platform::SdlPlatformOptions options;
-        options.offscreen = true;
-        options.audio = false;
-        options.resources = Platform::ResourceLocator(Testing::ResourcesDir());
         std::string error;
-        platform = Platform::SdlPlatform::Create(options, &error);
-        ASSERT_NE(platform, nullptr) << error;
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<Testing::ContentAssets>());
-        Core::ObjectLoader::SetBuiltInResources(
-            std::make_shared<Core::FolderAssetProvider>(Testing::ResourcesDir().string()));
+        ASSERT_TRUE(platform.Start(Testing::ResourcesDir(), &error)) << error;
+        Quillon::Testing::ServeAssets(Testing::ResourcesDir(), std::make_shared<Testing::ContentAssets>());
 
         const std::string language = GetParam();
         texts.table = ReadJson(Testing::ContentDir() / "localization" / ("ui_localization_" + language + ".json"));
@@ -152,36 +138,22 @@ protected:
         wardrobe = Platform::Scene::Current().Create<WardrobeUIController>("WardrobeUIController", *loaded,
                                                                            platform->GetScheduler(), services);
         ASSERT_NE(wardrobe, nullptr);
-        outDir = std::filesystem::path(QUILLON_BINARY_DIR) / "screens" / "wardrobe";
-        std::filesystem::create_directories(outDir);
+        outDir = Quillon::Testing::ScreenshotFolder("wardrobe");
     }
 
     void TearDown() override {
         Platform::TearDownAllSingletons();
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
+        Quillon::Testing::ForgetAssets();
     }
 
-    void Run(double seconds) {
-        const int frames = static_cast<int>(seconds / 0.02 + 0.5);
-        platform->Loop().SetRenderer(nullptr);
-        for (int i = 0; i + 1 < frames; ++i) platform->StepFrame(Microseconds{20'000});
-        platform->Loop().SetRenderer(&platform->Renderer());
-        platform->StepFrame(Microseconds{20'000});
-    }
+    void Run(double seconds) { platform.Run(seconds); }
     void Save(const std::string& name) {
         std::string error;
-        ASSERT_TRUE(platform->SavePng((outDir / ("wardrobe_" + std::string(GetParam()) + "_" + name + ".png")).string(),
-                                      &error))
-            << error;
-    }
-    Rgb At(int x, int y) const {
-        const unsigned argb = platform->Target().PixelAt(x, y);
-        return Rgb{static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)};
+        ASSERT_TRUE(platform.Save(outDir / ("wardrobe_" + std::string(GetParam()) + "_" + name + ".png"), &error)) << error;
     }
     // The panel's cream fill a little inside the box's top-left corner.
     bool CreamPanelAt(int x, int y) const {
-        const Rgb c = At(x, y);
+        const Rgb c = platform.At(x, y);
         return c.r > 230 && c.g > 225 && c.b > 210;
     }
     std::string TextOf(std::string_view path) const {
@@ -189,7 +161,7 @@ protected:
         return text != nullptr ? text->Text() : "<none>";
     }
 
-    std::unique_ptr<Platform::SdlPlatform> platform;
+    Quillon::Testing::OffscreenHost platform;
     Texts texts;
     DemoBook book;
     Counter counter;
