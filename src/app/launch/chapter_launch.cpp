@@ -9,9 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <vector>
 #include <sstream>
 
 #include "app/device_id_helper.h"
+#include "app/game_configuration.h"
 #include "app/game_manager.h"
 #include "app/launch/reading_stage.h"
 #include "app/launch/stage_library.h"
@@ -22,7 +24,9 @@
 #include "books/prepared_chapter.h"
 #include "core/assets.h"
 #include "core/game_logger.h"
+#include "core/config_parser.h"
 #include "core/json.h"
+#include "core/json_processor.h"
 #include "core/language_helper.h"
 #include "core/object_loader.h"
 #include "core/relative_name.h"
@@ -183,12 +187,30 @@ public:
         LibraryUILocalization::Instance().Initialize();
         if (!LoadCatalog(error)) return false;
 
+        // The game's build-time settings (the rewards' amounts, the store page, the help pages)
+        // with this run's server, and the content's game configuration (the books offered).
+        std::vector<std::string> problems;
+        const fs::path settingsFile = _options.resources / "game_configuration.json";
+        std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
+        if (!configuration) {
+            std::string why;
+            for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
+            *error = "the game's settings cannot be read: " + why;
+            return false;
+        }
+        configuration->LiveServerUrl = _serverUrl;
+        configuration->LiveCdnBundlesUrl = _serverUrl;
+        Core::GameConfig config;
+        try {
+            Core::ConfigParser::Parse(config, Core::JsonProcessor::LoadFromTextAsset("config"));
+        } catch (const std::exception& e) {
+            *error = fmt::format("{}: {}", (source.contentRoot / "game" / "config.json").string(), e.what());
+            return false;
+        }
         Platform::Scene& scene = Platform::Scene::Current();
         GameManager* manager = scene.Create<GameManager>("GameManager");
-        GameConfiguration configuration;
-        configuration.GameId = "quillon";
-        configuration.LiveServerUrl = _serverUrl;
-        manager->SetGameConfiguration(configuration);
+        manager->SetGameConfiguration(*configuration);
+        manager->SetConfig(std::move(config));
         manager->SetRetryAuthAction([this] { SignIn(); });
 
         ReadingStageOptions stage;
@@ -198,6 +220,9 @@ public:
         stage.windows = {"library_host"};
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
+        stage.helpUrl = configuration->HelpUrl;
+        stage.privacyUrl = configuration->PrivacyUrl;
+        stage.rateApp = {configuration->DaysCountForRateLater, configuration->GooglePlayUrl};
         stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;

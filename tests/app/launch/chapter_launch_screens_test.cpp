@@ -80,6 +80,7 @@ protected:
         launchOptions.source = *chapter;
         launchOptions.resources = source / "resources";
         launchOptions.scripted = true;  // every server answer within the frame that asked
+        launchOptions.logs = std::getenv("QUILLON_TEST_LOGS") != nullptr;
         launchOptions.language = variant.language;
         launch = ChapterLaunch::Start(*platform, std::make_shared<Platform::MemorySettingsStore>(), launchOptions, &error);
         ASSERT_NE(launch, nullptr) << error;
@@ -204,12 +205,18 @@ TEST_F(ChapterLaunchTest, ContinueAfterTheChaptersEndOpensTheCarouselOnTheNextCh
     // Over the carousel, the extra reward for a video: watched to its end, then closed.
     const std::string collect = "currency_popups_window/reward_popup/inner/panel/collect";
     ASSERT_TRUE(Shown(collect));
+    EXPECT_EQ(TextAt("currency_popups_window/reward_popup/inner/panel/reward/count"), "10") << "the game's amount";
     Tap(collect);
     ASSERT_TRUE(RunUntil([this] { return Shown("rewarded_video/close"); }, 60.0));
     Tap("rewarded_video/close");
     Run(1.5);
     EXPECT_FALSE(Shown("rewarded_video"));
+    // The reward the network paid, collected from its popup.
+    ASSERT_TRUE(Shown(collect));
+    Tap(collect);
+    Run(2.5);
     EXPECT_FALSE(Shown("currency_popups_window/reward_popup/inner"));
+    EXPECT_EQ(TextAt("currency_bottom_window/bar/crystals/count"), "30") << "20 for a new guest, 10 for the video";
     const std::string card = std::string(kCarousel) + "/frame/carousel/content/panel_1";
     EXPECT_EQ(TextAt(card + "/chapter"), "Where the Tide Forgets");
     EXPECT_TRUE(Shown(std::string(kCarousel) + "/frame/carousel/content/panel_0/buttons/completed"));
