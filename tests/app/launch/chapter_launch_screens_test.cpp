@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Variant {
     std::string language;
     int width;
     int height;
+    friend std::ostream& operator<<(std::ostream& out, const Variant& v) {
+        return out << v.language << " " << v.width << "x" << v.height;
+    }
 };
 
 // What the screens say in each language.
