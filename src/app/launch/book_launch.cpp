@@ -188,17 +188,8 @@ public:
         // texts came in.
         InstallInterfaceLanguage(_options.scripted ? nullptr : std::make_shared<Platform::EnvironmentDeviceLocale>());
 
-        std::vector<std::string> problems;
-        const fs::path settingsFile = _options.resources / "game_configuration.json";
-        std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
-        if (!configuration) {
-            std::string why;
-            for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
-            *error = "the game's settings cannot be read: " + why;
-            return false;
-        }
-        configuration->LiveServerUrl = _serverUrl;
-        configuration->LiveCdnBundlesUrl = _cdnUrl;
+        std::optional<GameConfiguration> configuration = ReadGameSettings(_options.resources, _serverUrl, _cdnUrl, error);
+        if (!configuration) return false;
         _configuration = *configuration;
 
         InstallAnalytics();

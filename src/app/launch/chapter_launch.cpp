@@ -9,11 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <vector>
 #include <sstream>
 
 #include "app/device_id_helper.h"
-#include "app/game_configuration.h"
 #include "app/game_manager.h"
 #include "app/launch/reading_stage.h"
 #include "app/launch/stage_library.h"
@@ -187,19 +185,10 @@ public:
         LibraryUILocalization::Instance().Initialize();
         if (!LoadCatalog(error)) return false;
 
-        // The game's build-time settings (the rewards' amounts, the store page, the help pages)
-        // with this run's server, and the content's game configuration (the books offered).
-        std::vector<std::string> problems;
-        const fs::path settingsFile = _options.resources / "game_configuration.json";
-        std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
-        if (!configuration) {
-            std::string why;
-            for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
-            *error = "the game's settings cannot be read: " + why;
-            return false;
-        }
-        configuration->LiveServerUrl = _serverUrl;
-        configuration->LiveCdnBundlesUrl = _serverUrl;
+        // The game's build-time settings (the rewards' amounts, the help pages) with this run's
+        // server, and the content's game configuration (the books offered).
+        std::optional<GameConfiguration> configuration = ReadGameSettings(_options.resources, _serverUrl, _serverUrl, error);
+        if (!configuration) return false;
         Core::GameConfig config;
         try {
             Core::ConfigParser::Parse(config, Core::JsonProcessor::LoadFromTextAsset("config"));
@@ -220,9 +209,10 @@ public:
         stage.windows = {"library_host"};
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
+        // The settings window's help pages; no store page for the rate-the-app opener (reading a
+        // chapter from its files opens no store).
         stage.helpUrl = configuration->HelpUrl;
         stage.privacyUrl = configuration->PrivacyUrl;
-        stage.rateApp = {configuration->DaysCountForRateLater, configuration->GooglePlayUrl};
         stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;

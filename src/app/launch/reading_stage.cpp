@@ -94,6 +94,24 @@ EmbeddedServer::~EmbeddedServer() {
 
 std::string EmbeddedServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_server->Port()); }
 
+// ---------------------------------------------------------------- the game's settings
+
+std::optional<GameConfiguration> ReadGameSettings(const fs::path& resources, const std::string& server,
+                                                  const std::string& cdn, std::string* error) {
+    std::vector<std::string> problems;
+    const fs::path settingsFile = resources / "game_configuration.json";
+    std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
+    if (!configuration) {
+        std::string why;
+        for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
+        *error = "the game's settings cannot be read: " + why;
+        return std::nullopt;
+    }
+    configuration->LiveServerUrl = server;
+    configuration->LiveCdnBundlesUrl = cdn;
+    return configuration;
+}
+
 // ---------------------------------------------------------------- the stage
 
 void ReadingStage::InputBlocker::RaycastLock() {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_configuration.h"
 #include "app/launch/reading_stage_shell.h"
 #include "services/ads/simulated_ads_service.h"
 #include "dev/development_block_controller.h"
@@ -62,6 +63,12 @@ private:
     std::filesystem::path _temp;
     std::unique_ptr<Server::GameServer> _server;
 };
+
+// The game's build-time settings installed with the resources (<resources>/game_configuration.json)
+// with the game and content servers of this run. Nothing, with *error naming every problem, when
+// the file cannot be read.
+std::optional<Game::GameConfiguration> ReadGameSettings(const std::filesystem::path& resources, const std::string& server,
+                                                        const std::string& cdn, std::string* error);
 
 struct ReadingStageOptions {
     std::filesystem::path resources;  // the built-in resources folder
