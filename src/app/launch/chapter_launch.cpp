@@ -1,5 +1,6 @@
 // `quillon --chapter DIR`. Contents: the chapter's place; the content folder as assets; the launch
-// (services, the reading stage, sign-in, chapter start); the script's chapter comment.
+// (services, the reading stage and the library's screens, sign-in, chapter start, the chapters the
+// library starts); the script's chapter comment.
 
 #include "app/launch/chapter_launch.h"
 

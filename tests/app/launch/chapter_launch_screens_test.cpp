@@ -4,8 +4,9 @@
 // and in Russian, on the phone's 1080x1920 canvas and on a landscape 1920x1080 one, each checked
 // by the layout check (nothing cut off, covered, overlapping or off the screen) and saved under
 // the build folder (screens/chapter_launch/<screen>_<language>_<width>x<height>.png) to be looked
-// at. Then the chapter-complete screen's Continue leads on to the next chapter, read from its
-// folder.
+// at. Then the chapter-complete screen's Continue leads on (the extra crystals for a video
+// collected on the way) to the next chapter, read from its folder; a chapter the library asks for
+// that names no folder of the content is refused with the reason, and Try again reads on.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include "app/launch/chapter_launch.h"
 #include "books/book_manager.h"
+#include "books/library_manager.h"
 #include "core/game_logger.h"
 #include "platform/button_view.h"
 #include "platform/sdl/sdl_platform.h"
@@ -236,6 +238,31 @@ TEST_F(ChapterLaunchTest, ContinueAfterTheChaptersEndOpensTheCarouselOnTheNextCh
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->LastChapterId, "chapter_2");
     EXPECT_TRUE(Shown("reading_screen/dialogs")) << "the second chapter's first line";
+}
+
+TEST_F(ChapterLaunchTest, AChapterTheLibraryAsksForWithoutAFolderIsRefusedWithItsReason) {
+    Open({"en", 1080, 1920});
+    if (HasFatalFailure()) return;
+    struct Case {
+        std::string chapter;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"chapter_9", "no such chapter folder"}, Case{"../demo", "names no folder"},
+                          Case{"chapter_1/../../nightbus", "names no folder"}}) {
+        // The reader leaves the book for the library, which starts the chapter.
+        Game::DialogSystem::Instance()->BackToStore_GUIAction();
+        Run(1.0);
+        ASSERT_FALSE(Game::BookManager::Instance().BookIsActive());
+        Game::LibraryManager::Instance().RunBook("demo", {}, c.chapter);
+        Run(0.5);
+        EXPECT_NE(launch->Failure().find(c.reason), std::string::npos) << c.chapter << ": " << launch->Failure();
+        EXPECT_TRUE(Shown("messages_window/info_message/inner")) << c.chapter;
+        EXPECT_FALSE(Game::BookManager::Instance().BookIsActive());
+        Tap("messages_window/info_message/inner/panel/button");  // try again: the chapter read before
+        ASSERT_TRUE(RunUntil([] { return Game::BookManager::Instance().BookIsActive(); }, 10.0)) << c.chapter;
+        EXPECT_TRUE(launch->Failure().empty()) << launch->Failure();
+        EXPECT_EQ(Game::BookManager::Instance().SavedDataForBook()->LastChapterId, "chapter_1");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, ChapterLaunchScreensTest,
