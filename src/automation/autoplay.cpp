@@ -157,7 +157,7 @@ std::optional<Autoplay::Target> Autoplay::LookAtLogin(View& login) {
 }
 
 std::optional<Autoplay::Target> Autoplay::Look() {
-    // Topmost first: a message box lies over everything, the end panel over the story.
+    // Topmost first: a message box lies over everything, the library's screens over the story.
     if (View* message = Shown(_views.message)) {
         View* button = message->Find("panel/button");
         const std::string title = TextOf(message, "panel/title");
@@ -174,7 +174,6 @@ std::optional<Autoplay::Target> Autoplay::Look() {
                       close};
     }
     if (auto rewards = LookAtRewards()) return rewards;
-    if (View* end = Shown(_views.endPanel)) return LookAtEnd(*end);
     if (auto library = LookAtLibrary()) return library;
     if (View* wardrobe = Shown(_views.wardrobe)) return LookAtWardrobe(*wardrobe);
     if (View* input = Shown(_views.input)) {
@@ -365,13 +364,6 @@ std::optional<Autoplay::Target> Autoplay::LookAtWardrobe(View& panel) {
                   {[this, premium] { return Tap(premium); }}, premium};
 }
 
-std::optional<Autoplay::Target> Autoplay::LookAtEnd(View& panel) {
-    const std::string title = TextOf(Find(_views.endTitle), "");
-    View* onward = Find(_views.endContinue);
-    return Target{"end", panel.Path() + "|" + title, "next chapter after: " + Short(title),
-                  {[this, onward] { return Tap(onward); }}, onward};
-}
-
 // The library's screens, topmost first: the restart view, the completion screens, the carousel,
 // and (on the way to a restart) the library's book card.
 std::optional<Autoplay::Target> Autoplay::LookAtLibrary() {
@@ -481,18 +473,6 @@ std::optional<Autoplay::Target> Autoplay::LookAtChapters(View& catalog) {
     return std::nullopt;
 }
 
-AutoplayViews BookRunViews(const std::string& host) {
-    AutoplayViews views;
-    views.library = host + "/library";
-    views.chapterComplete = host + "/library/screens/chapter_complete/inner";
-    views.bookComplete = host + "/library/screens/book_complete/inner";
-    views.chapters = host + "/library/screens/chapters_catalog";
-    views.restartView = host + "/library/screens/restart_chapter/inner";
-    // Leaving a book opens the library (with the book's carousel over it).
-    views.leftPanels = {host + "/library/screens/chapters_catalog"};
-    return views;
-}
-
 std::optional<std::string> Autoplay::TakeScreenshotRequest() {
     std::optional<std::string> request = std::move(_screenshotRequest);
     _screenshotRequest.reset();
@@ -572,8 +552,7 @@ void Autoplay::OnFrame(Microseconds now) {
         if (!_endCounted) {
             _endCounted = true;
             ++_chaptersRead;
-            const std::string title = _views.chapterComplete.empty() ? TextOf(Find(_views.endTitle), "")
-                                                                     : target->key.substr(target->key.find('|') + 1);
+            const std::string title = target->key.substr(target->key.find('|') + 1);
             Say(fmt::format("end of chapter {} of {}: {}", _chaptersRead, _options.chapters, Short(title)));
         }
         if (_chaptersRead >= _options.chapters) {

@@ -15,10 +15,9 @@
 //   the agreement     ticks the consent box and sends it;
 //   the login window  signs in the way it was told (`signIn`: a guest, or a network, whose
 //                     account the program's --identity gives);
-//   the chapter's end stops (exit 0), or presses the end panel's button to go on to the next
-//                     chapter until the wanted number of chapters is read;
-// and in a book run, the library's screens:
-//   chapter complete  counts the chapter; Continue, unless that was the last chapter to read;
+// and the library's screens over the reading screen (a book run's and a chapter run's alike):
+//   chapter complete  counts the chapter; stops there (exit 0) once the wanted number of chapters
+//                     is read, else Continue;
 //   the carousel      the current card's start, resume, or resume-for-keys button;
 //   book complete     counts the chapter, closes the screen, opens the book's card in the
 //                     library and restarts the chapter from the carousel's restart view; the run
@@ -61,7 +60,7 @@ struct AutoplayOptions {
 };
 
 // Where the panels the autoplay acts on live, as view paths from the canvas root. The defaults
-// are the reading screen's; the end panel and its button belong to whoever shows the end.
+// are the reading screen's and the library's.
 struct AutoplayViews {
     std::vector<std::string> dialogs = {"reading_screen/dialogs/reading_hero_dialog",
                                         "reading_screen/dialogs/reading_other_hero_dialog",
@@ -77,12 +76,9 @@ struct AutoplayViews {
     std::string login = "login_window";
     // The library's offer to link a social account (a guest reader closes it).
     std::string linkPopup = "login_popup_message";
-    // The end of a chapter: a panel, the text view naming it, and the button that goes on.
-    std::string endPanel = "reading_screen/chapter_end";
-    std::string endTitle = "reading_screen/chapter_end/box/title";
-    std::string endContinue = "reading_screen/chapter_end/box/again";
-    // Panels that mean the book was left (after --autoplay-leave-after); any one shown ends the run.
-    std::vector<std::string> leftPanels = {"reading_screen/chapter_end"};
+    // Panels that mean the book was left (after --autoplay-leave-after); any one shown ends the
+    // run: leaving a book opens the library with the book's carousel over it.
+    std::vector<std::string> leftPanels = {"library_host/library/screens/chapters_catalog"};
     // The rewards: the ad network's video (and its close at the end), the reward popup's collect,
     // the not-enough-crystals popup (its way to the rewards window, and its close), and the rewards
     // window (the daily gift, a video, the back button).
@@ -96,16 +92,13 @@ struct AutoplayViews {
     std::string rewardsGift = "award_window/inner/scroll/daily/active/take";
     std::string rewardsVideo = "award_window/inner/scroll/video/active/watch";
     std::string rewardsBack = "award_window/inner/back_button";
-    // The library's screens of a book run; empty in a chapter run, which has none.
-    std::string library;          // the library window
-    std::string chapterComplete;  // the chapter-complete screen's content
-    std::string bookComplete;     // the book-complete screen's content
-    std::string chapters;         // the chapter carousel
-    std::string restartView;      // the restart view's content
+    // The library's screens, in the runs' "library_host" window.
+    std::string library = "library_host/library";  // the library window
+    std::string chapterComplete = "library_host/library/screens/chapter_complete/inner";
+    std::string bookComplete = "library_host/library/screens/book_complete/inner";
+    std::string chapters = "library_host/library/screens/chapters_catalog";  // the chapter carousel
+    std::string restartView = "library_host/library/screens/restart_chapter/inner";
 };
-
-// The library's screens under the canvas root's `host` view (the book run's "library_host").
-AutoplayViews BookRunViews(const std::string& host);
 
 class Autoplay {
 public:
@@ -153,7 +146,6 @@ private:
     std::optional<Target> LookAtDialog(Platform::View& dialog);
     std::optional<Target> LookAtChoices(Platform::View& dialog, Platform::View& options);
     std::optional<Target> LookAtWardrobe(Platform::View& panel);
-    std::optional<Target> LookAtEnd(Platform::View& panel);
     // The rewards' screens, topmost first; nothing when none is up.
     std::optional<Target> LookAtRewards();
     std::optional<Target> LookAtConsent(Platform::View& consent);
@@ -198,7 +190,7 @@ private:
     bool _videoWatched = false;                // this visit to the rewards window watched its video
     bool _leaving = false;
     Platform::Microseconds _leftAt{0};
-    bool _endCounted = false;  // the end panel shown now was counted
+    bool _endCounted = false;  // the completion screen shown now was counted
     // After the book-complete screen: 0 not yet, 1 back to the library, 2 the book's carousel
     // opened again, 3 the restart view used.
     int _restartStep = 0;

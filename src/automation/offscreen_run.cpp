@@ -183,13 +183,11 @@ int RunOffscreenAutoplay(const App::QuillonOptions& options) {
     autoplay.heroName = options.autoplayName;
     // At the login window: the account of the first --identity, else a guest.
     if (!options.identities.empty()) autoplay.signIn = options.identities.front().substr(0, options.identities.front().find(':'));
-    AutoplayViews views;
     std::unique_ptr<App::BookLaunch> bookLaunch;
     std::unique_ptr<App::ChapterLaunch> launch;
     auto settings = std::make_shared<Platform::MemorySettingsStore>();
     if (bookOptions) {
         bookLaunch = App::BookLaunch::Start(*platform, *bookOptions, &error);
-        views = BookRunViews("library_host");  // the library's screens of a book run
     } else {
         launch = App::ChapterLaunch::Start(*platform, settings, App::ChapterOptions(options, *chapter, *resources, true), &error);
     }
@@ -199,7 +197,7 @@ int RunOffscreenAutoplay(const App::QuillonOptions& options) {
     }
     std::optional<std::filesystem::path> folder;
     if (options.screenshots) folder = *options.screenshots;
-    const int code = RunAutoplay(*platform, autoplay, views, folder);
+    const int code = RunAutoplay(*platform, autoplay, {}, folder);
     // A run that stopped before the book opened says which step failed and what to try.
     if (code != 0 && bookLaunch && !bookLaunch->Failure().empty())
         App::PrintError("the book did not open: " + bookLaunch->Failure());

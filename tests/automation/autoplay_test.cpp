@@ -1,6 +1,6 @@
-// The autoplay's decisions on a hand-built view tree that names its views as the reading screen
-// does, its input routed by the real InputRouter, game time moved by hand: what it taps, when,
-// and when it gives up.
+// The autoplay's decisions on a hand-built view tree that names its views as the reading screen and
+// the library do, its input routed by the real InputRouter, game time moved by hand: what it taps,
+// when, and when it gives up.
 
 #include "automation/autoplay.h"
 
@@ -86,6 +86,24 @@ struct AutoplayTest : ::testing::Test {
         Text(*premium, "cost", cost);
         free->Hide();
         return WardrobeStep{panel, header, right, free, premium};
+    }
+
+    // A screen the library hosts (a path under library_host/library/screens), each view of the
+    // path covering the canvas but the last, which is a panel in the middle.
+    View* LibraryScreen(const std::string& path) {
+        View* view = Place<View>(tree.Root(), "library_host", {0, 0, 1080, 1920});
+        view = Place<View>(*view, "library", {0, 0, 1080, 1920});
+        view = Place<View>(*view, "screens", {0, 0, 1080, 1920});
+        std::size_t from = 0;
+        while (from <= path.size()) {
+            const std::size_t slash = std::min(path.find('/', from), path.size());
+            const bool last = slash == path.size();
+            const std::string name = path.substr(from, slash - from);
+            view = last ? static_cast<View*>(Place<Platform::ImageView>(*view, name, {100, 600, 880, 700}))
+                        : Place<View>(*view, name, {0, 0, 1080, 1920});
+            from = slash + 1;
+        }
+        return view;
     }
 
     // A narrator line: the full-screen click under the message.
@@ -213,18 +231,17 @@ TEST_F(AutoplayTest, ALineUnderABlockerIsNeverTappedAndTheRunEndsAsStuckSayingWh
 }
 
 TEST_F(AutoplayTest, TheEndStopsAfterTheWantedChaptersAndGoesOnBeforeThem) {
-    View* end = Place<View>(*screen, "chapter_end", {0, 0, 1080, 1920});
-    View* box = Place<Platform::ImageView>(*end, "box", {100, 600, 880, 700});
-    Text(*box, "title", "Chapter complete");
-    Button(*box, "again", {200, 500, 680, 120});
+    View* panel = LibraryScreen("chapter_complete/inner/frame/panel");
+    Text(*panel, "chapter", "Where the Tide Forgets");
+    Button(*panel, "continue", {200, 500, 680, 120});
 
     AutoplayOptions two;
     two.chapters = 2;
     auto reading = Make(two);
     Run(*reading, 0.5);
     ASSERT_EQ(clicks.size(), 1u);
-    EXPECT_EQ(clicks[0], "reading_screen/chapter_end/box/again");
-    EXPECT_EQ(said.at(0), "[autoplay] end of chapter 1 of 2: Chapter complete");
+    EXPECT_EQ(clicks[0], "library_host/library/screens/chapter_complete/inner/frame/panel/continue");
+    EXPECT_EQ(said.at(0), "[autoplay] end of chapter 1 of 2: Where the Tide Forgets");
     EXPECT_FALSE(reading->Finished());
 
     clicks.clear();
@@ -249,7 +266,7 @@ TEST_F(AutoplayTest, LeavingAfterNActionsPressesBackAndEndsWhenTheLibraryShows) 
     EXPECT_EQ(backs, 1) << "the back key after one action";
     EXPECT_EQ(clicks.size(), 1u) << "no more taps once leaving";
     EXPECT_FALSE(autoplay->Finished()) << "not before the library shows";
-    Place<View>(*screen, "chapter_end", {0, 0, 1080, 1920});
+    LibraryScreen("chapters_catalog");
     Run(*autoplay, 0.02);
     ASSERT_TRUE(autoplay->Finished());
     EXPECT_EQ(autoplay->ExitCode(), 0);

@@ -91,27 +91,34 @@ private:
         const Platform::TextLayoutResult& layout = text.Layout();
         const Platform::TextProperties& props = text.Properties();
         const float t = _options.tolerance;
-        if (props.wrap && layout.width > rect.width + t) {
-            _problems.push_back(fmt::format("cut off: {} \"{}\" is {:g} wide in {}", path, shown.substr(0, 40), layout.width,
-                                            Describe(rect)));
+        // The layout is measured in the view's own units; a scaled view (a frame fitted to a
+        // smaller canvas) draws it scaled, so it is compared on the screen at that scale.
+        const Rect local = text.ComputePlacement().localRect;
+        const float sx = local.width > 0.0f ? rect.width / local.width : 1.0f;
+        const float sy = local.height > 0.0f ? rect.height / local.height : 1.0f;
+        if (props.wrap && layout.width * sx > rect.width + t) {
+            _problems.push_back(fmt::format("cut off: {} \"{}\" is {:g} wide in {}", path, shown.substr(0, 40),
+                                            layout.width * sx, Describe(rect)));
         }
-        if (props.truncate ? layout.HiddenCharacters() > 0 : layout.height > rect.height + t) {
+        if (props.truncate ? layout.HiddenCharacters() > 0 : layout.height * sy > rect.height + t) {
             _problems.push_back(fmt::format("cut off: {} \"{}\" needs {:g} of height in {} ({} lines)", path,
-                                            shown.substr(0, 40), layout.height, Describe(rect), layout.LineCount()));
+                                            shown.substr(0, 40), layout.height * sy, Describe(rect), layout.LineCount()));
         }
         Drawn drawn{&text, path, rect, _order++, {}};
         const std::size_t lineCount = props.truncate ? layout.visibleLines : layout.lines.size();
-        const float blockHeight = static_cast<float>(lineCount) * layout.lineHeight;
+        const float lineHeight = layout.lineHeight * sy;
+        const float blockHeight = static_cast<float>(lineCount) * lineHeight;
         float top = rect.y;
         if (props.verticalAlign == Platform::TextVerticalAlign::Middle) top += (rect.height - blockHeight) / 2;
         else if (props.verticalAlign == Platform::TextVerticalAlign::Bottom) top += rect.height - blockHeight;
         for (std::size_t i = 0; i < lineCount; ++i) {
             const Platform::TextLine& line = layout.lines[i];
             if (line.firstCharacter >= text.ShownCharacters() || line.width <= 0.0f) continue;
+            const float width = line.width * sx;
             float left = rect.x;
-            if (props.align == Platform::TextAlign::Center) left += (rect.width - line.width) / 2;
-            else if (props.align == Platform::TextAlign::Right) left += rect.width - line.width;
-            const Rect lineRect{left, top + line.y, line.width, layout.lineHeight};
+            if (props.align == Platform::TextAlign::Center) left += (rect.width - width) / 2;
+            else if (props.align == Platform::TextAlign::Right) left += rect.width - width;
+            const Rect lineRect{left, top + line.y * sy, width, lineHeight};
             drawn.lines.push_back(lineRect);
             OnScreen(path, lineRect);
         }

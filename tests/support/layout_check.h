@@ -1,6 +1,6 @@
 #pragma once
 // A screen's layout checked as a player sees it, on the view tree as it stands (any screen, any
-// canvas size, any language):
+// canvas size, any language; a scaled view at the scale it is drawn):
 //   - every visible text fits its view: its lines fit the view's width and height (a truncated
 //     text shows all of its characters);
 //   - no visible picture, button or text drawn later covers the drawn lines of a visible text;

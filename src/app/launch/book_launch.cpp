@@ -47,7 +47,7 @@
 #include "player/player_manager.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
-#include "app/launch/library_rewards.h"
+#include "app/launch/stage_library.h"
 #include "platform/button_view.h"
 #include "platform/text_view.h"
 #include "services/ads/ads_manager.h"
@@ -81,45 +81,6 @@ std::string UiText(std::string_view key, std::string_view fallback) {
     if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
     return std::string(fallback);
 }
-
-// The reading screen's windows in a book run: the library's (GUIController) for leaving the book,
-// its chapters, the reminder and the photo album; the reading stage's settings panel, wardrobe and
-// keys counter for the rest.
-class BookShell final : public IReadingShell {
-public:
-    void Bind(ReadingShellStandIn* standIn) { _standIn = standIn; }
-    void KeysCurrencyShow(bool show) override {
-        if (_standIn) _standIn->KeysCurrencyShow(show);
-    }
-    bool WardrobeEnabled() const override { return _standIn != nullptr && _standIn->WardrobeEnabled(); }
-    void HideWardrobeWindow() override {
-        if (_standIn) _standIn->HideWardrobeWindow();
-    }
-    void ShowStoreFromBook() override { _library.ShowStoreFromBook(); }
-    void ShowChaptersCatalog(std::string_view bookId) override { _library.ShowChaptersCatalog(bookId); }
-    void ShowPopupWindow() override { _library.ShowPopupWindow(); }
-    void OpenPhotoView(std::string_view bookId, std::function<void()> onClose) override {
-        _library.OpenPhotoView(bookId, std::move(onClose));
-    }
-    void SettingsClick() override {
-        if (_standIn) _standIn->SettingsClick();
-    }
-    void RewardsClick() override { _library.RewardsClick(); }
-
-private:
-    ReadingShellStandIn* _standIn = nullptr;
-    GUIReadingShell _library;
-};
-
-// The not-enough-keys popup of the reading stage's currency popups.
-class StageNotEnoughKeys final : public INotEnoughKeys {
-public:
-    explicit StageNotEnoughKeys(CurrencyPopupsWindow& popups) : _popups(popups) {}
-    void PopupNotEnoughKeys(bool show) override { _popups.PopupNotEnoughKeys(show); }
-
-private:
-    CurrencyPopupsWindow& _popups;
-};
 
 // The start-up's services step starts the ad service once the player agreed and signed in (the
 // reading stage installed the network it plays against; it forwards pause and resume itself).
@@ -193,13 +154,14 @@ public:
     ~Impl() override {
         if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
         if (BookManager::InstanceExist()) BookManager::Instance().SetBookStartServices({});
-        if (GUIController* gui = GUIController::Instance()) gui->SetWindows({});
         if (_notificationPoller != 0) _platform.Loop().RemovePoller(_notificationPoller);
         _notifications.reset();
         AnalyticsHelper::Reset();
         if (PlayerManager::InstanceExist()) PlayerManager::Instance().SetAnalytics(nullptr);
         _startup.reset();
-        // The stage (screens, managers, views), then the services, the server and the data.
+        // The library's screens, the stage (screens, managers, views), then the services, the
+        // server and the data.
+        _library.reset();
         _stage.reset();
         BundlesListManager::Configure({});
         Core::CrashReporter::SetLogFile("");
@@ -226,17 +188,8 @@ public:
         // texts came in.
         InstallInterfaceLanguage(_options.scripted ? nullptr : std::make_shared<Platform::EnvironmentDeviceLocale>());
 
-        std::vector<std::string> problems;
-        const fs::path settingsFile = _options.resources / "game_configuration.json";
-        std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
-        if (!configuration) {
-            std::string why;
-            for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
-            *error = "the game's settings cannot be read: " + why;
-            return false;
-        }
-        configuration->LiveServerUrl = _serverUrl;
-        configuration->LiveCdnBundlesUrl = _cdnUrl;
+        std::optional<GameConfiguration> configuration = ReadGameSettings(_options.resources, _serverUrl, _cdnUrl, error);
+        if (!configuration) return false;
         _configuration = *configuration;
 
         InstallAnalytics();
@@ -250,7 +203,6 @@ public:
         stage.scripted = _options.scripted;
         // The library lies over the reading screen, under the preloaders and the messages.
         stage.windows = {"library_host", "book_preloader", "download_progress"};
-        stage.shell = &_shell;
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
         stage.dev = _options.dev;
@@ -264,7 +216,6 @@ public:
         stage.rateApp = {_configuration.DaysCountForRateLater, _configuration.GooglePlayUrl};
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
-        _shell.Bind(&_stage->Shell());
         if (!MakeWindows(error)) return false;
 
         LibraryServices services;
@@ -415,51 +366,17 @@ private:
             "DownloadProgress", *progress, BooksBundlesSystem::DownloadProgressSettings{},
             [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); });
         _bookWindow = scene.Create<BookWindow>("BookWindow", *_stage->Views().screen, scheduler, *_preloader, &_stage->Dialog());
-        _bookWindow->SetOnOpened([this] {
-            if (const auto& save = BookManager::Instance().SavedDataForBook()) {
-                _stage->Shell().SetChapter(LibraryManager::Instance().CurrentBookId(), save->LastChapterId);
-            }
-        });
-        _notEnoughKeys = std::make_unique<StageNotEnoughKeys>(_stage->CurrencyPopups());
-
-        _rewardsWindow = std::make_unique<LibraryRewardsWindow>(_stage->Rewards());
-        _counters = std::make_unique<LibraryCurrencyCounters>(_stage->Currency());
-        _rewardPopup = std::make_unique<LibraryRewardPopup>(_stage->CurrencyPopups(), false);
-        _techPopup = std::make_unique<LibraryRewardPopup>(_stage->CurrencyPopups(), true);
-        LibraryWindowServices library;
-        library.NotEnoughKeys = _notEnoughKeys.get();
-        library.AnotherReward = _rewardPopup.get();
-        library.TechReward = _techPopup.get();
-        library.Ads = &_rewardedAds;
-        library.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
-        library.SocialUsedMessage = &_socialUsed;
-        GUIControllerWindows windows;
-        windows.LoginPopupMessage = &_linkPopup;
-        windows.MainPreloader = scene.FindObjectOfType<PreloaderWindow>();
-        windows.BookPreloader = _preloader;
-        windows.BookWindow = _bookWindow;
-        windows.WebRequestLoader = scene.FindObjectOfType<WebRequestLoader>();
-        windows.MessagesWindow = _stage->Messages();
-        windows.AwardWindow = _rewardsWindow.get();
-        windows.CurrencyWindow = _counters.get();
-        windows.RewardPopup = _rewardPopup.get();
-        auto screens = BuildLibraryScreens(_options.resources, *host, scheduler, &_photoShop, std::move(library), windows, error);
-        if (!screens) return false;
-        _screens = *screens;
-        // The settings window opens from the library too, and follows a language switch.
-        windows = _screens.gui->Windows();
-        windows.SettingsLanguage = _stage->Settings();
-        _screens.gui->SetWindows(windows);
-        GUIControllerServices gui;
-        gui.IsFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
+        StageLibraryOptions library;
+        library.resources = _options.resources;
+        library.isFirstLaunch = [this] { return _settings->GetInt(kFirstLaunchKey, 1) == 1; };
         // The link-account popup's network: signed in and linked on the server by the game manager.
-        gui.AddSocial = [this](SocialType socialType) { _manager->AddSocial(socialType, AuthorizationScreenType::login_popup); };
-        gui.UpdateSettingsLanguage = [this] {
-            if (SettingsWindow* settings = _stage->Settings()) settings->UpdateLanguage();
-        };
-        _screens.gui->SetServices(std::move(gui));
-        BookManager::Instance().SetLibraryWindow(_screens.library);
-        return true;
+        library.addSocial = [this](SocialType socialType) { _manager->AddSocial(socialType, AuthorizationScreenType::login_popup); };
+        library.linkPopup = &_linkPopup;
+        library.socialUsed = &_socialUsed;
+        library.bookPreloader = _preloader;
+        library.bookWindow = _bookWindow;
+        _library = StageLibrary::Build(*_stage, std::move(library), error);
+        return _library != nullptr;
     }
 
     // ---- the start-up
@@ -658,20 +575,12 @@ private:
     GameManager* _manager = nullptr;
     BooksBundlesSystem::BookPreloader* _preloader = nullptr;
     std::unique_ptr<ReadingStage> _stage;
-    BookShell _shell;
     StartupAds _ads;
     StartupLinkPopup _linkPopup{_startup};
     StartupSocialUsed _socialUsed{_startup};
     BookWindow* _bookWindow = nullptr;
-    std::unique_ptr<StageNotEnoughKeys> _notEnoughKeys;
-    std::unique_ptr<LibraryRewardsWindow> _rewardsWindow;
-    std::unique_ptr<LibraryCurrencyCounters> _counters;
-    std::unique_ptr<LibraryRewardPopup> _rewardPopup;
+    std::unique_ptr<StageLibrary> _library;
     std::unique_ptr<LinkRewardPopup> _linkReward;
-    std::unique_ptr<LibraryRewardPopup> _techPopup;
-    LibraryRewardedAds _rewardedAds;
-    LibraryReadingServices _photoShop;
-    LibraryScreens _screens;
     SettingsAccount _account{*this};
     std::unique_ptr<Platform::DesktopNotificationService> _desktopNotifications;
     std::unique_ptr<INotificationPresenter> _presenter;

@@ -5,15 +5,14 @@
 // login window, the player record and photos), then
 //   - with --book: that book, at --chapter or where the reader left it (LibraryManager::RunBook,
 //     the book runner's InitBook with the chapter's bundles, progress bar and book preloader);
-//   - without: where the store opens. Until the library screens exist, a first launch goes
-//     straight into the starter book and a later one shows the current book's library panel
-//     with "Continue" (the player's last book, else the starter book).
+//   - without: where the store opens (GUIController::ShowStore): a first launch goes straight
+//     into the starter book, a later one to the library.
 // A book or chapter the downloaded list lacks shows why and starts nothing.
 //
-// Leaving the book shows the library panel with "Continue" (RunBook(ID, {}, "")); the end of a
-// chapter offers the next chapter (RunBook for it). The settings panel switches the interface
-// language among those the game configuration offers (GameManager::LoadLocalization), rebuilding
-// the chapter at the saved place.
+// The library's screens lie over the reading stage (stage_library.h): leaving the book opens the
+// library with the book's chapter carousel, the end of a chapter the chapter-complete or
+// book-complete screen. The settings window switches the interface language among those the game
+// configuration offers (GameManager::LoadLocalization), rebuilding the chapter at the saved place.
 //
 // The build-time settings come from the settings file installed with the resources
 // (resources/game_configuration.json); --server and --cdn replace its addresses. Persistence: the

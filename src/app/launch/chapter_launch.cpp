@@ -1,5 +1,6 @@
 // `quillon --chapter DIR`. Contents: the chapter's place; the content folder as assets; the launch
-// (services, the reading stage, sign-in, chapter start); the script's chapter comment.
+// (services, the reading stage and the library's screens, sign-in, chapter start, the chapters the
+// library starts); the script's chapter comment.
 
 #include "app/launch/chapter_launch.h"
 
@@ -14,6 +15,7 @@
 #include "app/device_id_helper.h"
 #include "app/game_manager.h"
 #include "app/launch/reading_stage.h"
+#include "app/launch/stage_library.h"
 #include "app/library_ui_localization.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
@@ -21,14 +23,19 @@
 #include "books/prepared_chapter.h"
 #include "core/assets.h"
 #include "core/game_logger.h"
+#include "core/config_parser.h"
 #include "core/json.h"
+#include "core/json_processor.h"
 #include "core/language_helper.h"
 #include "core/object_loader.h"
+#include "core/relative_name.h"
 #include "core/part_id.h"
 #include "network/game_server_data_provider.h"
 #include "platform/net/http_client.h"
 #include "platform/scene.h"
 #include "player/player_manager.h"
+#include "ui/library/gui_controller.h"
+#include "ui/reading/dialog_system.h"
 #include "ui/windows/messages_window.h"
 
 namespace Quillon::App {
@@ -137,10 +144,13 @@ private:
 class ChapterLaunch::Impl {
 public:
     Impl(Platform::SdlPlatform& platform, std::shared_ptr<Platform::ISettingsStore> settings, ChapterLaunchOptions options)
-        : _platform(platform), _settings(std::move(settings)), _options(std::move(options)) {}
+        : _platform(platform), _settings(std::move(settings)), _options(std::move(options)), _chapter(_options.source) {}
 
     ~Impl() {
-        // The stage first (screens, managers, views), then the services and the server.
+        // The library's screens and the stage first (screens, managers, views), then the services
+        // and the server.
+        if (LibraryManager::InstanceExist()) LibraryManager::Instance().SetServices({});
+        _library.reset();
         _stage.reset();
         PlatformServices::Reset();
         DeviceIdHelper::Reset();
@@ -176,24 +186,38 @@ public:
         LibraryUILocalization::Instance().Initialize();
         if (!LoadCatalog(error)) return false;
 
+        // The game's build-time settings (the rewards' amounts, the help pages) with this run's
+        // server, and the content's game configuration (the books offered).
+        std::optional<GameConfiguration> configuration = ReadGameSettings(_options.resources, _serverUrl, _serverUrl, error);
+        if (!configuration) return false;
+        Core::GameConfig config;
+        try {
+            Core::ConfigParser::Parse(config, Core::JsonProcessor::LoadFromTextAsset("config"));
+        } catch (const std::exception& e) {
+            *error = fmt::format("{}: {}", (source.contentRoot / "game" / "config.json").string(), e.what());
+            return false;
+        }
         Platform::Scene& scene = Platform::Scene::Current();
         GameManager* manager = scene.Create<GameManager>("GameManager");
-        GameConfiguration configuration;
-        configuration.GameId = "quillon";
-        configuration.LiveServerUrl = _serverUrl;
-        manager->SetGameConfiguration(configuration);
+        manager->SetGameConfiguration(*configuration);
+        manager->SetConfig(std::move(config));
         manager->SetRetryAuthAction([this] { SignIn(); });
 
         ReadingStageOptions stage;
         stage.resources = _options.resources;
         stage.scripted = _options.scripted;
-        stage.readAgain = [this](bool fromStart) { StartChapter(fromStart); };
+        // The library's screens lie over the reading screen, under the preloaders and the messages.
+        stage.windows = {"library_host"};
         stage.adsNetworkUrl = _serverUrl;
         stage.adsMode = _options.adsMode;
+        // The settings window's help pages; no store page for the rate-the-app opener (reading a
+        // chapter from its files opens no store).
+        stage.helpUrl = configuration->HelpUrl;
+        stage.privacyUrl = configuration->PrivacyUrl;
         stage.dev = _options.dev;
         _stage = ReadingStage::Build(_platform, *_settings, std::move(stage), error);
         if (!_stage) return false;
-        _stage->Shell().SetChapter(source.bookId, source.chapterId);
+        if (!MakeLibrary(error)) return false;
         SignIn();
         return true;
     }
@@ -221,6 +245,50 @@ private:
         }
         library.SetCurrentBookId(source.bookId);
         return true;
+    }
+
+    // The library's screens: the end of a chapter, the carousel, the photo album and the library
+    // itself, as in the game. A chapter or book started from them is read from its source folder
+    // of the same content folder.
+    bool MakeLibrary(std::string* error) {
+        StageLibraryOptions options;
+        options.resources = _options.resources;
+        options.isFirstLaunch = [] { return false; };
+        _library = StageLibrary::Build(*_stage, std::move(options), error);
+        if (!_library) return false;
+        LibraryServices services;
+        services.InitBook = [this](const std::string& bookId, const std::string& chapterId) { OpenChapter(bookId, chapterId); };
+        services.LockClickPanel = [] {
+            if (DialogSystem* dialog = DialogSystem::Instance()) dialog->LockClickPanel();
+        };
+        services.Messages = _stage->Messages();
+        services.Scheduler = &_platform.GetScheduler();
+        services.SetUILocalizations = [] {
+            if (GUIController* gui = GUIController::Instance()) gui->SetUILocalizations();
+        };
+        LibraryManager::Instance().SetServices(std::move(services));
+        return true;
+    }
+
+    // A chapter the library starts: the one asked for, else the one the player is on.
+    void OpenChapter(const std::string& bookId, const std::string& chapterId) {
+        const std::string chapter = chapterId.empty() ? LibraryManager::Instance().GetLastPlayedChapterId(bookId) : chapterId;
+        for (const std::string& id : {bookId, chapter}) {
+            if (id.empty() || !Core::IsSafeRelativeName(id) || id.find('/') != std::string::npos) {
+                Fail(fmt::format("the library asked for the chapter \"{}\" of the book \"{}\", which names no folder",
+                                 chapter, bookId));
+                return;
+            }
+        }
+        std::string error;
+        std::optional<ChapterSource> source =
+            ChapterSource::FromFolder(_options.source.contentRoot / "books" / bookId / chapter, &error);
+        if (!source) {
+            Fail(error);
+            return;
+        }
+        _chapter = std::move(*source);
+        StartChapter(false);
     }
 
     void Fail(std::string text) {
@@ -255,14 +323,14 @@ private:
     }
 
     void StartChapter(bool fromStart) {
-        const ChapterSource& source = _options.source;
+        const ChapterSource& source = _chapter;
         PlayerManager::Instance().StartBook(
             source.bookId, source.chapterId, [this, fromStart] { RunChapter(fromStart); },
             [this] { Fail(fmt::format("the game server at {} did not start the chapter", _serverUrl)); });
     }
 
     void RunChapter(bool fromStart) {
-        const ChapterSource& source = _options.source;
+        const ChapterSource& source = _chapter;
         PreparedChapterFiles files;
         files.BookId = source.bookId;
         files.ChapterId = source.chapterId;
@@ -304,7 +372,9 @@ private:
     std::unique_ptr<EmbeddedServer> _server;
     std::string _serverUrl;
     std::string _failure;
+    ChapterSource _chapter;  // the chapter being read: --chapter's, then the library's choice
     std::unique_ptr<ReadingStage> _stage;
+    std::unique_ptr<StageLibrary> _library;
 };
 
 ChapterLaunch::ChapterLaunch(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}

@@ -1,9 +1,14 @@
 #pragma once
 // `quillon --chapter DIR`: one chapter read on the reading screen from its source files, against
-// a game server. Everything the chapter start of the library will do later is done here by hand:
-// the content folder becomes the story's assets, the player signs in as a guest, the server is
-// told the chapter starts, and the book runner is handed the chapter, built from its files, from
-// its first part.
+// a game server, with no start-up: the content folder becomes the story's assets, the player
+// signs in as a guest, the server is told the chapter starts, and the book runner is handed the
+// chapter, built from its files, from its first part with the chapter's own look.
+//
+// The library's screens lie over the reading screen as in the game: the chapter's end shows the
+// chapter-complete (or book-complete) screen, leaving the book the library with the book's
+// chapter carousel, the photo button the photo album. A chapter started from them (the next one,
+// a restart, another book) is read from its folder of the same content folder, where the
+// player's save on the server left it.
 //
 // DIR is a chapter folder CONTENT/books/<book>/<chapter> of a content source folder
 // (docs/content_layout.md). Without a server address the content is packed into a temporary

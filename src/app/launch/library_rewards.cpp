@@ -52,23 +52,30 @@ void LibraryRewardedAds::ShowRewardedVideo(std::string_view placement, std::func
         }
         ads.SetRewardContext(book, chapter);
     }
-    // The first of the two events ends the wait; both listeners go then.
+    // A video the network paid ends once its reward is collected from the reward popup (the
+    // video's close comes before that); any other ends with its close, unpaid. The listeners go
+    // once it ended.
     struct Wait {
-        Game::GameEvent<AdsPlacementName>::ListenerId rewarded = 0, closed = 0;
+        Game::GameEvent<AdsPlacementName>::ListenerId paid = 0, rewarded = 0, closed = 0;
+        bool wasPaid = false;
         std::function<void(bool)> onEnd;
     };
     auto wait = std::make_shared<Wait>();
     wait->onEnd = std::move(onEnd);
     auto end = [wait](bool rewarded) {
         AdsManager& manager = AdsManager::Instance();
+        manager.RewardPaid.RemoveListener(wait->paid);
         manager.WasRewarded.RemoveListener(wait->rewarded);
         manager.RewardedNotAvailableOrClosed.RemoveListener(wait->closed);
         auto callback = std::move(wait->onEnd);
         wait->onEnd = nullptr;
         if (callback) callback(rewarded);
     };
+    wait->paid = ads.RewardPaid.AddListener([wait](AdsPlacementName) { wait->wasPaid = true; });
     wait->rewarded = ads.WasRewarded.AddListener([end](AdsPlacementName) { end(true); });
-    wait->closed = ads.RewardedNotAvailableOrClosed.AddListener([end](AdsPlacementName) { end(false); });
+    wait->closed = ads.RewardedNotAvailableOrClosed.AddListener([wait, end](AdsPlacementName) {
+        if (!wait->wasPaid) end(false);
+    });
     ads.ShowRewardedVideo(*parsed);
 }
 

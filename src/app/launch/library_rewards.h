@@ -66,7 +66,8 @@ private:
 };
 
 // A video for a placement through AdsManager; "another_gems" rewards the chapter the player
-// completed last in the current book. `onEnd` runs once, with the first of the two events.
+// completed last in the current book. `onEnd` runs once: true when the paid reward was collected
+// from the reward popup, false when no video was shown or it closed unpaid.
 class LibraryRewardedAds final : public Game::IRewardedAds {
 public:
     bool IsEnabled() const override { return Game::AdsManager::Instance().IsEnabled(); }

@@ -1,5 +1,5 @@
 // The reading stage shared by the chapter and book launches. Contents: the server inside the
-// program; the library texts; the stage (windows, stand-ins, reading screen, pollers, teardown).
+// program; the stage (windows, reading screen, pollers, teardown).
 
 #include "app/launch/reading_stage.h"
 
@@ -21,7 +21,6 @@
 #include "bundles/bundles_list_manager.h"
 #include "books/library_book_catalog.h"
 #include "books/library_manager.h"
-#include "core/book_entity.h"
 #include "core/game_logger.h"
 #include "core/object_loader.h"
 #include "dev/dev_actions_manager.h"
@@ -95,22 +94,22 @@ EmbeddedServer::~EmbeddedServer() {
 
 std::string EmbeddedServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_server->Port()); }
 
-// ---------------------------------------------------------------- the library texts
+// ---------------------------------------------------------------- the game's settings
 
-std::string LibraryTexts::BookTitle(std::string_view bookId) const {
-    return LibraryManager::Instance().GetStoriesListLocaledText(bookId);
-}
-
-std::string LibraryTexts::ChapterTitle(std::string_view chapterId) const {
-    return LibraryManager::Instance().GetCurrentChapterTitle(chapterId);
-}
-
-std::vector<std::pair<std::string, std::string>> LibraryTexts::Photos(std::string_view bookId) const {
-    std::vector<std::pair<std::string, std::string>> photos;
-    if (const Core::BookEntity* book = LibraryManager::Instance().FindBook(bookId)) {
-        for (const auto& [id, path] : book->PhotosPaths.Entries()) photos.emplace_back(id, path);
+std::optional<GameConfiguration> ReadGameSettings(const fs::path& resources, const std::string& server,
+                                                  const std::string& cdn, std::string* error) {
+    std::vector<std::string> problems;
+    const fs::path settingsFile = resources / "game_configuration.json";
+    std::optional<GameConfiguration> configuration = GameConfigurationReader::FromFile(settingsFile.string(), &problems);
+    if (!configuration) {
+        std::string why;
+        for (const std::string& problem : problems) why += (why.empty() ? "" : "; ") + problem;
+        *error = "the game's settings cannot be read: " + why;
+        return std::nullopt;
     }
-    return photos;
+    configuration->LiveServerUrl = server;
+    configuration->LiveCdnBundlesUrl = cdn;
+    return configuration;
 }
 
 // ---------------------------------------------------------------- the stage
@@ -160,7 +159,7 @@ ReadingStage::~ReadingStage() {
     Platform::TearDownAllSingletons();
     if (_pauseSubscription != 0) _platform.Loop().Events().Unsubscribe(_pauseSubscription);
     _wardrobe = nullptr;
-    _shell.reset();
+    _shell.SetWindows({});
     _wardrobePopups.reset();
     _wardrobeBook.reset();
     WardrobeLayout::Unload(_wardrobeViews);
@@ -228,15 +227,11 @@ bool ReadingStage::Make(std::string* error) {
     BookManager& runner = BookManager::Instance();
     _book = std::make_unique<BookManagerReadingBook>(runner);
     if (!MakeWardrobe(error)) return false;
-    _shell = std::make_unique<ReadingShellStandIn>(
-        *_views.screen, _messages, _texts,
-        [](std::string_view id) { return PlayerManager::Instance().GetPhotoStatus(id); }, _options.readAgain);
-
     DialogSystemServices services;
     services.book = _book.get();
     services.library = &_library;
     services.player = &_library;
-    services.shell = _options.shell != nullptr ? _options.shell : _shell.get();
+    services.shell = &_shell;
     services.wardrobe = _wardrobe;
     services.views.heroLook = _book.get();
     services.views.optionPrices = _book.get();
@@ -256,7 +251,6 @@ bool ReadingStage::Make(std::string* error) {
     }
     BindReadingScreen(*_dialog, runner);
     // The rewards button of the top bar opens the rewards window.
-    _shell->SetOpenRewards([this] { _award->Show(); });
     if (auto* rewards = _views.screen->FindAs<Platform::ButtonView>("top_group/rewards_button")) {
         rewards->SetOnClick([this] { _dialog->RewardsClick_GUIAction(); });
         _rewardsLabel = rewards->FindAs<Platform::TextView>("label");
@@ -269,11 +263,11 @@ bool ReadingStage::Make(std::string* error) {
     else _urls = std::make_unique<Platform::DesktopUrlOpener>();
     _rateApp = std::make_unique<RateAppController>(_settings, *_urls, _options.rateApp);
     runner.SetRateAppController(_rateApp.get());
-    runner.SetLibraryWindow(_shell.get());
     InstallLibraryBookCatalog();
     if (developerPanel != nullptr) MakeDeveloperPanel(*developerPanel);
 
     if (!MakeSettings(scheduler, error)) return false;
+    _shell.SetWindows({_counter, _wardrobe, _settingsWindow, _award});
 
     _platform.Loop().Input().SetOnBack([] {
         // The back key during a video leaves it early: nothing is paid.
@@ -321,7 +315,6 @@ bool ReadingStage::MakeSettings(Platform::Scheduler& scheduler, std::string* err
         *error = "the settings windows could not be made";
         return false;
     }
-    _shell->SetOnSettings([this] { _settingsWindow->Show(); });
     // The sound switch of the settings window mutes the reading screen.
     if (Platform::View* slot = _settingsWindow->SoundSlot()) {
         Platform::ViewLoadResult result = Platform::LoadScreen(_options.resources, "sound_toggle");

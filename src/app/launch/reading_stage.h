@@ -2,11 +2,11 @@
 // What both ways of reading (`quillon --chapter DIR` and `quillon --book ID`) put on screen and
 // bind: the reading screen bound to the book runner, the windows over it (main preloader,
 // request spinner, messages window), the wardrobe (in the reading screen's wardrobe_slot, under
-// the crystal counter), the stand-in panels of chapter_stand_ins.h, the settings and language
-// windows with the sound switch, the notification banner, the rate-the-app opener, the back key,
-// and the frame's pollers (the shared HTTP client, the crystal counter's place). Also the pieces of
-// a launch both share: the game server served from inside the program and the library texts the
-// stand-ins show.
+// the crystal counter), the settings and language windows with the sound switch, the rewards
+// window, counter and popups, the notification banner, the rate-the-app opener, the back key,
+// the reading screen's shell (reading_stage_shell.h), and the frame's pollers (the shared HTTP
+// client, the crystal counter's place). Also the game server served from inside the program,
+// which both launches use. The library's screens go over it (stage_library.h).
 //
 // Built on the current scene after the launch made its game manager; torn down (singletons,
 // views, runner bindings) when destroyed.
@@ -19,7 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/launch/chapter_stand_ins.h"
+#include "app/game_configuration.h"
+#include "app/launch/reading_stage_shell.h"
 #include "services/ads/simulated_ads_service.h"
 #include "dev/development_block_controller.h"
 #include "platform/sdl/sdl_platform.h"
@@ -66,22 +67,17 @@ private:
     std::unique_ptr<Server::GameServer> _server;
 };
 
-// The book list's and the library's texts the stand-in panels show, from the book catalogue.
-class LibraryTexts final : public ChapterCatalogTexts {
-public:
-    std::string BookTitle(std::string_view bookId) const override;
-    std::string ChapterTitle(std::string_view chapterId) const override;
-    std::vector<std::pair<std::string, std::string>> Photos(std::string_view bookId) const override;
-};
+// The game's build-time settings installed with the resources (<resources>/game_configuration.json)
+// with the game and content servers of this run. Nothing, with *error naming every problem, when
+// the file cannot be read.
+std::optional<Game::GameConfiguration> ReadGameSettings(const std::filesystem::path& resources, const std::string& server,
+                                                        const std::string& cdn, std::string* error);
 
 struct ReadingStageOptions {
     std::filesystem::path resources;  // the built-in resources folder
     // An offscreen script run: every HTTP answer is awaited within the frame that asked for it,
     // and the tap hint counts game time, so a script sees the same frames every run.
     bool scripted = false;
-    // The end panel's button ("read it again" / "open the book again"): fromStart is true after
-    // the chapter's end, false after the reader left the book.
-    std::function<void(bool fromStart)> readAgain;
     // Further layouts (resources/ui/<name>.json) put over the reading screen, in this order, under
     // the rewards windows, the main preloader, the request spinner and the messages window.
     std::vector<std::string> windows;
@@ -101,8 +97,6 @@ struct ReadingStageOptions {
     std::optional<Game::SimulatedAdsMode> adsMode;
     // The keys area is shown (GameManager.EnabledKeys).
     bool enabledKeys = false;
-    // What the reading screen asks of the windows around it; none: the stand-in shell answers.
-    Game::IReadingShell* shell = nullptr;
     // `quillon --dev`: the developer panel (resources/ui/developer_panel.json) over those windows,
     // under the messages window, with its DEV button at the screen's left edge.
     bool dev = false;
@@ -134,10 +128,9 @@ public:
     // The developer panel of a --dev run; nullptr otherwise.
     Dev::DevelopmentBlockController* DeveloperPanel() const noexcept { return _developerPanel.get(); }
     Game::DialogSystem& Dialog() const noexcept { return *_dialog; }
-    ReadingShellStandIn& Shell() const noexcept { return *_shell; }
+    Platform::Scheduler& GetScheduler() const noexcept { return _platform.GetScheduler(); }
     Game::WardrobeUIController& Wardrobe() const noexcept { return *_wardrobe; }
     const Game::ReadingScreenViews& Views() const noexcept { return _views; }
-    const ChapterCatalogTexts& Texts() const noexcept { return _texts; }
     Game::SettingsWindow* Settings() const noexcept { return _settingsWindow; }
     Game::LanguageWindow* Languages() const noexcept { return _languageWindow; }
     Game::NotificationBanner* Banner() const noexcept { return _banner.get(); }
@@ -176,7 +169,6 @@ private:
     Platform::SdlPlatform& _platform;
     Platform::ISettingsStore& _settings;
     ReadingStageOptions _options;
-    LibraryTexts _texts;
     Game::LibraryReadingServices _library;
     Game::BundlePhotoPictures _photoPictures;
     Game::MessagesWindow* _messages = nullptr;
@@ -208,7 +200,7 @@ private:
     Game::WardrobeAnalytics _wardrobeAnalytics;
     Game::WardrobeViews _wardrobeViews;
     Game::WardrobeUIController* _wardrobe = nullptr;
-    std::unique_ptr<ReadingShellStandIn> _shell;
+    ReadingStageShell _shell;
     std::vector<Platform::PollerId> _pollers;
     std::unique_ptr<Dev::BundlesListManagerSource> _bundleSource;
     std::unique_ptr<Dev::DevelopmentBlockController> _developerPanel;

@@ -58,6 +58,7 @@ App::ChapterLaunchOptions ChapterOptions(const App::QuillonOptions& options, App
     launch.logs = options.logs;
     if (options.ads) launch.adsMode = Game::ParseSimulatedAdsMode(*options.ads);
     launch.dev = options.dev;
+    if (options.language) launch.language = *options.language;
     return launch;
 }
 
@@ -69,9 +70,16 @@ std::optional<App::ScriptBook> FindBook(const App::QuillonOptions& options, cons
     else if (scriptText != nullptr && !options.chapter) book = App::ScriptBookComment(*scriptText);
     // A window run with neither a book nor a chapter is the game itself.
     else if (scriptText == nullptr && !options.chapter) book = App::ScriptBook{};
-    if (!book && (options.cdn || options.content || options.language || !options.identities.empty() ||
-                  options.deepLink)) {
-        PrintError("--cdn, --content, --language, --identity and --deep-link go with the game or a book: leave out "
+    // A chapter read from its folder takes --language (its texts and the interface's), and none of
+    // the game's start-up flags.
+    const bool chapter = options.chapter || (scriptText != nullptr && App::ScriptChapter(*scriptText, *options.script));
+    if (!book && !chapter && options.language) {
+        PrintError("--language goes with the game, a book or a chapter: give --book ID or --chapter DIR (or give a "
+                   "script a \"# game\", \"# book: ID\" or \"# chapter: PATH\" comment)");
+        *failed = true;
+    }
+    if (!book && (options.cdn || options.content || !options.identities.empty() || options.deepLink)) {
+        PrintError("--cdn, --content, --identity and --deep-link go with the game or a book: leave out "
                    "--chapter (or give a script a \"# game\" or \"# book: ID\" comment)");
         *failed = true;
     }

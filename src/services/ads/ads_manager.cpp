@@ -140,6 +140,7 @@ void AdsManager::OnRewarded(const std::string& placementName, int amount) {
     const bool daily = IsDailyPlacement(paid);
     if (!daily && paid != AdsPlacementName::another_gems) return;
     if (daily) PlayerManager::Instance().RemoveDailyAds(std::string(ToString(paid)));
+    RewardPaid.Invoke(paid);
 
     IAdsRewardPopups* popups = Platform::Scene::Current().FindObjectOfType<IAdsRewardPopups>();
     std::weak_ptr<bool> alive = _alive;

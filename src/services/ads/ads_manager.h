@@ -51,6 +51,9 @@ public:
     bool RewardedShown = false;
     AdsPlacementName LastPlacement() const noexcept { return lastAdsPlacementName; }
 
+    // Raised when the network paid a video: its reward popup waits to be collected, and
+    // WasRewarded follows the collection (the video's close comes in between).
+    GameEvent<AdsPlacementName> RewardPaid;
     // Raised when a reward has been collected.
     GameEvent<AdsPlacementName> WasRewarded;
     // Raised when no video could be shown, when a video closed, and when the offerwall opened.

@@ -13,9 +13,6 @@
 //   tap_on_screen                        the tap hint
 //   wardrobe_slot                        where the wardrobe's screen goes (under the counter)
 //   currency                             the crystal counter's place (crystal, count)
-//   settings, chapter_end                panels the game shows over the reading screen until the
-//                                        settings and library screens have their own
-//                                        (quillon --chapter drives them)
 // Both control groups play "appear", "idle", "hide" and "hidden_idle" and start hidden.
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // The reading screen's scripts run by the real `quillon` offscreen against the real quillon-server
 // (started on a free port of 127.0.0.1 over the demo content packed by the real quillon-pack): the
 // demo's first chapter is read to its end, its screenshots show what they say (the hero's figure,
-// the dissolve, the fade, the photo before and after it was bought, the priced choice, the end),
-// and a second run draws the same pictures byte for byte. Then the command line: bad folders,
+// the dissolve, the fade, the photo before and after it was bought, the priced choice, the
+// chapter-complete screen), and a second run draws the same pictures byte for byte. Then the command line: bad folders,
 // bad addresses and a server that is not there.
 
 #include "screens/screenshot_checks.h"
@@ -90,10 +90,11 @@ TEST(ReadingScreensTest, TheDemosFirstChapterIsReadOnScreenToItsEnd) {
     const std::uint32_t priced = at("20_priced_choice").At(110, 1525);
     EXPECT_GT(Channel(priced, 16), 150) << std::hex << priced;
     EXPECT_LT(Channel(priced, 0), 90) << std::hex << priced;
-    // The end of the chapter: a light panel in the middle of a darkened screen.
+    // The end of the chapter: the chapter-complete screen's light panel (beside the book's
+    // picture) in the middle of a darkened screen.
     const Picture& end = at("24_chapter_complete");
-    EXPECT_GT(Brightness(end, 300, 700, 780, 900), 200);
-    EXPECT_LT(Brightness(end, 0, 1400, 1080, 1900), 60);
+    EXPECT_GT(Brightness(end, 120, 600, 300, 1000), 200);
+    EXPECT_LT(Brightness(end, 0, 1800, 1080, 1900), 60);
 
     // A second reader on the same server sees the same pictures, byte for byte (but for the
     // settings, which show each reader's own player id).

@@ -3,6 +3,8 @@
 // the screen is made for (the window scales it), in English and Russian, with the control
 // groups shown and with the demo books' longest option texts on a priced choice.
 
+#include <tuple>
+
 #include "dialog_system_test_support.h"
 #include "support/layout_check.h"
 
@@ -125,6 +127,36 @@ TEST(LayoutCheckTest, FindsCutTextsCoveredTextsOverlappingButtonsAndViewsOffScre
     EXPECT_FALSE(std::any_of(ignored.begin(), ignored.end(), [](const std::string& p) {
         return p.find("badge") != std::string::npos || p.find("outside") != std::string::npos;
     })) << Lines(ignored);
+}
+
+TEST(LayoutCheckTest, AFrameScaledDownToTheCanvasIsCheckedAtItsScale) {
+    Platform::HeadlessPlatform world(400, 400, Resources());
+    auto frame = std::make_unique<Platform::View>("f");
+    frame->SetAnchors({0, 0}, {0, 0});
+    frame->SetPivot({0, 0});
+    frame->SetSize({800, 800});
+    frame->SetScale({0.5f, 0.5f});
+    for (const auto& [name, line, size] : {std::tuple{"fits", "Chapter complete!", Platform::Vec2{700, 120}},
+                                          std::tuple{"long", "A line far too long for its narrow box, which wraps it onto many lines",
+                                                     Platform::Vec2{300, 60}}}) {
+        auto text = std::make_unique<Platform::TextView>(name);
+        text->SetText(line);
+        text->SetAnchors({0, 0}, {0, 0});
+        text->SetPivot({0, 0});
+        text->SetPosition({20, name[0] == 'f' ? 20.0f : 400.0f});
+        text->SetSize(size);
+        frame->AddChild(std::move(text));
+    }
+    world.Tree().Root().AddChild(std::move(frame));
+    world.Frame(0.0);
+
+    const std::vector<std::string> problems = Testing::CheckLayout(world.Tree());
+    EXPECT_FALSE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+        return p.find("f/fits") != std::string::npos;
+    })) << "a text that fits its box fits it drawn at half the size too:" << Lines(problems);
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [](const std::string& p) {
+        return p.rfind("cut off: f/long", 0) == 0;
+    })) << Lines(problems);
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ TEST_F(RewardsWindowsTest, AdsManagerPaysWhatTheServiceReportsAndEndsEveryReques
     EXPECT_TRUE(service->consent);
     EXPECT_EQ(service->userId.size(), 32u) << "the MD5 form of the device id";
     std::vector<std::string> events;
+    ads.RewardPaid.AddListener([&](AdsPlacementName p) { events.push_back("paid " + std::string(ToString(p))); });
     ads.WasRewarded.AddListener([&](AdsPlacementName p) { events.push_back("rewarded " + std::string(ToString(p))); });
     ads.RewardedNotAvailableOrClosed.AddListener([&](AdsPlacementName p) { events.push_back("closed " + std::string(ToString(p))); });
 
@@ -184,7 +185,7 @@ TEST_F(RewardsWindowsTest, AdsManagerPaysWhatTheServiceReportsAndEndsEveryReques
     ASSERT_TRUE(world.TapView("currency_popups_window/reward_popup/inner/panel/collect"));
     EXPECT_EQ(PlayerManager::Instance().Player()->Crystals, 47);
     service->events.RewardedVideoAdClosed();
-    EXPECT_EQ(events, (std::vector<std::string>{"rewarded daily_gems_2", "closed daily_gems_2"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"paid daily_gems_2", "rewarded daily_gems_2", "closed daily_gems_2"}));
     EXPECT_FALSE(ads.RewardedShown);
     events.clear();
 
@@ -199,7 +200,7 @@ TEST_F(RewardsWindowsTest, AdsManagerPaysWhatTheServiceReportsAndEndsEveryReques
     EXPECT_EQ(PlayerManager::Instance().Player()->Crystals, 57);
     service->events.RewardedVideoAdRewarded("gems_of_nowhere", 99);
     EXPECT_EQ(PlayerManager::Instance().Player()->Crystals, 57);
-    EXPECT_EQ(events, (std::vector<std::string>{"rewarded another_gems"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"paid another_gems", "rewarded another_gems"}));
 }
 
 TEST_F(RewardsWindowsTest, AdsStayOffWhenTheSetUpFails) {
