@@ -553,7 +553,7 @@ private:
         Failed(why);
         MessagesWindow* messages = _stage->Messages();
         if (messages == nullptr) return;
-        messages->ErrorMessage_Setup("Cannot open the book", why, UiText("ok_text", "OK"),
+        messages->ErrorMessage_Setup(UiText("error_book_open_title", "Cannot open the book"), why, UiText("ok_text", "OK"),
                                      [messages] { messages->ErrorMessage_Close(); }, nullptr);
         messages->ErrorMessage_Open();
     }

@@ -296,7 +296,7 @@ private:
         PrintError(text);
         MessagesWindow* messages = _stage ? _stage->Messages() : nullptr;
         if (messages == nullptr) return;
-        messages->ErrorMessage_Setup("Cannot read the chapter", text, "Try again",
+        messages->ErrorMessage_Setup(UiTextOrKey("error_chapter_read_title"), text, UiTextOrKey("retry"),
                                      [this, messages] {
                                          messages->ErrorMessage_Close();
                                          SignIn();

@@ -253,7 +253,15 @@ bool ReadingStage::Make(std::string* error) {
     // The rewards button of the top bar opens the rewards window.
     if (auto* rewards = _views.screen->FindAs<Platform::ButtonView>("top_group/rewards_button")) {
         rewards->SetOnClick([this] { _dialog->RewardsClick_GUIAction(); });
-        _rewardsLabel = rewards->FindAs<Platform::TextView>("label");
+    }
+    // The reading screen's own labels in the interface language.
+    for (const auto& [path, key] : {std::pair{"top_group/rewards_button/label", "rewards_button"},
+                                    std::pair{"top_group/photo_button_normal/label", "reading_photos"},
+                                    std::pair{"top_group/photo_button_active/label", "reading_photos"},
+                                    std::pair{"bottom_group/wardrobe_button/label", "wardrobe_title"},
+                                    std::pair{"tap_on_screen/label", "reading_tap_to_continue"}}) {
+        if (auto* label = _views.screen->FindAs<Platform::TextView>(path))
+            _translatedLabels.emplace_back(Platform::ViewRef(label), key);
     }
     runner.SetScheduler(&scheduler);
     runner.SetPlayerServices(nullptr, nullptr);
@@ -431,19 +439,16 @@ void ReadingStage::AddPollers() {
             http.Poll();
         }
     }));
-    // The wardrobe button's label in the interface language (which a language switch changes).
+    // The screen's labels follow the interface texts: loaded with the start-up bundles, changed by a
+    // language switch.
     _pollers.push_back(_platform.Loop().AddPoller([this] {
-        auto* label = _views.wardrobeButton != nullptr ? _views.wardrobeButton->FindAs<Platform::TextView>("label") : nullptr;
-        if (label == nullptr || !LibraryUILocalization::Instance().IsInitialized()) return;
-        std::string text = LibraryUILocalization::Instance().GetUiLocaledText("wardrobe_title").value_or(label->Text());
-        if (label->Text() != text) label->SetText(std::move(text));
-    }));
-    // The rewards button's label follows the interface texts (loaded with the start-up bundles).
-    _pollers.push_back(_platform.Loop().AddPoller([this] {
-        auto* label = _rewardsLabel.GetAs<Platform::TextView>();
-        if (label == nullptr) return;
-        if (auto text = LibraryUILocalization::Instance().GetUiLocaledText("rewards_button"); text && label->Text() != *text)
-            label->SetText(*text);
+        if (!LibraryUILocalization::Instance().IsInitialized()) return;
+        for (const auto& [view, key] : _translatedLabels) {
+            auto* label = view.GetAs<Platform::TextView>();
+            if (label == nullptr) continue;
+            if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && label->Text() != *text)
+                label->SetText(*text);
+        }
     }));
     // The counter shows the balances of the player signed in, from the first frame the record is there.
     _pollers.push_back(_platform.Loop().AddPoller([this] {

@@ -190,7 +190,7 @@ private:
     Game::AwardWindow* _award = nullptr;
     std::shared_ptr<Game::SimulatedAdsService> _ads;
     std::string _countedUser;  // the player whose balances the counter shows
-    Platform::ViewRef _rewardsLabel;
+    std::vector<std::pair<Platform::ViewRef, std::string>> _translatedLabels;  // label, interface-text key
     Platform::SubscriptionId _pauseSubscription = 0;
     std::unique_ptr<Game::BookManagerWardrobeBook> _wardrobeBook;
     Game::PlayerManagerWardrobePlayer _wardrobePlayer;

@@ -6,7 +6,7 @@
 // the build folder (screens/chapter_launch/<screen>_<language>_<width>x<height>.png) to be looked
 // at. Then the chapter-complete screen's Continue leads on (the extra crystals for a video
 // collected on the way) to the next chapter, read from its folder; a chapter the library asks for
-// that names no folder of the content is refused with the reason, and Try again reads on.
+// that names no folder of the content is refused with the reason, and Retry reads on.
 
 #include <gtest/gtest.h>
 
