@@ -47,6 +47,11 @@ std::optional<std::string> LibraryUILocalization::GetUiLocaledText(std::string_v
     return std::nullopt;
 }
 
+std::string UiTextOr(std::string_view key, std::string_view fallback) {
+    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
+    return std::string(fallback);
+}
+
 std::string UiTextOrKey(std::string_view key) {
     if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
     static std::set<std::string, std::less<>> reported;

@@ -44,5 +44,8 @@ private:
 // The interface text of `key`; the key itself (logged once per key) when the table lacks it, so a
 // missing text is visible on screen instead of an empty label.
 std::string UiTextOrKey(std::string_view key);
+// The interface text of `key`, or `fallback` when the table lacks it or is not loaded yet (the
+// English words a screen shows before any texts are downloaded).
+std::string UiTextOr(std::string_view key, std::string_view fallback);
 
 }  // namespace Quillon::Game

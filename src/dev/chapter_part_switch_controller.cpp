@@ -11,15 +11,13 @@
 
 namespace Quillon::Dev {
 
+using Game::UiTextOr;
+
 namespace {
 
 constexpr float kEntrySpacing = 10.0f;
 constexpr Platform::Color kSelected{107, 79, 158, 255};
 constexpr Platform::Color kNotSelected{43, 33, 64, 235};
-
-std::string UiText(std::string_view key, std::string_view fallback) {
-    return Game::LibraryUILocalization::Instance().GetUiLocaledText(key).value_or(std::string(fallback));
-}
 
 }  // namespace
 
@@ -96,9 +94,9 @@ void ChapterPartSwitchController::ShowEntries() {
     if (_more != nullptr) {
         const std::size_t others = _shownOptions.size() - shown;
         _more->SetText(_shownOptions.empty()
-                           ? UiText("dev_parts_none", "No part matches")
+                           ? UiTextOr("dev_parts_none", "No part matches")
                            : others == 0 ? std::string()
-                                         : fmt::format(fmt::runtime(UiText("dev_parts_more", "{0} more: type to narrow the list")), others));
+                                         : fmt::format(fmt::runtime(UiTextOr("dev_parts_more", "{0} more: type to narrow the list")), others));
     }
 }
 

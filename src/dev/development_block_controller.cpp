@@ -12,13 +12,11 @@
 
 namespace Quillon::Dev {
 
+using Game::UiTextOr;
+
 namespace {
 
 constexpr float kUnavailableOpacity = 0.35f;
-
-std::string UiText(std::string_view key, std::string_view fallback) {
-    return Game::LibraryUILocalization::Instance().GetUiLocaledText(key).value_or(std::string(fallback));
-}
 
 }  // namespace
 
@@ -146,7 +144,7 @@ void DevelopmentBlockController::InitLocalizations() {
     Platform::View* panel = _panel.Get();
     if (panel == nullptr) return;
     auto set = [panel](std::string_view path, std::string_view key, std::string_view fallback) {
-        if (auto* text = panel->FindAs<Platform::TextView>(path)) text->SetText(UiText(key, fallback));
+        if (auto* text = panel->FindAs<Platform::TextView>(path)) text->SetText(UiTextOr(key, fallback));
     };
     set("box/title", "dev_title", "Developer tools");
     set("box/note", "dev_note", "Dimmed buttons need a service this build does not have");
@@ -169,7 +167,7 @@ void DevelopmentBlockController::InitLocalizations() {
     set("box/preview/hair/label", "dev_preview_hair", "Next hair");
     set("box/preview/mask_toggle/label", "dev_preview_mask", "Mask on/off");
     if (auto* filter = panel->FindAs<Platform::InputFieldView>("box/part_switch/filter"))
-        filter->SetPlaceholder(UiText("dev_parts_filter", "Part id contains..."));
+        filter->SetPlaceholder(UiTextOr("dev_parts_filter", "Part id contains..."));
 }
 
 void DevelopmentBlockController::Bind(std::string_view name, bool available, void (DevelopmentBlockController::*action)()) {
@@ -215,7 +213,7 @@ void DevelopmentBlockController::ShowLogsState() {
     Platform::View* panel = _panel.Get();
     auto* label = panel != nullptr ? panel->FindAs<Platform::TextView>("box/buttons/logs/label") : nullptr;
     if (label == nullptr) return;
-    label->SetText(Core::GameLogger::EnabledLogs ? UiText("dev_logs_on", "Logs: on") : UiText("dev_logs_off", "Logs: off"));
+    label->SetText(Core::GameLogger::EnabledLogs ? UiTextOr("dev_logs_on", "Logs: on") : UiTextOr("dev_logs_off", "Logs: off"));
 }
 
 void DevelopmentBlockController::Parts_GUIAction() {

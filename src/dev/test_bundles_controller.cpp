@@ -11,15 +11,9 @@
 
 namespace Quillon::Dev {
 
+using Game::UiTextOr;
+
 using BooksBundlesSystem::BundlesError;
-
-namespace {
-
-std::string UiText(std::string_view key, std::string_view fallback) {
-    return Game::LibraryUILocalization::Instance().GetUiLocaledText(key).value_or(std::string(fallback));
-}
-
-}  // namespace
 
 void BundlesListManagerSource::Request(const std::string& bookId, const std::string& chapterId,
                                        std::function<void()> loaded, std::function<void(BundlesError)> failed,
@@ -53,7 +47,7 @@ void TestBundlesController::ShowTarget() {
     if (_info == nullptr) return;
     const std::string book = _bookId ? _bookId() : std::string();
     const std::string chapter = _chapterId ? _chapterId() : std::string();
-    _info->SetText(book.empty() ? UiText("dev_bundles_no_book", "No book is open")
+    _info->SetText(book.empty() ? UiTextOr("dev_bundles_no_book", "No book is open")
                                 : fmt::format("{} / {}", book, chapter.empty() ? "-" : chapter));
 }
 

@@ -75,13 +75,6 @@ namespace {
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "quillon: %s\n", text.c_str()); }
 
-// An interface text of the current language, or the English words when the table lacks it
-// (before the texts are downloaded, say).
-std::string UiText(std::string_view key, std::string_view fallback) {
-    if (auto text = LibraryUILocalization::Instance().GetUiLocaledText(key); text && !text->empty()) return *text;
-    return std::string(fallback);
-}
-
 // The start-up's services step starts the ad service once the player agreed and signed in (the
 // reading stage installed the network it plays against; it forwards pause and resume itself).
 class StartupAds final : public IAdsStarter {
@@ -526,7 +519,7 @@ private:
     void Notice(std::string_view title, std::string_view text, std::function<void()> then = {}) {
         MessagesWindow* messages = _stage->Messages();
         if (messages == nullptr) return;
-        messages->InfoMessage_Setup(UiText(title, title), UiText(text, text), UiText("ok_text", "OK"),
+        messages->InfoMessage_Setup(UiTextOr(title, title), UiTextOr(text, text), UiTextOr("ok_text", "OK"),
                                     [messages, then = std::move(then)] {
                                         messages->InfoMessage_Close();
                                         if (then) then();
@@ -553,7 +546,7 @@ private:
         Failed(why);
         MessagesWindow* messages = _stage->Messages();
         if (messages == nullptr) return;
-        messages->ErrorMessage_Setup(UiText("error_book_open_title", "Cannot open the book"), why, UiText("ok_text", "OK"),
+        messages->ErrorMessage_Setup(UiTextOr("error_book_open_title", "Cannot open the book"), why, UiTextOr("ok_text", "OK"),
                                      [messages] { messages->ErrorMessage_Close(); }, nullptr);
         messages->ErrorMessage_Open();
     }
