@@ -3,6 +3,7 @@
 #   background.png   1080x1920: the night over the story town (a deep violet sky with stars, a
 #                    crescent moon, rooftops and lit windows), shown behind the loading screen and
 #                    the login window
+#   background_wide.png  1920x1080: the same night for a landscape canvas (a desktop window)
 #   emblem.png       420x420: the game's emblem, an open book with a quill and a soft glow
 #   tick.png         96x96: the consent box's tick
 #   network_*.png    120x120: the marks of the sign-in networks (guest, facebook, google, apple),
@@ -48,6 +49,25 @@ convert -size 1080x1920 xc:none -fill '#120C22' \
   "$tmp/town.png"
 save "$out/background.png" "$tmp/sky.png" "$tmp/stars.png" -composite "$tmp/moon.png" -composite \
   "$tmp/town.png" -composite
+
+# The same night, wide: more sky and a longer row of rooftops.
+convert -size 1920x1080 gradient:'#3B2466-#0E1230' "$tmp/sky_wide.png"
+stars="$(awk 'BEGIN { srand(11); for (i = 0; i < 190; i++) { x = int(rand() * 1920); y = int(rand() * 760);
+  r = (rand() < 0.15) ? 3.2 : 1.6; printf "circle %d,%d %d,%d ", x, y, x + r, y } }')"
+convert -size 1920x1080 xc:none -fill '#FFF6D8' -draw "$stars" \( +clone -blur 0x3 \) -composite "$tmp/stars_wide.png"
+convert -size 1920x1080 xc:none -fill '#FFE9A8' -draw "circle 1560,230 1560,120" \
+  -fill none -draw "fill #000000FF circle 1610,190 1610,85" -transparent black \
+  \( +clone -blur 0x30 \) +swap -composite "$tmp/moon_wide.png"
+convert -size 1920x1080 xc:none -fill '#120C22' \
+  -draw "polygon 0,1080 0,990 90,990 150,940 210,990 260,990 260,930 330,880 400,930 400,1000 480,1000 540,950 600,1000 650,1000 650,920 720,870 790,920 790,990 860,990 930,940 1000,990 1080,990 1080,930 1150,885 1220,930 1220,1000 1300,1000 1360,955 1420,1000 1480,1000 1480,915 1550,865 1620,915 1620,985 1700,985 1760,945 1820,985 1920,985 1920,1080" \
+  -fill '#F2C14E' \
+  -draw "rectangle 300,950 318,974" -draw "rectangle 350,950 368,974" -draw "rectangle 690,940 708,964" \
+  -draw "rectangle 740,940 758,964" -draw "rectangle 160,1010 178,1034" -draw "rectangle 880,1020 898,1044" \
+  -draw "rectangle 1120,950 1138,974" -draw "rectangle 1170,950 1188,974" -draw "rectangle 1520,935 1538,959" \
+  -draw "rectangle 1570,935 1588,959" -draw "rectangle 1350,1030 1368,1054" -draw "rectangle 1780,1015 1798,1039" \
+  "$tmp/town_wide.png"
+save "$out/background_wide.png" "$tmp/sky_wide.png" "$tmp/stars_wide.png" -composite "$tmp/moon_wide.png" -composite \
+  "$tmp/town_wide.png" -composite
 
 # The emblem: a glow, an open book, a quill.
 convert -size 420x420 xc:none -fill '#F2C14E66' -draw "circle 210,210 210,30" -blur 0x24 "$tmp/glow.png"

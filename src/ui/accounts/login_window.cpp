@@ -49,6 +49,8 @@ void LoginWindow::Show(SignInAction signInAction) {
     _signInAction = std::move(signInAction);
     InitLocalizations();
     BaseWindow::Show();
+    UseCanvasShapedPicture(Window() != nullptr ? Window()->FindChild("background") : nullptr);
+    FitContentToCanvas(Window(), {"emblem", "title", "subtitle", "start_view", "login_view"}, {"background"});
     PlayWindowState(Window(), "appear");
 }
 
@@ -102,6 +104,7 @@ void LoginPopupMessage::Show(SignInAction signInAction) {
     _signInAction = std::move(signInAction);
     InitLocalizations();
     BaseWindow::Show();
+    FitContentToCanvas(Window(), {"panel"}, {"shade"});
     _isWindowReady = false;
     PlayWindowState(Window(), "appear");
 }
