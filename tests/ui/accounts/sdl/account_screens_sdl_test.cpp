@@ -237,6 +237,10 @@ TEST_P(AccountScreensSdlTest, OfferToLinkAnAccount) {
     EXPECT_EQ(TextAt(*popup->Window(), "panel/reward/amount"), "+25");
     Look("link_popup", {"login_popup_message/panel"});
     EXPECT_TRUE(popup->IsWindowReady());
+    // Once the reward is spent there is no gift to offer.
+    popup->SetReward(0);
+    EXPECT_FALSE(platform->Tree().Find("login_popup_message/panel/reward")->IsShownInHierarchy());
+    Look("link_popup_no_reward", {"login_popup_message/panel"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AccountScreensSdlTest, ::testing::ValuesIn(Quillon::Testing::UprightAndLandscape(1920, 1080)),
