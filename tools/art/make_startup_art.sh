@@ -43,7 +43,7 @@ night() {
     x = int(rand() * w); y = int(rand() * d); r = (rand() < 0.15) ? 3.2 : 1.6; printf "circle %d,%d %d,%d ", x, y, x + r, y } }')"
   convert -size "${w}x${h}" xc:none -fill '#FFF6D8' -draw "$stars" \( +clone -blur 0x3 \) -composite "$tmp/stars.png"
   convert -size "${w}x${h}" xc:none -fill '#FFE9A8' -draw "circle $moon" \
-    -fill none -draw "fill #000000FF circle $cut" -transparent black \
+    \( -size "${w}x${h}" xc:none -fill black -draw "circle $cut" \) -compose DstOut -composite -compose Over \
     \( +clone -blur 0x30 \) +swap -composite "$tmp/moon.png"
   convert -size "${w}x${h}" xc:none -fill '#120C22' -draw "polygon $roofs" -fill '#F2C14E' -draw "$windows" "$tmp/town.png"
   save "$file" "$tmp/sky.png" "$tmp/stars.png" -composite "$tmp/moon.png" -composite "$tmp/town.png" -composite
