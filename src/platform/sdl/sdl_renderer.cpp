@@ -106,9 +106,12 @@ void SdlRenderer::DrawPicture(const PictureCommand& picture) {
             texture = composed;
             Check(SDL_SetTextureColorMod(texture, picture.tint.r, picture.tint.g, picture.tint.b), "SDL_SetTextureColorMod");
             Check(SDL_SetTextureAlphaMod(texture, picture.tint.a), "SDL_SetTextureAlphaMod");
-            const SDL_FRect dest{d.x, d.y, static_cast<float>(key.width), static_cast<float>(key.height)};
+            // Whole pixels: the composed picture has a whole size, and copied to a fractional
+            // place the software renderer leaves a row or column of it undrawn.
+            const SDL_Rect dest{static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)), key.width,
+                                key.height};
             ++_stats.drawCalls;
-            Check(SDL_RenderCopyF(_renderer, texture, nullptr, &dest), "SDL_RenderCopyF(nine-slice)");
+            Check(SDL_RenderCopy(_renderer, texture, nullptr, &dest), "SDL_RenderCopy(nine-slice)");
             return;
         }
     }
@@ -155,9 +158,15 @@ void SdlRenderer::DrawNineSlice(SDL_Texture* texture, PictureSize size, const In
             const SDL_Rect src{sx0, sy0, static_cast<int>(std::lround(srcX[col + 1])) - sx0,
                                static_cast<int>(std::lround(srcY[row + 1])) - sy0};
             if (src.w <= 0 || src.h <= 0) continue;
-            const SDL_FRect dest{dstX[col], dstY[row], dw, dh};
+            // Pieces meet on whole pixels: placed at fractions, the software renderer leaves a
+            // row or column between two of them undrawn.
+            const int dx0 = static_cast<int>(std::lround(dstX[col]));
+            const int dy0 = static_cast<int>(std::lround(dstY[row]));
+            const SDL_Rect dest{dx0, dy0, static_cast<int>(std::lround(dstX[col + 1])) - dx0,
+                                static_cast<int>(std::lround(dstY[row + 1])) - dy0};
+            if (dest.w <= 0 || dest.h <= 0) continue;
             if (count) ++_stats.drawCalls;
-            Check(SDL_RenderCopyF(_renderer, texture, &src, &dest), "SDL_RenderCopyF(nine-slice piece)");
+            Check(SDL_RenderCopy(_renderer, texture, &src, &dest), "SDL_RenderCopy(nine-slice piece)");
         }
     }
 }

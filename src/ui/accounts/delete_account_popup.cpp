@@ -29,6 +29,7 @@ DeleteAccountPopup::DeleteAccountPopup(Platform::View& window, Platform::Schedul
 void DeleteAccountPopup::Show() {
     InitLocalizations();
     BaseWindow::Show();
+    FitContentToCanvas(Window(), {"view"}, {"shade"});
     PlayWindowState(Window(), "appear");
 }
 

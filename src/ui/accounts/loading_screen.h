@@ -13,6 +13,10 @@ class LoadingScreen final : public BaseWindow {
 public:
     LoadingScreen(Platform::View& window, Platform::Scheduler& scheduler);
 
+    // Shows the window fitted to the canvas: on a landscape one the art (emblem, title, tagline)
+    // shrinks into the space above the loading dots and the night town is the wide one.
+    void Show() override;
+
     // Shows the text of "loading_step_<step>" ("config", "texts", "consent", "sign_in", "player",
     // "photos", "library").
     void SetStep(std::string_view step);

@@ -5,6 +5,7 @@
 #include "platform/animator.h"
 #include "platform/button_view.h"
 #include "platform/text_view.h"
+#include "player/player_manager.h"
 #include "ui/accounts/account_window_support.h"
 
 namespace Quillon::Game {
@@ -49,6 +50,8 @@ void LoginWindow::Show(SignInAction signInAction) {
     _signInAction = std::move(signInAction);
     InitLocalizations();
     BaseWindow::Show();
+    UseCanvasShapedPicture(Window() != nullptr ? Window()->FindChild("background") : nullptr);
+    FitContentToCanvas(Window(), {"emblem", "title", "subtitle", "start_view", "login_view"}, {"background"});
     PlayWindowState(Window(), "appear");
 }
 
@@ -101,14 +104,20 @@ LoginPopupMessage::LoginPopupMessage(Platform::View& window, Platform::Scheduler
 void LoginPopupMessage::Show(SignInAction signInAction) {
     _signInAction = std::move(signInAction);
     InitLocalizations();
+    if (PlayerManager::InstanceExist()) {
+        if (const Core::PlayerEntity* record = PlayerManager::Instance().Player()) SetReward(record->AddSocialReward);
+    }
     BaseWindow::Show();
+    FitContentToCanvas(Window(), {"panel"}, {"shade"});
     _isWindowReady = false;
     PlayWindowState(Window(), "appear");
 }
 
 void LoginPopupMessage::SetReward(int amount) {
-    if (auto* reward = Window() != nullptr ? Window()->FindAs<Platform::TextView>("panel/reward/amount") : nullptr)
-        reward->SetText("+" + std::to_string(amount));
+    Platform::View* window = Window();
+    if (window == nullptr) return;
+    if (auto* reward = window->FindAs<Platform::TextView>("panel/reward/amount")) reward->SetText("+" + std::to_string(amount));
+    if (Platform::View* row = window->Find("panel/reward")) row->SetVisible(amount > 0);
 }
 
 void LoginPopupMessage::Hide() {

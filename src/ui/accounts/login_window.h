@@ -9,7 +9,8 @@
 // A sign-in button without a stored action does nothing.
 //
 // LoginPopupMessage (resources/ui/login_popup_message.json): the three network buttons and a
-// close button. Show marks it not ready until its "appear" reports OnWindowReady_AnimationEvent;
+// close button, and the crystals a first link grants (the player record's AddSocialReward, read
+// on Show; the row is hidden while there is none). Show marks it not ready until its "appear" reports OnWindowReady_AnimationEvent;
 // Hide plays "hide", and at its end the popup goes away only when it was ready (a hide before the
 // popup finished appearing leaves it shown).
 
@@ -65,7 +66,7 @@ public:
     void OnWindowReady_AnimationEvent() { _isWindowReady = true; }
     void OnHideAnimationEnd();
     bool IsWindowReady() const noexcept { return _isWindowReady; }
-    // Sets the reward line (the amount a first link grants).
+    // Sets the reward line (the amount a first link grants); none (0) hides it.
     void SetReward(int amount);
 
 private:

@@ -40,6 +40,7 @@ void SignInView::Ask(SocialType network, ISignInPrompt::Answer answer) {
         email->SetPlaceholder(UiTextOrKey("sign_in_view_email"));
     }
     ShowError("");
+    FitContentToCanvas(window, {"panel"}, {"shade"});
     Show();
     PlayWindowState(window, "appear");
 }

@@ -40,6 +40,7 @@ void SocialUsedMessage::Show(SocialType socialType, std::function<void()> accept
     set("inner/confirm/accept/label", UiTextOrKey("social_data_used_confirm_accept"));
     set("inner/confirm/back/label", UiTextOrKey("login_back"));
     BaseWindow::Show();
+    FitContentToCanvas(window->Find("inner"), {"panel", "confirm"}, {"shade"});
     if (Platform::View* inner = window->Find("inner")) inner->Show();
     PlayWindowState(window, "appear");
 }

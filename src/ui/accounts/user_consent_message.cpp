@@ -44,6 +44,7 @@ void UserConsentMessage::Open(bool full, Action onAccept) {
     if (View* view = _smallView.Get()) view->SetVisible(!full);
     _isAccept = false;
     ShowAcceptState();
+    FitContentToCanvas(_inner.Get(), {"panel"}, {"shade"});
     if (View* inner = _inner.Get()) inner->Show();
 }
 

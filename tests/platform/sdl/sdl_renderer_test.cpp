@@ -107,6 +107,32 @@ TEST_F(SdlRendererTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     EXPECT_TRUE(Near(At(12, 12), Rgba{0, 0, 0, 255})) << Describe(At(12, 12));
 }
 
+TEST_F(SdlRendererTest, NineSlicePiecesMeetWithoutGapsAtAnySize) {
+    // One colour all over: a pixel between two pieces left undrawn would show the blue under it.
+    ASSERT_TRUE(platform->Textures().AddPicture(
+        "plain", Testing::MakePng(96, 96, [](int, int) { return Rgba{0, 255, 0, 255}; })));
+    const struct {
+        Rect dest;
+        Insets slice;
+    } cases[] = {
+        {Rect{3.4f, 2.6f, 187.3f, 86.4f}, Insets{44, 44, 44, 44}},  // shorter than its two borders
+        {Rect{10.5f, 5.5f, 133.0f, 77.0f}, Insets{20, 20, 20, 20}},
+        {Rect{0.3f, 0.7f, 199.0f, 99.0f}, Insets{40, 30, 10, 25}},
+        {Rect{0, 0, 199.0f, 99.0f}, Insets{40, 30, 40, 30}},
+    };
+    for (const auto& c : cases) {
+        Draw(List({DrawCommand{RectCommand{Rect{0, 0, 200, 100}, Color{0, 0, 255, 255}}, std::nullopt},
+                   DrawCommand{PictureCommand{c.dest, "plain", Color::White(), c.slice}, std::nullopt}}));
+        int gaps = 0;
+        for (int y = static_cast<int>(c.dest.y) + 1; y < static_cast<int>(c.dest.Bottom()) - 1; ++y) {
+            for (int x = static_cast<int>(c.dest.x) + 1; x < static_cast<int>(c.dest.Right()) - 1; ++x) {
+                if (!Near(At(x, y), Rgba{0, 255, 0, 255})) ++gaps;
+            }
+        }
+        EXPECT_EQ(gaps, 0) << c.dest.width << "x" << c.dest.height << " at " << c.dest.x << "," << c.dest.y;
+    }
+}
+
 TEST_F(SdlRendererTest, NineSlicesHeldStillAreComposedOnceAndDrawTheSame) {
     const auto frame = [](Rgba border, Rgba middle) {
         return Testing::MakePng(30, 30, [=](int x, int y) {
