@@ -129,19 +129,21 @@ class BigChapterReader {
 public:
     explicit BigChapterReader(const Source& source) : _source(source) {}
 
-    // Seconds from the source in memory to the chapter's first line on its view.
-    double StartToFirstLine() {
+    // Seconds from the chapter's files in memory to its first line on its view. The runner is
+    // handed the scenario and the texts as the game hands over the files it read: they are let go
+    // once the chapter is made.
+    double StartToFirstLine(std::string scenario, std::string texts) {
         DialogSystem& dialog = _world.Dialog();
         if (_lineNumber > 0) {
             // The reader leaves the book first (the screen then shows no line).
             dialog.BackToStore_GUIAction();
             _world.Platform().Frame(0.02);
         }
-        std::string scenario = _source.story.scenario;  // the runner keeps the file's text: a copy of it, untimed
         const Clock::time_point start = Clock::now();
         std::string error;
         auto chapter = MakePreparedChapter("demo", "chapter_1", _source.chapterConfig, _source.bookConfig,
-                                           std::move(scenario), _source.story.texts, &error);
+                                           std::move(scenario), texts, &error);
+        std::string().swap(texts);
         if (!chapter) Die(error);
         chapter->FirstTaskDelaySeconds = 0;
         _world.Run(std::move(*chapter));
@@ -247,7 +249,7 @@ void BM_SourceToFirstLine(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         g_figures.rawSeconds.push_back(RawParse(*g_source, parser));
-        const double seconds = g_reader->StartToFirstLine();
+        const double seconds = g_reader->StartToFirstLine(g_source->story.scenario, g_source->story.texts);
         g_figures.startSeconds.push_back(seconds);
         state.SetIterationTime(seconds);
     }
@@ -255,7 +257,7 @@ void BM_SourceToFirstLine(benchmark::State& state) {
 
 // Taps on from the last start, repetition after repetition.
 void BM_Tap(benchmark::State& state) {
-    if (g_reader->LineNumber() == 0) g_reader->StartToFirstLine();
+    if (g_reader->LineNumber() == 0) g_reader->StartToFirstLine(g_source->story.scenario, g_source->story.texts);
     for (auto _ : state) {
         const BigChapterReader::Tap tap = g_reader->NextTap();
         g_figures.tapMicroseconds.push_back(tap.microseconds);
@@ -287,14 +289,15 @@ std::uint64_t PeakResidentKb() {
     Die("/proc/self/status has no VmHWM");
 }
 
-// This program run with --memory-probe: the chapter of `parts` parts started and read on for a
-// few taps; prints "peak_kb <peak resident memory>".
+// This program run with --memory-probe: the chapter of `parts` parts started (its files handed
+// over, as the game hands over the files it read) and read on for a few taps; prints
+// "peak_kb <peak resident memory>".
 int MemoryProbe(int parts) {
-    const Source source = MakeSource(parts);
+    Source source = MakeSource(parts);
     {
         const GameSinks sinks;
         BigChapterReader reader(source);
-        reader.StartToFirstLine();
+        reader.StartToFirstLine(std::move(source.story.scenario), std::move(source.story.texts));
         for (int i = 0; i < kProbeTaps; ++i) reader.NextTap();
     }
     std::printf("peak_kb %llu\n", static_cast<unsigned long long>(PeakResidentKb()));

@@ -202,8 +202,10 @@ bool BookManager::RunPreparedChapter(PreparedChapter chapter, std::string* error
 
     try {
         Core::StoryBuilder builder(std::make_shared<TaskBuilder>(_context));
+        // A chapter put together without a scenario reads as an empty scenario file.
         _currentChapterScenario = std::make_shared<Core::ChapterScenario>(
-            builder.CreateScenario(Core::TextAsset{chapter.ScenarioName, std::move(chapter.ScenarioText)}));
+            chapter.Scenario ? builder.CreateScenario(*chapter.Scenario) : builder.CreateScenario(Core::TextAsset{"scenario", ""}));
+        chapter.Scenario.reset();  // the tasks hold what they need
     } catch (const std::exception& e) {
         AnalyticsTaskEvents::SendBookError(_bookId, chapter.ChapterId, kScenarioFailed);
         return fail(fmt::format("{0}: {1}", kScenarioFailed, e.what()));

@@ -3,6 +3,7 @@
 #include "core/crash_reporter.h"
 #include "core/format_error.h"
 #include "core/game_logger.h"
+#include "core/json_dom.h"
 #include "core/json_processor.h"
 #include "core/language_helper.h"
 #include "core/object_loader.h"
@@ -47,11 +48,10 @@ std::string EnglishPath(std::string_view genericPath) { return TablePath(generic
 // answers false and the caller takes the tree, whose rules and error messages then apply; a key
 // that appears twice ends the same way on both roads: the last text at the first key's place.
 bool TryReadStringTable(std::string_view text, OrderedMap<std::string>& out) {
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+    const std::optional<JsonDom> document = JsonDom::Parse(text);
+    if (!document) return false;
     simdjson::dom::object object;
-    if (root.get_object().get(object) != simdjson::SUCCESS) return false;
+    if (document->Root().Element().get_object().get(object) != simdjson::SUCCESS) return false;
     OrderedMap<std::string> table;
     table.reserve(object.size());
     for (const simdjson::dom::key_value_pair field : object) {
