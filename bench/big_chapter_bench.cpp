@@ -5,11 +5,13 @@
 //
 //   source to first line: the chapter's files, already in memory, made into a prepared chapter
 //          (configuration, scenario, the book's texts) and run by the book runner until its first
-//          line is on its view; beside it, in turns, simdjson's raw DOM parse of the same bytes.
+//          line is on its view, each start on a fresh reading screen and runner (as when the game
+//          opens and the chapter is started); beside it, in turns, simdjson's raw DOM parse of the
+//          same bytes.
 //   tap:   DialogSystem::Click() to the next line on its view, line after line into the chapter
 //          (a choice is taken by tapping its first option, untimed), with the heap allocations a
 //          tap makes (counted by this program's own global operator new).
-//   memory: the peak resident memory of this program reading the chapter (started, then 300
+//   memory: the peak resident memory of this program reading the chapter (started, then 80
 //          taps), less that of the same program with a one-part chapter, each in a process of
 //          its own (this program run again with --memory-probe=PARTS), in turns.
 //
@@ -134,11 +136,6 @@ public:
     // once the chapter is made.
     double StartToFirstLine(std::string scenario, std::string texts) {
         DialogSystem& dialog = _world.Dialog();
-        if (_lineNumber > 0) {
-            // The reader leaves the book first (the screen then shows no line).
-            dialog.BackToStore_GUIAction();
-            _world.Platform().Frame(0.02);
-        }
         const Clock::time_point start = Clock::now();
         std::string error;
         auto chapter = MakePreparedChapter("demo", "chapter_1", _source.chapterConfig, _source.bookConfig,
@@ -242,13 +239,17 @@ struct Figures {
 
 Figures g_figures;
 const Source* g_source = nullptr;
-BigChapterReader* g_reader = nullptr;
+std::unique_ptr<BigChapterReader> g_reader;
 
-// In turns: the raw parse of the source, then the start of the chapter from it.
+// In turns: the raw parse of the source, then the start of the chapter from it, each start on a
+// reading screen of its own, as when the game opens and the reader starts the chapter (the screen
+// and the runner made, and the last start's chapter let go, before the clock starts).
 void BM_SourceToFirstLine(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         g_figures.rawSeconds.push_back(RawParse(*g_source, parser));
+        g_reader.reset();
+        g_reader = std::make_unique<BigChapterReader>(*g_source);
         const double seconds = g_reader->StartToFirstLine(g_source->story.scenario, g_source->story.texts);
         g_figures.startSeconds.push_back(seconds);
         state.SetIterationTime(seconds);
@@ -404,10 +405,9 @@ int main(int argc, char** argv) {
     g_source = &source;
     {
         const GameSinks sinks;
-        BigChapterReader reader(source);
-        g_reader = &reader;
+        g_reader = std::make_unique<BigChapterReader>(source);
         QuillonBench::RunAll();
-        g_reader = nullptr;
+        g_reader.reset();
     }
     Report(source);
     return 0;

@@ -175,24 +175,44 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text;
 }
 
-// The thread's padded copy of a text (simdjson reads past the end of its input).
-const std::uint8_t* PaddedCopy(std::string_view body) {
-    thread_local std::unique_ptr<std::uint8_t[]> padded;
-    thread_local std::size_t paddedCapacity = 0;
-    if (paddedCapacity < body.size() + simdjson::SIMDJSON_PADDING) {
-        paddedCapacity = (body.size() + simdjson::SIMDJSON_PADDING) * 5 / 4;
-        padded.reset(new std::uint8_t[paddedCapacity]);
+// A padded copy of a text (simdjson reads past the end of its input): in a buffer kept per
+// thread for texts up to kKeptPaddedBytes, so that small documents parse without allocating; a
+// larger text gets a buffer of its own, let go after the parse, so that a chapter's scenario or
+// text table does not stay resident as a copy.
+constexpr std::size_t kKeptPaddedBytes = 256 * 1024;
+
+class PaddedCopy {
+public:
+    explicit PaddedCopy(std::string_view body) {
+        thread_local std::unique_ptr<std::uint8_t[]> kept;
+        thread_local std::size_t keptCapacity = 0;
+        const std::size_t needed = body.size() + simdjson::SIMDJSON_PADDING;
+        if (needed > kKeptPaddedBytes) {
+            _own.reset(new std::uint8_t[needed]);
+            _bytes = _own.get();
+        } else {
+            if (keptCapacity < needed) {
+                kept.reset(new std::uint8_t[kKeptPaddedBytes]);
+                keptCapacity = kKeptPaddedBytes;
+            }
+            _bytes = kept.get();
+        }
+        std::memcpy(_bytes, body.data(), body.size());
+        std::memset(_bytes + body.size(), 0, simdjson::SIMDJSON_PADDING);
     }
-    std::memcpy(padded.get(), body.data(), body.size());
-    std::memset(padded.get() + body.size(), 0, simdjson::SIMDJSON_PADDING);
-    return padded.get();
-}
+    const std::uint8_t* Bytes() const noexcept { return _bytes; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> _own;
+    std::uint8_t* _bytes = nullptr;
+};
 
 }  // namespace
 
 std::optional<JsonDom> JsonDom::Parse(std::string_view text, JsonParseError* error) {
     const std::string_view body = WithoutByteOrderMark(text);
-    return ParsePadded(PaddedCopy(body), body.size(), text, error);
+    const PaddedCopy copy(body);
+    return ParsePadded(copy.Bytes(), body.size(), text, error);
 }
 
 std::optional<JsonDom> JsonDom::Parse(std::string&& text, JsonParseError* error) {
@@ -206,10 +226,10 @@ std::optional<JsonDom> JsonDom::Parse(std::string&& text, JsonParseError* error)
         return ParsePadded(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(), owned, error);
     }
     const std::string_view body = WithoutByteOrderMark(owned);
-    const std::uint8_t* bytes = PaddedCopy(body);
-    const std::string_view copy(reinterpret_cast<const char*>(bytes), body.size());
+    const PaddedCopy copy(body);
+    const std::string_view copied(reinterpret_cast<const char*>(copy.Bytes()), body.size());
     std::string().swap(owned);  // gone before the document is built; a refused text is judged from the copy
-    return ParsePadded(bytes, copy.size(), copy, error);
+    return ParsePadded(copy.Bytes(), copied.size(), copied, error);
 }
 
 std::optional<JsonDom> JsonDom::ParsePadded(const std::uint8_t* bytes, std::size_t size, std::string_view text,

@@ -90,8 +90,8 @@ private:
 };
 
 // The document holds its own copy of the strings: the text can go once it is parsed. The text is
-// copied into a padded buffer kept per thread, and a document let go is kept per thread for the
-// next parse, so that parsing again neither allocates nor touches fresh pages.
+// copied into a padded buffer (kept per thread for small texts), and a document let go is kept
+// per thread for the next parse, so that parsing again does not touch fresh pages for its tape.
 class JsonDom {
 public:
     // Parses a whole document; nothing on a failure, with *error filled as ParseJson fills it.
