@@ -696,6 +696,13 @@ std::optional<std::string> BookManager::GetLocaledText(std::string_view key) con
     return _localizationManager.GetLocaledText(key);
 }
 
+BookText BookManager::LookUpBookText(std::string_view key) const {
+    const std::shared_ptr<const Core::TextTable>& table = _localizationManager.Table();
+    const std::size_t index = table->IndexOf(key);
+    if (index == Core::TextTable::npos) return {};
+    return BookText(table, index);
+}
+
 void BookManager::SetHeroName(std::string_view heroName) {
     _currentHeroName = heroName.empty() ? _defaultHeroName : std::string(heroName);
     if (_savedDataForBook != nullptr) _savedDataForBook->HeroName = _currentHeroName;

@@ -212,6 +212,8 @@ public:
 
     // ---- names and texts
     std::optional<std::string> GetLocaledText(std::string_view key) const override;
+    // The text's index in the book's table, which the task then shares.
+    BookText LookUpBookText(std::string_view key) const override;
     std::string CurrentHeroName() const override { return _currentHeroName; }
     std::string DefaultHeroName() const override { return _defaultHeroName; }
     std::string Narrator() const override { return _narrator; }

@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Optional(const std::optional<std::string>& text) { return text ? "[" + *text + "]" : "(none)"; }
+std::string Optional(const BookText& text) { return text ? "[" + std::string(*text) + "]" : "(none)"; }
 
 // Every field a task was built with, nested tasks and options included.
 std::string Describe(const Core::TaskPtr& task) {
