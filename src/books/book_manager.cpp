@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 #include <fmt/format.h>
 
@@ -364,8 +365,7 @@ void BookManager::RunTask() {
 void BookManager::RunChain() {
     _chainRunning = true;
     _chainSession = _session;
-    _chainParts.clear();
-    if (_savedDataForBook != nullptr) _chainParts[_savedDataForBook->LastPartId] = std::max(0, _savedDataForBook->LastStepId);
+    BeginChainParts();
     struct Done {
         bool& running;
         ~Done() { running = false; }
@@ -411,8 +411,7 @@ void BookManager::RunOneTask() {
     if (_chainSession != _session) {
         // Another chapter began inside the chain: its parts are a chain of their own.
         _chainSession = _session;
-        _chainParts.clear();
-        _chainParts[_savedDataForBook->LastPartId] = std::max(0, _savedDataForBook->LastStepId);
+        BeginChainParts();
     }
     // Held for the whole run: the book may be left (and the runner reset) from inside a task.
     const std::shared_ptr<Core::ChapterScenario> scenario = _currentChapterScenario;
@@ -452,11 +451,28 @@ void BookManager::RunOneTask() {
     }
 }
 
+void BookManager::BeginChainParts() {
+    _chainPartCount = 0;
+    if (_savedDataForBook == nullptr) return;
+    if (_chainParts.empty()) _chainParts.emplace_back();
+    _chainParts[0].id = _savedDataForBook->LastPartId;
+    _chainParts[0].step = std::max(0, _savedDataForBook->LastStepId);
+    _chainPartCount = 1;
+}
+
 bool BookManager::EntersPartAgain(const std::string& partId) {
     if (!_chainRunning || _chainSession != _session) return false;
-    const auto [entry, added] = _chainParts.try_emplace(partId, 0);
-    if (!added && entry->second == 0) return true;
-    entry->second = 0;
+    for (std::size_t i = 0; i < _chainPartCount; ++i) {
+        ChainPart& entry = _chainParts[i];
+        if (entry.id != partId) continue;
+        if (entry.step == 0) return true;
+        entry.step = 0;
+        return false;
+    }
+    if (_chainPartCount == _chainParts.size()) _chainParts.emplace_back();
+    _chainParts[_chainPartCount].id = partId;
+    _chainParts[_chainPartCount].step = 0;
+    ++_chainPartCount;
     return false;
 }
 
@@ -484,7 +500,8 @@ bool BookManager::AfterRun() {
     if (task == nullptr) return false;
     const TaskType kind = task->GetTaskType();
     _previousTaskType = kind;
-    _debugString = fmt::format("{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
+    _debugString.clear();
+    fmt::format_to(std::back_inserter(_debugString), "{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
     AnalyticsTaskEvents::SendTaskInfo(_bookId, save.LastChapterId, save.LastPartId, index, kind);
     if (SavesLocally(kind)) {
         LocalSave();
