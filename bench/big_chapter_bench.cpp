@@ -272,13 +272,6 @@ void BM_Tap(benchmark::State& state) {
 BENCHMARK(BM_SourceToFirstLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_Tap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(5)->ReportAggregatesOnly(true);
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
-    return values[index];
-}
-
 // ---------------------------------------------------------------- memory
 
 std::uint64_t PeakResidentKb() {
@@ -337,7 +330,7 @@ void PrintHelp() {
     benchmark::PrintDefaultHelp();
 }
 
-double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+double Median(std::vector<double> values) { return QuillonBench::Percentile(std::move(values), 0.5); }
 
 void Report(const Source& source) {
     const Figures& f = g_figures;
@@ -359,16 +352,16 @@ void Report(const Source& source) {
         QuillonBench::PrintNotMeasured("tap_p99_us");
         QuillonBench::PrintNotMeasured("tap_allocations");
     } else {
-        const double p50 = Percentile(f.tapMicroseconds, 0.5);
-        const double p99 = Percentile(f.tapMicroseconds, 0.99);
+        const double p50 = QuillonBench::Percentile(f.tapMicroseconds, 0.5);
+        const double p99 = QuillonBench::Percentile(f.tapMicroseconds, 0.99);
         const double allocations = static_cast<double>(f.tapAllocations) / static_cast<double>(f.tapMicroseconds.size());
         std::printf("tap: %zu taps up to line %zu, p50 %.2f us, p99 %.2f us, %.1f heap allocations a tap\n",
                     f.tapMicroseconds.size(), f.lastLine, p50, p99, allocations);
         if (!f.handoverMicroseconds.empty())
             std::printf("tap: %zu of them handed the line over 0.23 s later (another character set up first); that frame "
                         "p50 %.2f us, p99 %.2f us\n",
-                        f.handoverMicroseconds.size(), Percentile(f.handoverMicroseconds, 0.5),
-                        Percentile(f.handoverMicroseconds, 0.99));
+                        f.handoverMicroseconds.size(), QuillonBench::Percentile(f.handoverMicroseconds, 0.5),
+                        QuillonBench::Percentile(f.handoverMicroseconds, 0.99));
         QuillonBench::PrintBar("tap_p50_us", p50, 2, kTapP50Bar, p50 <= kTapP50Bar);
         QuillonBench::PrintBar("tap_p99_us", p99, 2, kTapP99Bar, p99 <= kTapP99Bar);
         QuillonBench::PrintBar("tap_allocations", allocations, 1, kAllocationsBar, allocations <= kAllocationsBar);

@@ -165,8 +165,6 @@ void LocalizationManager::LoadFromText(std::string_view text, std::string_view n
 
 void LocalizationManager::InitData(const JsonNode& json) { InitTable(json, ""); }
 
-void LocalizationManager::InitData(JsonNode&& json) { InitTable(json, ""); }
-
 void LocalizationManager::InitTable(const JsonNode& json, std::string_view nameForLog) {
     if (!json.IsObject()) throw FormatError("a localization table is not an object");
     auto table = std::make_shared<TextTable>();

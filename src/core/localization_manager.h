@@ -55,7 +55,6 @@ public:
 
     // Replaces the table by the entries of a JSON object (FormatError for anything else).
     void InitData(const JsonNode& json);
-    void InitData(JsonNode&& json);
 
     // The text of a key, or nothing when the table lacks it (nothing is logged).
     std::optional<std::string> GetLocaledText(std::string_view key) const;
