@@ -3,6 +3,7 @@
 #include <exception>
 #include <fmt/format.h>
 
+#include "core/game_logger.h"
 #include "core/json.h"
 #include "core/storage_helper.h"
 #include "core/story_configuration_parser.h"
@@ -41,11 +42,13 @@ std::optional<PreparedChapter> MakePreparedChapter(std::string bookId, std::stri
     Core::StoryConfigurationParser::Parse(chapter.Configuration, json);
     if (!ReadObject(bookConfigText, "the book configuration", json, error)) return std::nullopt;
     Core::StoryConfigurationParser::ParseBook(chapter.Configuration, json);
-    // The texts first, so that their document is let go before the scenario's is made; a
-    // scenario that does not read is still the failure named when both fail.
+    // The texts first, so that their document is let go before the scenario's is made. The
+    // scenario is still judged first: when it does not read, that is the failure named, and the
+    // texts' warnings (texts cut) are not logged.
     std::optional<std::string> textsFailure;
+    std::vector<std::string> textsWarnings;
     try {
-        chapter.Texts.LoadFromText(textsText, "texts");
+        chapter.Texts.LoadFromText(textsText, "texts", &textsWarnings);
     } catch (const std::exception& e) {
         textsFailure = fmt::format("the texts: {}", e.what());
     }
@@ -60,6 +63,7 @@ std::optional<PreparedChapter> MakePreparedChapter(std::string bookId, std::stri
         Fail(error, "the scenario: not a JSON object");
         return std::nullopt;
     }
+    for (const std::string& warning : textsWarnings) Core::GameLogger::LogWarning(warning);
     if (textsFailure) {
         Fail(error, *textsFailure);
         return std::nullopt;

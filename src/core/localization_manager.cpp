@@ -43,17 +43,19 @@ std::string TablePath(std::string_view genericPath, std::string_view language) {
 std::string EnglishPath(std::string_view genericPath) { return TablePath(genericPath, LanguageHelper::GENERIC_LANG); }
 
 // A text longer than a view can show is cut before the letter that would pass the limit, never
-// inside it, with a warning naming its key.
-void CutLongTexts(TextTable& table, std::string_view nameForLog) {
+// inside it, with a warning naming its key (logged, or added to *warnings when given).
+void CutLongTexts(TextTable& table, std::string_view nameForLog, std::vector<std::string>* warnings) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         const std::string_view text = table.TextAt(i);
         if (text.size() <= LocalizationManager::kMaxTextBytes) continue;
         std::size_t end = LocalizationManager::kMaxTextBytes;
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        GameLogger::LogWarning(fmt::format("localization table {0}: the text of \"{1}\" is {2} bytes, more than the {3} "
-                                           "a view can show; it is cut to {4} bytes",
-                                           nameForLog.empty() ? std::string_view("(unnamed)") : nameForLog,
-                                           table.KeyAt(i), text.size(), LocalizationManager::kMaxTextBytes, end));
+        std::string warning = fmt::format("localization table {0}: the text of \"{1}\" is {2} bytes, more than the {3} "
+                                          "a view can show; it is cut to {4} bytes",
+                                          nameForLog.empty() ? std::string_view("(unnamed)") : nameForLog,
+                                          table.KeyAt(i), text.size(), LocalizationManager::kMaxTextBytes, end);
+        if (warnings != nullptr) warnings->push_back(std::move(warning));
+        else GameLogger::LogWarning(warning);
         table.CutText(i, end);
     }
 }
@@ -152,25 +154,31 @@ void LocalizationManager::LoadFromResource(std::string_view path) {
 void LocalizationManager::LoadFromTextAsset(const TextAsset& textAsset) { LoadFromText(textAsset.text, textAsset.name); }
 
 void LocalizationManager::LoadFromText(std::string_view text, std::string_view nameForLog) {
+    LoadFromText(text, nameForLog, nullptr);
+}
+
+void LocalizationManager::LoadFromText(std::string_view text, std::string_view nameForLog,
+                                       std::vector<std::string>* warnings) {
     if (std::shared_ptr<TextTable> table = TryReadStringTable(text)) {
-        CutLongTexts(*table, nameForLog);
+        CutLongTexts(*table, nameForLog, warnings);
         _table = std::move(table);
         return;
     }
     JsonParseError error;
     const JsonNode json = ParseJson(text, &error);
     if (json.IsEmpty()) throw FormatError(fmt::format("localization table {}: {}", nameForLog, error.ToString()));
-    InitTable(json, nameForLog);
+    InitTable(json, nameForLog, warnings);
 }
 
-void LocalizationManager::InitData(const JsonNode& json) { InitTable(json, ""); }
+void LocalizationManager::InitData(const JsonNode& json) { InitTable(json, "", nullptr); }
 
-void LocalizationManager::InitTable(const JsonNode& json, std::string_view nameForLog) {
+void LocalizationManager::InitTable(const JsonNode& json, std::string_view nameForLog,
+                                    std::vector<std::string>* warnings) {
     if (!json.IsObject()) throw FormatError("a localization table is not an object");
     auto table = std::make_shared<TextTable>();
     table->Reserve(json.Count(), 0);
     for (const auto& [key, value] : json.Members()) table->Set(key, value.AsString());
-    CutLongTexts(*table, nameForLog);
+    CutLongTexts(*table, nameForLog, warnings);
     _table = std::move(table);
 }
 

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Quillon::Core {
 
@@ -52,6 +53,9 @@ public:
     void LoadFromResource(std::string_view path);
     void LoadFromTextAsset(const TextAsset& textAsset);
     void LoadFromText(std::string_view text, std::string_view nameForLog = "");
+    // The same, handing the warnings of texts cut to *warnings instead of logging them (for a
+    // caller that logs them once it knows the load is taken).
+    void LoadFromText(std::string_view text, std::string_view nameForLog, std::vector<std::string>* warnings);
 
     // Replaces the table by the entries of a JSON object (FormatError for anything else).
     void InitData(const JsonNode& json);
@@ -70,7 +74,7 @@ public:
     static std::shared_ptr<ILocalizationBundleLookup> BundleLookup();
 
 private:
-    void InitTable(const JsonNode& json, std::string_view nameForLog);
+    void InitTable(const JsonNode& json, std::string_view nameForLog, std::vector<std::string>* warnings);
 
     std::shared_ptr<const TextTable> _table = EmptyTable();
 
