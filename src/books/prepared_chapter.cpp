@@ -3,6 +3,7 @@
 #include <exception>
 #include <fmt/format.h>
 
+#include "core/game_logger.h"
 #include "core/json.h"
 #include "core/storage_helper.h"
 #include "core/story_configuration_parser.h"
@@ -41,13 +42,30 @@ std::optional<PreparedChapter> MakePreparedChapter(std::string bookId, std::stri
     Core::StoryConfigurationParser::Parse(chapter.Configuration, json);
     if (!ReadObject(bookConfigText, "the book configuration", json, error)) return std::nullopt;
     Core::StoryConfigurationParser::ParseBook(chapter.Configuration, json);
-    // The scenario is only checked here; the runner builds it.
-    if (!ReadObject(scenarioText, "the scenario", json, error)) return std::nullopt;
-    chapter.ScenarioText = std::move(scenarioText);
+    // The texts first, so that their document is let go before the scenario's is made. The
+    // scenario is still judged first: when it does not read, that is the failure named, and the
+    // texts' warnings (texts cut) are not logged.
+    std::optional<std::string> textsFailure;
+    std::vector<std::string> textsWarnings;
     try {
-        chapter.Texts.LoadFromText(textsText, "texts");
+        chapter.Texts.LoadFromText(textsText, "texts", &textsWarnings);
     } catch (const std::exception& e) {
-        Fail(error, fmt::format("the texts: {}", e.what()));
+        textsFailure = fmt::format("the texts: {}", e.what());
+    }
+    // Parsed here; the runner builds its tasks from the document.
+    Core::JsonParseError parseError;
+    chapter.Scenario = Core::JsonDom::Parse(std::move(scenarioText), &parseError);
+    if (!chapter.Scenario) {
+        Fail(error, fmt::format("the scenario: not JSON ({})", parseError.ToString()));
+        return std::nullopt;
+    }
+    if (!chapter.Scenario->Root().IsObject()) {
+        Fail(error, "the scenario: not a JSON object");
+        return std::nullopt;
+    }
+    for (const std::string& warning : textsWarnings) Core::GameLogger::LogWarning(warning);
+    if (textsFailure) {
+        Fail(error, *textsFailure);
         return std::nullopt;
     }
     return chapter;
@@ -83,7 +101,6 @@ std::optional<PreparedChapter> LoadPreparedChapter(const PreparedChapterFiles& f
         Fail(error, inner);
         return std::nullopt;
     }
-    chapter->ScenarioName = files.ScenarioPath;
     if (!files.SavePath.empty()) {
         const auto save = read(files.SavePath, "the save data");
         if (!save) return std::nullopt;

@@ -4,6 +4,8 @@
 #include "book_test_support.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -42,13 +44,19 @@ private:
     fs::path _path;
 };
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 using PreparedChapterTest = BookTest;
 
 TEST_F(PreparedChapterTest, TheDemoBooksFirstChapterStartsFromItsFiles) {
     std::string error;
     auto chapter = LoadPreparedChapter(DemoChapterOne(), &error);
     ASSERT_TRUE(chapter) << error;
-    EXPECT_EQ(chapter->ScenarioName, DemoChapterOne().ScenarioPath);
+    ASSERT_TRUE(chapter->Scenario);
+    EXPECT_TRUE(chapter->Scenario->Root().HasKey("demo_1_1"));
     EXPECT_EQ(chapter->Configuration.Default->LastChapterId, "chapter_1");
     chapter->FirstTaskDelaySeconds = 0;
     player.Outfits = {"demo_outfit_travel"};
@@ -91,6 +99,42 @@ TEST_F(PreparedChapterTest, AMissingOrBrokenFileIsNamed) {
         std::string error;
         EXPECT_FALSE(LoadPreparedChapter(files, &error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+// The scenario is judged before the texts: when both are broken the scenario is named, and a
+// text cut for its length is only reported when the chapter is made.
+TEST_F(PreparedChapterTest, TheScenarioIsJudgedBeforeTheTexts) {
+    const std::string config = ReadFile(DemoChapterOne().ConfigPath);
+    const std::string bookConfig = ReadFile(DemoChapterOne().BookConfigPath);
+    const std::string scenario = R"({"p": [{"task": "narrator_dialog", "text": "long"}]})";
+    const std::string longTexts =
+        R"({"long": ")" + std::string(Core::LocalizationManager::kMaxTextBytes + 5, 'x') + "\"}";
+    auto cutWarnings = [&] {
+        return std::count_if(logs.begin(), logs.end(),
+                             [](const BookLogLine& l) { return l.text.find("is cut to") != std::string::npos; });
+    };
+    struct Case {
+        const char* what;
+        std::string scenario;
+        std::string texts;
+        std::string error;  // "" when the chapter is made
+        long warnings;
+    };
+    const std::vector<Case> cases = {
+        {"both broken", "{", "[", "the scenario: not JSON", 0},
+        {"a broken scenario and a text to cut", "[]", longTexts, "the scenario: not a JSON object", 0},
+        {"broken texts", scenario, "{", "the texts: ", 0},
+        {"a text to cut", scenario, longTexts, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs.clear();
+        std::string error;
+        const auto chapter = MakePreparedChapter("demo", "chapter_1", config, bookConfig, c.scenario, c.texts, &error);
+        EXPECT_EQ(chapter.has_value(), c.error.empty());
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(cutWarnings(), c.warnings);
     }
 }
 
