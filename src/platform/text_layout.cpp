@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "platform/utf8.h"
 
@@ -18,40 +19,46 @@ struct Characters {
     std::vector<RichStyle> styles;
 
     std::size_t Count() const { return codePoints.size(); }
-};
-
-Characters Collect(const TextLayoutRequest& request) {
-    Characters chars;
-    std::vector<RichSpan> spans;
-    if (request.richText) {
-        spans = ParseRichText(request.text);
-    } else if (!request.text.empty()) {
-        spans.push_back(RichSpan{std::string(request.text), RichStyle{}});
+    // Empties the buffers and keeps their room for the next text.
+    void Clear() {
+        plain.clear();
+        byteStart.clear();
+        codePoints.clear();
+        styleIndex.clear();
+        styles.clear();
     }
-    for (const RichSpan& span : spans) {
+    void Append(std::string_view text, const RichStyle& style) {
         // Styles repeat rarely; a linear lookup over the few distinct ones is enough.
         std::size_t index = 0;
-        while (index < chars.styles.size() && !(chars.styles[index] == span.style)) ++index;
-        if (index == chars.styles.size()) chars.styles.push_back(span.style);
+        while (index < styles.size() && !(styles[index] == style)) ++index;
+        if (index == styles.size()) styles.push_back(style);
         std::size_t pos = 0;
-        while (pos < span.text.size()) {
+        while (pos < text.size()) {
             const std::size_t start = pos;
-            char32_t cp = DecodeUtf8(span.text, pos);
-            chars.byteStart.push_back(chars.plain.size());
+            char32_t cp = DecodeUtf8(text, pos);
+            byteStart.push_back(plain.size());
             if (cp == '\r') {
                 cp = ' ';  // a stray carriage return lays out as a space
-                chars.plain.push_back(' ');
+                plain.push_back(' ');
             } else if (cp == kReplacementCharacter && pos - start == 1) {
-                AppendUtf8(chars.plain, cp);  // a broken byte draws as the replacement character
+                AppendUtf8(plain, cp);  // a broken byte draws as the replacement character
             } else {
-                chars.plain.append(span.text, start, pos - start);
+                plain.append(text, start, pos - start);
             }
-            chars.codePoints.push_back(cp);
-            chars.styleIndex.push_back(static_cast<std::uint16_t>(index));
+            codePoints.push_back(cp);
+            styleIndex.push_back(static_cast<std::uint16_t>(index));
         }
     }
+};
+
+void Collect(const TextLayoutRequest& request, Characters& chars) {
+    chars.Clear();
+    if (request.richText) {
+        for (const RichSpan& span : ParseRichText(request.text)) chars.Append(span.text, span.style);
+    } else if (!request.text.empty()) {
+        chars.Append(request.text, RichStyle{});
+    }
     chars.byteStart.push_back(chars.plain.size());
-    return chars;
 }
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
@@ -80,7 +87,7 @@ public:
         TextStyle textStyle{_request.font, _request.fontSize, style.bold, style.italic};
         const std::size_t from = _chars.byteStart[a];
         const std::size_t to = _chars.byteStart[b];
-        return _metrics.MeasureWidth(std::string_view(_chars.plain).substr(from, to - from), textStyle);
+        return _metrics.MeasureRun(std::string_view(_chars.plain).substr(from, to - from), b - a, textStyle);
     }
 
 private:
@@ -93,13 +100,17 @@ struct LineRange {
     std::size_t start;
     std::size_t contentEnd;  // drawn characters end here
     std::size_t end;         // the next line starts here
-    std::vector<TextStop> stops;
+    std::size_t firstStop;   // the line's word ends are stops[firstStop, lastStop)
+    std::size_t lastStop;
 };
 
 constexpr float kFitTolerance = 0.01f;
 
-std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, float width) {
-    std::vector<LineRange> lines;
+// Breaks the text into `lines`, each line's word ends appended to `stops`.
+void BreakLines(const Characters& chars, Measurer& measure, float width, std::vector<LineRange>& lines,
+                std::vector<TextStop>& stops) {
+    lines.clear();
+    stops.clear();
     const std::size_t n = chars.Count();
     const bool wrap = width > 0.0f;
     const auto fits = [&](std::size_t a, std::size_t b, float* measured) {
@@ -107,23 +118,26 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
         if (measured != nullptr) *measured = w;
         return w <= width + kFitTolerance;
     };
+    const auto endLine = [&](std::size_t lineStart, std::size_t contentEnd, std::size_t next, std::size_t firstStop) {
+        lines.push_back({lineStart, contentEnd, next, firstStop, stops.size()});
+    };
     std::size_t i = 0;
     bool endedWithBreak = false;
     while (i < n) {
         const std::size_t lineStart = i;
+        const std::size_t firstStop = stops.size();
         std::size_t j = i;  // the line's content so far is [lineStart, j)
-        std::vector<TextStop> stops;
         float unwrappedWidth = 0.0f;  // without wrapping, the line's width grows word by word
         endedWithBreak = false;
         bool done = false;
         while (!done) {
             if (j == n) {
-                lines.push_back({lineStart, j, j, std::move(stops)});
+                endLine(lineStart, j, j, firstStop);
                 i = j;
                 break;
             }
             if (chars.codePoints[j] == '\n') {
-                lines.push_back({lineStart, j, j + 1, std::move(stops)});
+                endLine(lineStart, j, j + 1, firstStop);
                 i = j + 1;
                 endedWithBreak = true;
                 break;
@@ -147,7 +161,7 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
             }
             if (j > lineStart) {
                 // Break before this segment; its spaces end this line.
-                lines.push_back({lineStart, j, wordStart, std::move(stops)});
+                endLine(lineStart, j, wordStart, firstStop);
                 i = wordStart;
                 done = true;
                 continue;
@@ -175,34 +189,49 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
             if (next < n && next == wordEnd) {
                 while (next < n && IsSpace(chars.codePoints[next])) ++next;
             }
-            lines.push_back({lineStart, lo, next, std::move(stops)});
+            endLine(lineStart, lo, next, firstStop);
             i = next;
             done = true;
         }
     }
     if (endedWithBreak) {
-        lines.push_back({n, n, n, {}});
+        lines.push_back({n, n, n, stops.size(), stops.size()});
     }
-    return lines;
 }
 
 }  // namespace
 
+struct WrappingTextLayout::Scratch {
+    Characters chars;
+    std::vector<LineRange> ranges;
+    std::vector<TextStop> stops;
+};
+
+WrappingTextLayout::WrappingTextLayout(IFontMetrics& metrics)
+    : _metrics(metrics), _scratch(std::make_unique<Scratch>()) {}
+
+WrappingTextLayout::~WrappingTextLayout() = default;
+
 TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
     TextLayoutResult result;
-    const Characters chars = Collect(request);
+    Characters& chars = _scratch->chars;
+    Collect(request, chars);
     Measurer measure(_metrics, chars, request);
     result.totalCharacters = chars.Count();
     result.lineHeight = _metrics.LineHeight(request.font, request.fontSize) * request.lineSpacing;
 
-    const std::vector<LineRange> ranges = BreakLines(chars, measure, request.width);
-    result.lines.reserve(ranges.size());
+    std::vector<LineRange>& ranges = _scratch->ranges;
+    const std::vector<TextStop>& stops = _scratch->stops;
+    BreakLines(chars, measure, request.width, ranges, _scratch->stops);
+    std::vector<TextLine> lines;
+    lines.reserve(ranges.size());
     for (std::size_t index = 0; index < ranges.size(); ++index) {
         const LineRange& range = ranges[index];
         TextLine line;
         line.firstCharacter = range.start;
         line.characterCount = range.end - range.start;
-        line.stops = range.stops;
+        line.stops.assign(stops.begin() + static_cast<std::ptrdiff_t>(range.firstStop),
+                          stops.begin() + static_cast<std::ptrdiff_t>(range.lastStop));
         line.y = static_cast<float>(index) * result.lineHeight;
         // Trailing spaces are not drawn and take no width.
         std::size_t contentEnd = range.contentEnd;
@@ -225,11 +254,20 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
         }
         line.width = x;
         result.width = std::max(result.width, x);
-        result.lines.push_back(std::move(line));
+        lines.push_back(std::move(line));
     }
-    result.height = static_cast<float>(result.lines.size()) * result.lineHeight;
+    result.height = static_cast<float>(lines.size()) * result.lineHeight;
+    result.lines = TextLines(std::move(lines));
     result.FitHeight(request.height);
     return result;
+}
+
+TextLines::TextLines(std::vector<TextLine> lines)
+    : _lines(std::make_shared<const std::vector<TextLine>>(std::move(lines))) {}
+
+const TextLine& TextLines::at(std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("TextLines::at: no such line");
+    return (*_lines)[index];
 }
 
 void TextLayoutResult::FitHeight(float boxHeight) {

@@ -20,6 +20,8 @@
 //   laid out once can be shown word by word (typing) without being laid out again.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,13 @@ public:
     virtual ~IFontMetrics() = default;
     // Width in pixels of a single-line UTF-8 text (no "\n", no markup) in the style.
     virtual float MeasureWidth(std::string_view utf8, const TextStyle& style) = 0;
+    // The same width, for a text the caller knows holds `codePoints` code points (the line
+    // breaker does): a backend whose widths follow from that count answers without walking the
+    // text again. By default, MeasureWidth.
+    virtual float MeasureRun(std::string_view utf8, std::size_t codePoints, const TextStyle& style) {
+        static_cast<void>(codePoints);
+        return MeasureWidth(utf8, style);
+    }
     // Distance between the tops of two lines at spacing 1.
     virtual float LineHeight(std::string_view font, float size) = 0;
 };
@@ -78,8 +87,28 @@ struct TextLine {
     std::size_t characterCount = 0;  // including the breaking space or "\n"
 };
 
+// The lines of a layout, shared by every copy of it: a layout handed out again (from a cache, to
+// another box of the same width) costs no copy of its lines. Read-only once made.
+class TextLines {
+public:
+    TextLines() = default;
+    explicit TextLines(std::vector<TextLine> lines);
+
+    std::size_t size() const noexcept { return _lines ? _lines->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    const TextLine& operator[](std::size_t index) const { return (*_lines)[index]; }
+    const TextLine& at(std::size_t index) const;
+    const TextLine& front() const { return _lines->front(); }
+    const TextLine& back() const { return _lines->back(); }
+    const TextLine* begin() const noexcept { return _lines ? _lines->data() : nullptr; }
+    const TextLine* end() const noexcept { return _lines ? _lines->data() + _lines->size() : nullptr; }
+
+private:
+    std::shared_ptr<const std::vector<TextLine>> _lines;
+};
+
 struct TextLayoutResult {
-    std::vector<TextLine> lines;
+    TextLines lines;
     float lineHeight = 0.0f;
     float width = 0.0f;   // of the widest line
     float height = 0.0f;  // lines * lineHeight
@@ -101,16 +130,26 @@ class ITextLayout {
 public:
     virtual ~ITextLayout() = default;
     virtual TextLayoutResult Layout(const TextLayoutRequest& request) = 0;
+    // Changes whenever an earlier answer may no longer hold (the fonts behind it changed): who
+    // keeps a layout lays the text out again when it differs from the one the layout was made at.
+    virtual std::uint64_t Generation() const noexcept { return 0; }
 };
 
-// The line breaker every backend shares, over that backend's font metrics.
+// The line breaker every backend shares, over that backend's font metrics. Its working buffers
+// are kept between layouts, so laying a text out allocates little more than the result.
 class WrappingTextLayout : public ITextLayout {
 public:
-    explicit WrappingTextLayout(IFontMetrics& metrics) : _metrics(metrics) {}
+    explicit WrappingTextLayout(IFontMetrics& metrics);
+    ~WrappingTextLayout() override;
+    WrappingTextLayout(const WrappingTextLayout&) = delete;
+    WrappingTextLayout& operator=(const WrappingTextLayout&) = delete;
     TextLayoutResult Layout(const TextLayoutRequest& request) override;
+
+    struct Scratch;
 
 private:
     IFontMetrics& _metrics;
+    std::unique_ptr<Scratch> _scratch;
 };
 
 }  // namespace Quillon::Platform

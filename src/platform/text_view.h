@@ -30,7 +30,8 @@ struct TextProperties {
     bool truncate = false;  // draw only the lines that fit in the rectangle's height
 };
 
-// The laid-out form of one text in one box, cached between frames.
+// The laid-out form of one text in one box, cached between frames (and laid out again when the
+// text layout's generation changes: new fonts).
 class TextBlock {
 public:
     // The layout of `text` in a box of `width` x `height` (unscaled pixels); redone only when
@@ -48,6 +49,7 @@ public:
 private:
     bool _valid = false;
     ITextLayout* _layout = nullptr;
+    std::uint64_t _generation = 0;  // the layout's, when `_result` was made
     std::string _text;
     TextProperties _props;
     float _width = 0.0f;
