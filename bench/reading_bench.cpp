@@ -25,72 +25,31 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "app/platform_services.h"
+#include "allocation_counter.h"
 #include "bench_support.h"
-#include "offscreen_bench_support.h"
-#include "books/book_manager.h"
-#include "books/currency_counter.h"
 #include "books/prepared_chapter.h"
 #include "core/assets.h"
 #include "core/game_logger.h"
 #include "core/object_loader.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/image_view.h"
+#include "offscreen_bench_support.h"
 #include "platform/scene.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/services/memory_settings_store.h"
 #include "platform/services/resource_locator.h"
 #include "platform/services/temp_folder.h"
 #include "platform/singleton_registry.h"
+#include "reading_world.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
 #include "services/analytics_task_events.h"
-#include "tasks/i_rate_app_controller.h"
 #include "ui/reading/dialog_system.h"
-#include "ui/reading/reading_screen_book.h"
 #include "ui/reading/reading_screen_layout.h"
-
-// ---------------------------------------------------------------- counting allocations
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Kept out of line: the replacements must stay the program's only way to the heap, and an inlined
-// pair would show the compiler malloc/free under new/delete.
-#define QUILLON_BENCH_ALLOCATOR __attribute__((noinline))
-
-QUILLON_BENCH_ALLOCATOR void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    if (void* p = std::malloc(size)) return p;
-    throw std::bad_alloc();
-}
-QUILLON_BENCH_ALLOCATOR void* operator new[](std::size_t size) { return ::operator new(size); }
-QUILLON_BENCH_ALLOCATOR void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-QUILLON_BENCH_ALLOCATOR void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return ::operator new(size, std::nothrow); }
-QUILLON_BENCH_ALLOCATOR void operator delete(void* p) noexcept { std::free(p); }
-QUILLON_BENCH_ALLOCATOR void operator delete[](void* p) noexcept { std::free(p); }
-QUILLON_BENCH_ALLOCATOR void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-QUILLON_BENCH_ALLOCATOR void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -102,81 +61,11 @@ constexpr double kFrameBar = 2.5;
 constexpr double kAnalyticsBar = 1.1;
 constexpr Platform::Microseconds kStep{20'000};
 
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "reading_bench: %s\n", what.c_str());
-    std::exit(1);
-}
+[[noreturn]] void Die(const std::string& what) { QuillonBench::Die("reading_bench", what); }
 
 Platform::ResourceLocator Resources() { return QuillonBench::OffscreenResources("reading_bench"); }
 
-std::filesystem::path ContentRoot() {
-    const std::filesystem::path content = Resources().Root().parent_path() / "content";
-    if (!std::filesystem::is_directory(content / "books/demo")) Die("the demo book is not found at " + content.string());
-    return content;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Die("cannot read " + file.string());
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The demo's source folder as story assets ("stories/<book>/<path>").
-class DemoAssets final : public Core::IAssetProvider {
-public:
-    explicit DemoAssets(std::filesystem::path books) : _books(std::move(books)) {}
-    std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
-        constexpr std::string_view prefix = "stories/";
-        if (name.substr(0, prefix.size()) != prefix || !Core::IsSafeRelativeName(name)) return std::nullopt;
-        std::filesystem::path file = _books / std::string(name.substr(prefix.size()));
-        if (kind == Core::AssetKind::Picture) file += ".png";
-        else if (kind == Core::AssetKind::CharacterPreset) file /= "preset.json";
-        else if (kind == Core::AssetKind::Sound) file += ".ogg";
-        else return std::nullopt;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return std::nullopt;
-        return Core::AssetData{std::string(name), kind,
-                               std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
-    }
-
-private:
-    std::filesystem::path _books;
-};
-
-// ---------------------------------------------------------------- the tap
-
-// The player manager and its progress, answering at once; saves copy the save data as the
-// player record does.
-class BenchPlayer final : public IPlayerManager, public IBookProgress {
-public:
-    bool OptionIsAvailable(std::string_view) const override { return false; }
-    bool OutfitIsAvailable(std::string_view) const override { return true; }
-    bool HeadIsAvailable(std::string_view) const override { return true; }
-    std::int32_t Crystals() const override { return 0; }
-    void UnlockOption(std::string_view, std::function<void(UnlockStatus)> handler) override { handler(UnlockStatus::Failure); }
-    void MakeChose(std::string_view, std::string_view) override {}
-    void SaveBookProgress(std::string_view, const Core::StorySaveDataPtr&, Action onSuccess, Action) override {
-        if (onSuccess) onSuccess();
-    }
-    bool IsProgressSavingActive() const override { return false; }
-    void LocalSaveBookProgress(std::string_view, const Core::StorySaveDataEntity& data) override { _record = data; }
-    Core::StorySaveDataPtr GetBookData(std::string_view) const override { return nullptr; }
-    void CompleteChapter(std::string_view, Action onSuccess, Action) override {
-        if (onSuccess) onSuccess();
-    }
-    void RewardPlayer(std::string_view, std::function<void(UnlockStatus)> handler) override { handler(UnlockStatus::Already); }
-
-private:
-    Core::StorySaveDataEntity _record;
-};
-
-struct NoWindows final : ILibraryWindow, IRequestSpinner, IRateAppController {
-    void CompleteChapter(std::string_view) override {}
-    void HideBookInfo() override {}
-    void Show() override {}
-    void Hide() override {}
-    void Open() override {}
-};
+std::filesystem::path ContentRoot() { return QuillonBench::ContentRoot("reading_bench"); }
 
 // A part of lines that jumps back to its own start: narrator, hero and Teo by turns, with their
 // emotions changing, texts of two or three lines.
@@ -212,70 +101,27 @@ std::string BenchTexts() {
     return texts + "}";
 }
 
+// The reading screen playing BenchScenario(60) over the demo book's configuration, logging off.
 class TapWorld {
 public:
-    TapWorld() : _world(1080, 1920, Resources().Root()) {
+    TapWorld() {
         Core::GameLogger::EnabledLogs = false;
         const std::filesystem::path content = ContentRoot();
-        Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoAssets>(content / "books"));
-        Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(Resources().Root().string()));
-        PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
         std::string error;
-        auto views = ReadingScreenLayout::Load(Resources().Root(), _world.Tree().Root(), &error);
-        if (!views) Die(error);
-        BookManager& runner = BookManager::Instance();
-        _book = std::make_unique<BookManagerReadingBook>(runner);
-        _counter = std::make_unique<CurrencyCounter>(_world.GetScheduler(), [](std::int32_t, CurrencyAccrualType) {});
-        DialogSystemServices services;
-        services.book = _book.get();
-        services.views.heroLook = _book.get();
-        services.views.optionPrices = _book.get();
-        services.views.currencyWindow = _counter.get();
-        _dialog = Platform::Scene::Current().Create<DialogSystem>("DialogSystem", *views, _world.GetScheduler(),
-                                                                    &_world.Sound(), std::move(services));
-        BindReadingScreen(*_dialog, runner);
-        runner.SetScheduler(&_world.GetScheduler());
-        runner.SetPlayerServices(&_player, &_player);
-        runner.SetCurrencyWindow(_counter.get());
-        runner.SetRateAppController(&_windows);
-        runner.SetLibraryWindow(&_windows);
-        runner.SetRequestSpinner(&_windows);
-
-        auto chapter = MakePreparedChapter("demo", "chapter_1", ReadFile(content / "books/demo/chapter_1/config.json"),
-                                           ReadFile(content / "books/demo/book_config.json"), BenchScenario(60),
-                                           BenchTexts(), &error);
+        auto chapter = MakePreparedChapter(
+            "demo", "chapter_1", QuillonBench::ReadWholeFile("reading_bench", content / "books/demo/chapter_1/config.json"),
+            QuillonBench::ReadWholeFile("reading_bench", content / "books/demo/book_config.json"), BenchScenario(60),
+            BenchTexts(), &error);
         if (!chapter) Die(error);
         chapter->FirstTaskDelaySeconds = 0;
-        if (!runner.RunPreparedChapter(std::move(*chapter), &error)) Die(error);
+        _world.Run(std::move(*chapter));
         WaitUntilReady();
     }
-    ~TapWorld() {
-        Platform::TearDownAllSingletons();
-        PlatformServices::Reset();
-        Core::ObjectLoader::SetDownloadedAssets(nullptr);
-        Core::ObjectLoader::SetBuiltInResources(nullptr);
-    }
-
-    // Frames until the line shown is typed out and a tap goes on.
-    void WaitUntilReady() {
-        for (int i = 0; i < 2000; ++i) {
-            _world.Frame(0.02);
-            if (!_dialog->IsClickLocked() && _dialog->HeroDialog().IsCompleted() &&
-                _dialog->OtherHeroDialog().IsCompleted() && _dialog->NarratorDialog().IsCompleted()) {
-                return;
-            }
-        }
-        Die("the story stopped: a line never became ready for a tap");
-    }
-    DialogSystem& Dialog() { return *_dialog; }
+    void WaitUntilReady() { _world.WaitUntilReady(); }
+    DialogSystem& Dialog() { return _world.Dialog(); }
 
 private:
-    Platform::HeadlessPlatform _world;
-    BenchPlayer _player;
-    NoWindows _windows;
-    std::unique_ptr<BookManagerReadingBook> _book;
-    std::unique_ptr<CurrencyCounter> _counter;
-    DialogSystem* _dialog = nullptr;
+    QuillonBench::ReadingWorld _world{"reading_bench"};
 };
 
 struct TapStats {
@@ -288,15 +134,19 @@ void BM_Tap(benchmark::State& state) {
     TapWorld world;
     for (auto _ : state) {
         world.WaitUntilReady();
-        const std::uint64_t before = g_allocations.load();
-        g_counting = true;
-        const auto start = std::chrono::steady_clock::now();
-        world.Dialog().Click();
-        const auto end = std::chrono::steady_clock::now();
-        g_counting = false;
+        std::uint64_t allocations = 0;
+        std::chrono::steady_clock::time_point start;
+        std::chrono::steady_clock::time_point end;
+        {
+            const QuillonBench::AllocationCount count;
+            start = std::chrono::steady_clock::now();
+            world.Dialog().Click();
+            end = std::chrono::steady_clock::now();
+            allocations = count.Made();
+        }
         const double us = std::chrono::duration<double, std::micro>(end - start).count();
         g_taps.microseconds.push_back(us);
-        g_taps.allocations += g_allocations.load() - before;
+        g_taps.allocations += allocations;
         state.SetIterationTime(us / 1e6);
     }
 }
@@ -387,7 +237,7 @@ void BM_ReadingFrame(benchmark::State& state) {
     std::string error;
     auto platform = Platform::SdlPlatform::Create(options, &error);
     if (!platform) Die("cannot start the offscreen renderer: " + error);
-    Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoAssets>(ContentRoot() / "books"));
+    Core::ObjectLoader::SetDownloadedAssets(std::make_shared<QuillonBench::DemoAssets>(ContentRoot() / "books"));
     Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(Resources().Root().string()));
     auto views = ReadingScreenLayout::Load(Resources().Root(), platform->Tree().Root(), &error);
     if (!views) Die(error);
