@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/utf8.h"
 
@@ -51,10 +52,10 @@ struct Characters {
     }
 };
 
-void Collect(const TextLayoutRequest& request, Characters& chars) {
+void Collect(const TextLayoutRequest& request, Characters& chars, RichSpanReader& rich) {
     chars.Clear();
     if (request.richText) {
-        for (const RichSpan& span : ParseRichText(request.text)) chars.Append(span.text, span.style);
+        rich.Read(request.text, [&](std::string_view text, const RichStyle& style) { chars.Append(text, style); });
     } else if (!request.text.empty()) {
         chars.Append(request.text, RichStyle{});
     }
@@ -203,36 +204,44 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
 
 struct WrappingTextLayout::Scratch {
     Characters chars;
+    RichSpanReader rich;
     std::vector<LineRange> ranges;
     std::vector<TextStop> stops;
+    std::vector<std::size_t> firstRuns;  // of each line in the storage's runs, plus the end
 };
 
 WrappingTextLayout::WrappingTextLayout(IFontMetrics& metrics)
-    : _metrics(metrics), _scratch(std::make_unique<Scratch>()) {}
+    : _metrics(metrics), _scratch(std::make_unique<Scratch>()), _pool(std::make_shared<TextLinesPool>(kSpareStorages)) {}
 
 WrappingTextLayout::~WrappingTextLayout() = default;
 
 TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
     TextLayoutResult result;
     Characters& chars = _scratch->chars;
-    Collect(request, chars);
+    Collect(request, chars, _scratch->rich);
     Measurer measure(_metrics, chars, request);
     result.totalCharacters = chars.Count();
     result.lineHeight = _metrics.LineHeight(request.font, request.fontSize) * request.lineSpacing;
 
-    std::vector<LineRange>& ranges = _scratch->ranges;
-    const std::vector<TextStop>& stops = _scratch->stops;
-    BreakLines(chars, measure, request.width, ranges, _scratch->stops);
-    std::vector<TextLine> lines;
-    lines.reserve(ranges.size());
+    const std::vector<LineRange>& ranges = _scratch->ranges;
+    BreakLines(chars, measure, request.width, _scratch->ranges, _scratch->stops);
+
+    // The lines go into a storage of their own (a spare one when there is one): the visible text,
+    // then every line's runs and stops, the lines' spans set once nothing grows any more.
+    TextLinesStorage& out = *TextLinesPool::Take(_pool);
+    const TextLines lines(&out);
+    out.plain.assign(chars.plain);
+    out.stops.assign(_scratch->stops.begin(), _scratch->stops.end());
+    std::vector<std::size_t>& firstRuns = _scratch->firstRuns;
+    firstRuns.clear();
+    const std::string_view plain = out.plain;
     for (std::size_t index = 0; index < ranges.size(); ++index) {
         const LineRange& range = ranges[index];
         TextLine line;
         line.firstCharacter = range.start;
         line.characterCount = range.end - range.start;
-        line.stops.assign(stops.begin() + static_cast<std::ptrdiff_t>(range.firstStop),
-                          stops.begin() + static_cast<std::ptrdiff_t>(range.lastStop));
         line.y = static_cast<float>(index) * result.lineHeight;
+        firstRuns.push_back(out.runs.size());
         // Trailing spaces are not drawn and take no width.
         std::size_t contentEnd = range.contentEnd;
         while (contentEnd > range.start && IsSpace(chars.codePoints[contentEnd - 1])) --contentEnd;
@@ -243,31 +252,103 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
             while (runEnd < contentEnd && chars.styleIndex[runEnd] == chars.styleIndex[runStart]) ++runEnd;
             TextRun run;
             const std::size_t from = chars.byteStart[runStart];
-            run.text = chars.plain.substr(from, chars.byteStart[runEnd] - from);
+            run.text = plain.substr(from, chars.byteStart[runEnd] - from);
             run.style = chars.styles[chars.styleIndex[runStart]];
             run.x = x;
             run.width = measure.RunWidth(runStart, runEnd);
             run.firstCharacter = runStart;
             x += run.width;
-            line.runs.push_back(std::move(run));
+            out.runs.push_back(run);
             runStart = runEnd;
         }
         line.width = x;
         result.width = std::max(result.width, x);
-        lines.push_back(std::move(line));
+        out.lines.push_back(line);
     }
-    result.height = static_cast<float>(lines.size()) * result.lineHeight;
-    result.lines = TextLines(std::move(lines));
+    firstRuns.push_back(out.runs.size());
+    const std::span<const TextRun> runs(out.runs);
+    const std::span<const TextStop> stops(out.stops);
+    for (std::size_t index = 0; index < ranges.size(); ++index) {
+        const LineRange& range = ranges[index];
+        out.lines[index].runs = runs.subspan(firstRuns[index], firstRuns[index + 1] - firstRuns[index]);
+        out.lines[index].stops = stops.subspan(range.firstStop, range.lastStop - range.firstStop);
+    }
+    result.height = static_cast<float>(out.lines.size()) * result.lineHeight;
+    result.lines = lines;
     result.FitHeight(request.height);
     return result;
 }
 
-TextLines::TextLines(std::vector<TextLine> lines)
-    : _lines(std::make_shared<const std::vector<TextLine>>(std::move(lines))) {}
+// ---------------------------------------------------------------- the lines' storage
+
+TextLinesStorage* TextLinesPool::Take(const std::shared_ptr<TextLinesPool>& pool) {
+    TextLinesStorage* storage = nullptr;
+    if (!pool->_free.empty()) {
+        storage = pool->_free.back().release();
+        pool->_free.pop_back();
+    } else {
+        storage = new TextLinesStorage;
+    }
+    storage->plain.clear();
+    storage->runs.clear();
+    storage->stops.clear();
+    storage->lines.clear();
+    storage->references = 0;
+    storage->pool = pool;
+    return storage;
+}
+
+void TextLinesPool::Release(TextLinesStorage* storage) noexcept {
+    // The pool may go with its last storage: it is held here until the storage is put away.
+    const std::shared_ptr<TextLinesPool> pool = std::move(storage->pool);
+    if (pool != nullptr && pool->_free.size() < pool->_limit) {
+        if (pool->_free.capacity() < pool->_limit) {
+            try {
+                pool->_free.reserve(pool->_limit);
+            } catch (...) {
+                delete storage;
+                return;
+            }
+        }
+        pool->_free.emplace_back(storage);
+        return;
+    }
+    delete storage;
+}
+
+TextLines::TextLines(TextLinesStorage* storage) noexcept : _storage(storage) {
+    if (_storage != nullptr) ++_storage->references;
+}
+
+TextLines::TextLines(const TextLines& other) noexcept : _storage(other._storage) {
+    if (_storage != nullptr) ++_storage->references;
+}
+
+TextLines::TextLines(TextLines&& other) noexcept : _storage(std::exchange(other._storage, nullptr)) {}
+
+TextLines& TextLines::operator=(const TextLines& other) noexcept {
+    if (this != &other) {
+        TextLines copy(other);
+        std::swap(_storage, copy._storage);
+    }
+    return *this;
+}
+
+TextLines& TextLines::operator=(TextLines&& other) noexcept {
+    if (this != &other) {
+        TextLines taken(std::move(other));
+        std::swap(_storage, taken._storage);
+    }
+    return *this;
+}
+
+TextLines::~TextLines() {
+    if (_storage != nullptr && --_storage->references == 0) TextLinesPool::Release(_storage);
+}
 
 const TextLine& TextLines::at(std::size_t index) const {
     if (index >= size()) throw std::out_of_range("TextLines::at: no such line");
-    return (*_lines)[index];
+    return _storage->lines[index];
 }
 
 void TextLayoutResult::FitHeight(float boxHeight) {

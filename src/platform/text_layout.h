@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,7 @@ struct TextLayoutRequest {
 };
 
 struct TextRun {
-    std::string text;  // UTF-8, no markup
+    std::string_view text;  // UTF-8, no markup; held by the layout's lines (TextLines)
     RichStyle style;
     float x = 0.0f;  // from the start of the line
     float width = 0.0f;
@@ -78,33 +79,70 @@ struct TextStop {
     float x = 0.0f;             // width of the line up to there
 };
 
+// A line of a layout; its runs and stops are held by the layout's lines (TextLines).
 struct TextLine {
-    std::vector<TextRun> runs;  // trailing spaces and the line break are not in the runs
-    std::vector<TextStop> stops;  // each word's end, in order
+    std::span<const TextRun> runs;    // trailing spaces and the line break are not in the runs
+    std::span<const TextStop> stops;  // each word's end, in order
     float width = 0.0f;
     float y = 0.0f;  // top of the line from the top of the text block
     std::size_t firstCharacter = 0;
     std::size_t characterCount = 0;  // including the breaking space or "\n"
 };
 
+class TextLinesPool;
+
+// What the lines of one layout hold: the visible text, every line's runs and stops, the lines.
+struct TextLinesStorage {
+    std::string plain;
+    std::vector<TextRun> runs;
+    std::vector<TextStop> stops;
+    std::vector<TextLine> lines;
+    std::size_t references = 0;
+    std::shared_ptr<TextLinesPool> pool;  // where it goes back when no copy is left; none: deleted
+};
+
+// Storages no layout uses any more, kept to be filled again: laying a text out reuses their
+// buffers instead of allocating new ones. Keeps at most `limit` of them.
+class TextLinesPool {
+public:
+    explicit TextLinesPool(std::size_t limit) : _limit(limit) {}
+    // A storage with no lines (its buffers' room kept), returning here when released.
+    static TextLinesStorage* Take(const std::shared_ptr<TextLinesPool>& pool);
+    static void Release(TextLinesStorage* storage) noexcept;
+    std::size_t FreeCount() const noexcept { return _free.size(); }
+
+private:
+    std::size_t _limit;
+    std::vector<std::unique_ptr<TextLinesStorage>> _free;
+};
+
 // The lines of a layout, shared by every copy of it: a layout handed out again (from a cache, to
-// another box of the same width) costs no copy of its lines. Read-only once made.
+// another box of the same width) costs no copy of its lines. Read-only once made. A copy keeps
+// the lines (and the texts and spans of their runs) alive.
 class TextLines {
 public:
     TextLines() = default;
-    explicit TextLines(std::vector<TextLine> lines);
+    // Takes over a filled storage (its lines' spans pointing into it).
+    explicit TextLines(TextLinesStorage* storage) noexcept;
+    TextLines(const TextLines& other) noexcept;
+    TextLines(TextLines&& other) noexcept;
+    TextLines& operator=(const TextLines& other) noexcept;
+    TextLines& operator=(TextLines&& other) noexcept;
+    ~TextLines();
 
-    std::size_t size() const noexcept { return _lines ? _lines->size() : 0; }
+    std::size_t size() const noexcept { return _storage ? _storage->lines.size() : 0; }
     bool empty() const noexcept { return size() == 0; }
-    const TextLine& operator[](std::size_t index) const { return (*_lines)[index]; }
+    const TextLine& operator[](std::size_t index) const { return _storage->lines[index]; }
     const TextLine& at(std::size_t index) const;
-    const TextLine& front() const { return _lines->front(); }
-    const TextLine& back() const { return _lines->back(); }
-    const TextLine* begin() const noexcept { return _lines ? _lines->data() : nullptr; }
-    const TextLine* end() const noexcept { return _lines ? _lines->data() + _lines->size() : nullptr; }
+    const TextLine& front() const { return _storage->lines.front(); }
+    const TextLine& back() const { return _storage->lines.back(); }
+    const TextLine* begin() const noexcept { return _storage ? _storage->lines.data() : nullptr; }
+    const TextLine* end() const noexcept { return _storage ? _storage->lines.data() + _storage->lines.size() : nullptr; }
+    // Copies of these lines alive (0 for none).
+    std::size_t UseCount() const noexcept { return _storage ? _storage->references : 0; }
 
 private:
-    std::shared_ptr<const std::vector<TextLine>> _lines;
+    TextLinesStorage* _storage = nullptr;
 };
 
 struct TextLayoutResult {
@@ -139,6 +177,8 @@ public:
 // are kept between layouts, so laying a text out allocates little more than the result.
 class WrappingTextLayout : public ITextLayout {
 public:
+    static constexpr std::size_t kSpareStorages = 8;
+
     explicit WrappingTextLayout(IFontMetrics& metrics);
     ~WrappingTextLayout() override;
     WrappingTextLayout(const WrappingTextLayout&) = delete;
@@ -150,6 +190,7 @@ public:
 private:
     IFontMetrics& _metrics;
     std::unique_ptr<Scratch> _scratch;
+    std::shared_ptr<TextLinesPool> _pool;
 };
 
 }  // namespace Quillon::Platform

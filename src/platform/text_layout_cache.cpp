@@ -48,34 +48,41 @@ TextLayoutResult TextLayoutCache::Layout(const TextLayoutRequest& request) {
         return result;
     }
     ++_misses;
-    TextLayoutResult result = _inner.Layout(request);
-    if (_capacity == 0) return result;
-
-    Lru::iterator entry;
-    if (_index.size() >= _capacity) {
-        // The least recently asked layout leaves; its list node and index node take the new one.
-        entry = std::prev(_lru.end());
-        auto node = _index.extract(entry->key);
-        entry->text.assign(request.text);
-        entry->font.assign(request.font);
-        entry->key = key;
-        entry->key.text = entry->text;
-        entry->key.font = entry->font;
-        entry->result = result;
-        _lru.splice(_lru.begin(), _lru, entry);
-        node.key() = entry->key;
-        _index.insert(std::move(node));
+    if (_capacity == 0) return _inner.Layout(request);
+    if (_index.size() < _capacity) {
+        TextLayoutResult result = _inner.Layout(request);
+        const Lru::iterator entry = _lru.emplace(_lru.begin());
+        Fill(*entry, key, request, result);
+        _index.emplace(entry->key, entry);
         return result;
     }
-    entry = _lru.emplace(_lru.begin());
-    entry->text.assign(request.text);
-    entry->font.assign(request.font);
-    entry->key = key;
-    entry->key.text = entry->text;
-    entry->key.font = entry->font;
-    entry->result = result;
-    _index.emplace(entry->key, entry);
+    // The least recently asked layout leaves first, so that its lines can be filled again by
+    // this one; its list node and index node then take the new layout.
+    const Lru::iterator entry = std::prev(_lru.end());
+    auto node = _index.extract(entry->key);
+    entry->result = TextLayoutResult{};
+    TextLayoutResult result;
+    try {
+        result = _inner.Layout(request);
+    } catch (...) {
+        _lru.erase(entry);
+        throw;
+    }
+    Fill(*entry, key, request, result);
+    _lru.splice(_lru.begin(), _lru, entry);
+    node.key() = entry->key;
+    _index.insert(std::move(node));
     return result;
+}
+
+void TextLayoutCache::Fill(Entry& entry, const Key& key, const TextLayoutRequest& request,
+                           const TextLayoutResult& result) {
+    entry.text.assign(request.text);
+    entry.font.assign(request.font);
+    entry.key = key;
+    entry.key.text = entry.text;
+    entry.key.font = entry.font;
+    entry.result = result;
 }
 
 void TextLayoutCache::Clear() noexcept {

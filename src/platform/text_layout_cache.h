@@ -4,8 +4,9 @@
 // fit, so one layout serves every box of that width and the height is fitted on each answer.
 //
 // A bounded number of layouts is kept; when a new one would pass the bound, the least recently
-// asked leaves (its buffers are reused for the new one). A layout handed out shares its lines
-// with the cache (TextLines), so a hit copies no line and allocates nothing.
+// asked leaves first (its entry, and its lines' buffers when no view still shows them, are filled
+// with the new one). A layout handed out shares its lines with the cache (TextLines), so a hit
+// copies no line and allocates nothing.
 //
 // Clear() forgets every layout: the owner calls it when the fonts behind the layout change (a new
 // font map measures the same text differently). A change of language needs no clearing: the key
@@ -66,6 +67,7 @@ private:
     using Lru = std::list<Entry>;  // most recently asked first
 
     static Key KeyOf(const TextLayoutRequest& request) noexcept;
+    static void Fill(Entry& entry, const Key& key, const TextLayoutRequest& request, const TextLayoutResult& result);
 
     ITextLayout& _inner;
     std::size_t _capacity;

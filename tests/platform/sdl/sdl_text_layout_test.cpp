@@ -63,7 +63,7 @@ TEST_F(SdlTextLayoutTest, WrapsEnglishAndRussianWhereTheMeasuredWidthsSay) {
                 std::string withNext;
                 for (const auto& run : line.runs) withNext += run.text;
                 const TextLine& next = result.lines[i + 1];
-                std::string nextWord = next.runs.empty() ? "" : next.runs.front().text;
+                std::string nextWord = next.runs.empty() ? std::string() : std::string(next.runs.front().text);
                 nextWord = nextWord.substr(0, nextWord.find(' '));
                 EXPECT_GT(Width(withNext + " " + nextWord), c.width) << "line " << i << " of " << c.text;
             }
