@@ -62,9 +62,10 @@ public:
     explicit TextView(std::string name);
 
     const std::string& Text() const noexcept { return _text; }
-    // A new text is shown whole.
-    void SetText(std::string text) {
-        _text = std::move(text);
+    // A new text is shown whole. The text is copied into the view's own buffer (kept from one
+    // text to the next).
+    void SetText(std::string_view text) {
+        _text.assign(text);
         _shownCharacters = TextBlock::kAllCharacters;
     }
     // Shows only the text's first `count` characters (markup is no character); the text keeps

@@ -61,14 +61,35 @@ std::string CharacterBehaviour::LoadedKey(const PresetPicture& picture, const Im
     return _pictures.LoadFor(layer, picture.Path);
 }
 
+CharacterBehaviour::ShownLayer* CharacterBehaviour::ShownOn(const ImageView* layer) noexcept {
+    const ImageView* layers[] = {Body(), Cloth(), Head(), FaceBack(), FaceTop()};
+    for (std::size_t i = 0; i < _shown.size(); ++i) {
+        if (layers[i] == layer) return &_shown[i];
+    }
+    return nullptr;
+}
+
 void CharacterBehaviour::ShowLayer(ImageView* layer, const PresetPicture& picture) {
     if (layer == nullptr) return;
+    ShownLayer* shown = ShownOn(layer);
+    // The picture this would show, shown by the last call on this layer and untouched since (the
+    // same picture, size and place, visible): the figure stays as it is.
+    if (shown != nullptr && !picture.Path.empty() && layer->Picture() == picture.Path && shown->picture == picture.Path &&
+        layer->Size() == shown->size && layer->Position() == picture.Offset && layer->IsVisible() &&
+        _pictures.IsLoadedFor(*layer, picture.Path)) {
+        return;
+    }
     const std::string key = LoadedKey(picture, *layer);
     layer->SetPicture(key);
     layer->SetVisible(!key.empty());
-    if (key.empty()) return;
-    layer->SetNativeSize();
-    layer->SetPosition(picture.Offset);
+    if (!key.empty()) {
+        layer->SetNativeSize();
+        layer->SetPosition(picture.Offset);
+    }
+    if (shown != nullptr) {
+        shown->picture = key;
+        shown->size = layer->Size();
+    }
 }
 
 void CharacterBehaviour::ShowFace(const PresetPicture& face) {
@@ -128,7 +149,9 @@ void CharacterBehaviour::ApplyState() {
     } else {
         const std::string clothId = _heroLook != nullptr ? _heroLook->ClothId() : std::string();
         const std::string headId = _heroLook != nullptr ? _heroLook->HeadId() : std::string();
-        Core::GameLogger::Log(fmt::format("ApplyState hero cloth={0} head={1}", clothId, headId));
+        if (Core::GameLogger::EnabledLogs) {
+            Core::GameLogger::Log(fmt::format("ApplyState hero cloth={0} head={1}", clothId, headId));
+        }
         const BodyPart* cloth = preset.FindCloth(clothId);
         if (cloth == nullptr)
             throw CharacterPresetError(fmt::format("CharacterPreset {}: no outfit \"{}\"", preset.Name, clothId));

@@ -41,6 +41,12 @@ std::string PictureLoader::LoadFor(const Platform::ImageView& view, std::string_
     return Load(tree != nullptr ? tree->Textures() : nullptr, path);
 }
 
+bool PictureLoader::IsLoadedFor(const Platform::ImageView& view, std::string_view path) const {
+    const Platform::ViewTree* tree = view.Tree();
+    const Platform::ITextureSource* textures = tree != nullptr ? tree->Textures() : nullptr;
+    return !path.empty() && textures != nullptr && textures == _textures && _loaded.find(path) != _loaded.end();
+}
+
 void SetPictureOrHide(Platform::ImageView& view, std::string_view key) {
     view.SetPicture(std::string(key));
     view.SetVisible(!key.empty());

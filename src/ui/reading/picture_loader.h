@@ -28,6 +28,9 @@ public:
     std::string LoadFor(const Platform::ImageView& view, std::string_view path);
 
     std::size_t LoadedCount() const noexcept { return _loaded.size(); }
+    // Whether the picture at `path` is in the picture source of the view's tree already (Load
+    // would answer `path` without reading anything).
+    bool IsLoadedFor(const Platform::ImageView& view, std::string_view path) const;
 
 private:
     Platform::ITextureSource* _textures = nullptr;
