@@ -17,6 +17,7 @@ struct Characters {
     std::vector<std::size_t> byteStart;  // one per code point, plus the end
     std::vector<char32_t> codePoints;
     std::vector<std::uint16_t> styleIndex;
+    std::vector<std::size_t> styleEnd;  // for each code point, where the run of its style ends
     std::vector<RichStyle> styles;
 
     std::size_t Count() const { return codePoints.size(); }
@@ -26,6 +27,7 @@ struct Characters {
         byteStart.clear();
         codePoints.clear();
         styleIndex.clear();
+        styleEnd.clear();
         styles.clear();
     }
     void Append(std::string_view text, const RichStyle& style) {
@@ -36,6 +38,16 @@ struct Characters {
         std::size_t pos = 0;
         while (pos < text.size()) {
             const std::size_t start = pos;
+            const auto lead = static_cast<unsigned char>(text[pos]);
+            if (lead < 0x80 && lead != '\r') {
+                // Most characters are ASCII: no decoding.
+                byteStart.push_back(plain.size());
+                plain.push_back(static_cast<char>(lead));
+                codePoints.push_back(lead);
+                styleIndex.push_back(static_cast<std::uint16_t>(index));
+                ++pos;
+                continue;
+            }
             char32_t cp = DecodeUtf8(text, pos);
             byteStart.push_back(plain.size());
             if (cp == '\r') {
@@ -54,12 +66,21 @@ struct Characters {
 
 void Collect(const TextLayoutRequest& request, Characters& chars, RichSpanReader& rich) {
     chars.Clear();
+    chars.plain.reserve(request.text.size());
+    chars.byteStart.reserve(request.text.size() + 1);
+    chars.codePoints.reserve(request.text.size());
+    chars.styleIndex.reserve(request.text.size());
     if (request.richText) {
         rich.Read(request.text, [&](std::string_view text, const RichStyle& style) { chars.Append(text, style); });
     } else if (!request.text.empty()) {
         chars.Append(request.text, RichStyle{});
     }
     chars.byteStart.push_back(chars.plain.size());
+    const std::size_t n = chars.Count();
+    chars.styleEnd.resize(n);
+    for (std::size_t i = n; i-- > 0;) {
+        chars.styleEnd[i] = i + 1 < n && chars.styleIndex[i + 1] == chars.styleIndex[i] ? chars.styleEnd[i + 1] : i + 1;
+    }
 }
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
@@ -75,8 +96,7 @@ public:
         float total = 0.0f;
         std::size_t runStart = a;
         while (runStart < b) {
-            std::size_t runEnd = runStart + 1;
-            while (runEnd < b && _chars.styleIndex[runEnd] == _chars.styleIndex[runStart]) ++runEnd;
+            const std::size_t runEnd = std::min(b, _chars.styleEnd[runStart]);
             total += RunWidth(runStart, runEnd);
             runStart = runEnd;
         }

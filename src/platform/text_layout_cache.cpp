@@ -13,7 +13,7 @@ std::size_t Mix(std::size_t seed, std::size_t value) noexcept {
 
 }  // namespace
 
-std::size_t TextLayoutCache::KeyHash::operator()(const Key& key) const noexcept {
+std::size_t TextLayoutCache::HashOf(const Key& key) noexcept {
     std::size_t seed = std::hash<std::string_view>{}(key.text);
     seed = Mix(seed, std::hash<std::string_view>{}(key.font));
     seed = Mix(seed, std::hash<float>{}(key.fontSize));
@@ -35,6 +35,7 @@ TextLayoutCache::Key TextLayoutCache::KeyOf(const TextLayoutRequest& request) no
     key.width = request.width > 0.0f ? request.width : 0.0f;
     key.lineSpacing = request.lineSpacing;
     key.richText = request.richText;
+    key.hash = HashOf(key);
     return key;
 }
 

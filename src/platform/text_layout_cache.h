@@ -47,6 +47,7 @@ private:
     // What a layout depends on; the views point into the entry that owns the strings (or, for a
     // lookup, into the request).
     struct Key {
+        std::size_t hash = 0;  // of the fields below, worked out once (KeyOf); compared first
         std::string_view text;
         std::string_view font;
         float fontSize = 0.0f;
@@ -56,8 +57,9 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
     struct KeyHash {
-        std::size_t operator()(const Key& key) const noexcept;
+        std::size_t operator()(const Key& key) const noexcept { return key.hash; }
     };
+    static std::size_t HashOf(const Key& key) noexcept;
     struct Entry {
         std::string text;
         std::string font;

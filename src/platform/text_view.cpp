@@ -133,7 +133,7 @@ void TextBlock::AppendDrawCommands(DrawContext& context, const ViewPlacement& pl
 TextView::TextView(std::string name) : View(std::move(name), ViewKind::Text) {}
 
 const TextLayoutResult& TextView::Layout() const {
-    const Rect rect = ComputePlacement().localRect;
+    const Rect rect = LocalRect();
     ViewTree* tree = Tree();
     return _block.Layout(tree != nullptr ? tree->TextLayout() : nullptr, _text, _props, rect.width, rect.height);
 }

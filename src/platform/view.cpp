@@ -274,6 +274,11 @@ ViewPlacement View::ComputePlacement() const {
     return PlaceIn(parent.localRect, parent.content);
 }
 
+Rect View::LocalRect() const noexcept {
+    if (_parent != nullptr) return LayoutRect(_parent->LocalRect());
+    return LayoutRect(_tree != nullptr ? _tree->CanvasRect() : Rect{});
+}
+
 void View::SetAnimator(std::shared_ptr<Animator> animator) {
     if (_animator && _animator != animator) {
         _animator->DetachOwner();
