@@ -57,14 +57,15 @@ const Face* CharacterBehaviour::FaceOf(EmotionType emotionType) const noexcept {
     return _characterPreset->FindFace(emotionType == EmotionType::none ? EmotionType::neutral : emotionType);
 }
 
-std::string CharacterBehaviour::LoadedKey(const PresetPicture& picture, const ImageView& layer) {
-    return _pictures.LoadFor(layer, picture.Path);
+std::string_view CharacterBehaviour::LoadedKey(const PresetPicture& picture, const ImageView& layer) {
+    return _pictures.EnsureFor(layer, picture.Path) ? std::string_view(picture.Path) : std::string_view();
 }
 
 CharacterBehaviour::ShownLayer* CharacterBehaviour::ShownOn(const ImageView* layer) noexcept {
-    const ImageView* layers[] = {Body(), Cloth(), Head(), FaceBack(), FaceTop()};
+    const Platform::View* view = layer;
+    const Platform::ViewRef* layers[] = {&_body, &_cloth, &_head, &_faceBack, &_faceTop};
     for (std::size_t i = 0; i < _shown.size(); ++i) {
-        if (layers[i] == layer) return &_shown[i];
+        if (layers[i]->Get() == view) return &_shown[i];
     }
     return nullptr;
 }
@@ -79,7 +80,7 @@ void CharacterBehaviour::ShowLayer(ImageView* layer, const PresetPicture& pictur
         _pictures.IsLoadedFor(*layer, picture.Path)) {
         return;
     }
-    const std::string key = LoadedKey(picture, *layer);
+    const std::string_view key = LoadedKey(picture, *layer);
     layer->SetPicture(key);
     layer->SetVisible(!key.empty());
     if (!key.empty()) {
@@ -229,7 +230,8 @@ void CharacterBehaviour::StartCrossFade() {
     if (top != nullptr && current != nullptr) ShowLayer(top, current->Image);
     ShowLayer(back, _nextEmotionSprite);
     const std::string currentKey = top != nullptr ? top->Picture() : std::string();
-    const std::string nextKey = back != nullptr ? back->Picture() : (top ? LoadedKey(_nextEmotionSprite, *top) : "");
+    const std::string nextKey(back != nullptr ? std::string_view(back->Picture())
+                                              : (top ? LoadedKey(_nextEmotionSprite, *top) : std::string_view()));
     _fade.Start(top, back, _root.Get(), currentKey, nextKey, [this] {
         if (ImageView* layer = FaceTop()) {
             ShowLayer(layer, _nextEmotionSprite);

@@ -82,7 +82,8 @@ private:
         Platform::Vec2 size;
     };
     ShownLayer* ShownOn(const Platform::ImageView* layer) noexcept;
-    std::string LoadedKey(const PresetPicture& picture, const Platform::ImageView& layer);
+    // The key a layer shows the picture by (its path; "" when it cannot be read), loading it first.
+    std::string_view LoadedKey(const PresetPicture& picture, const Platform::ImageView& layer);
     void ShowFace(const PresetPicture& face);
     void StartCrossFade();
     void WaitUntilVisible();

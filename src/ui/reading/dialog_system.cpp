@@ -470,8 +470,7 @@ void DialogSystem::UnlockClickPanel() {
 }
 
 void DialogSystem::Click() {
-    _timeStampLastClick = Now();
-    ShowMessageTapOnScreen(false);
+    ShowMessageTapOnScreen(false);  // the tap's time is the last one now
     Log("<color=red><b>_lockClick = {0}</b></color>", BoolText(_lockClick));
     if (_lockClick) return;
     if (_heroDialogBehaviour->IsUiAnimationComplete() && _otherHeroDialogBehaviour->IsUiAnimationComplete() &&
