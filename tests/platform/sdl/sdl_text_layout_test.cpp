@@ -163,6 +163,26 @@ TEST_F(SdlTextLayoutTest, FontsAreLocatedOnceHoweverOftenTheyMeasure) {
     EXPECT_GT(fonts.FileLookups(), afterMap);
 }
 
+TEST_F(SdlTextLayoutTest, ANewFontMapLaysKeptTextsAndShownViewsOutAgainInTheNewFont) {
+    constexpr const char* kText = "Фонарь качался над чёрной водой";
+    auto text = std::make_unique<TextView>("t");
+    text->SetText(kText);
+    text->SetFontSize(24);
+    text->SetSize(Vec2{2000, 100});
+    TextView* view = platform->Tree().Root().AddChild(std::move(text));
+    const float sans = view->Layout().width;
+    EXPECT_EQ(sans, Width(kText));
+    EXPECT_EQ(Layout(kText, 2000).width, sans);
+    EXPECT_GE(platform->TextLayout().Cache().Hits(), 1u) << "the same text, font and width is kept";
+
+    // "default" now draws in DejaVu Serif: the same text, font name and width measure anew.
+    ASSERT_EQ(platform->Fonts().LoadMap(R"({"fonts": {"default": {"regular": "DejaVuSerif.ttf"}}})", "fonts.json"), "");
+    const float serif = Width(kText);
+    ASSERT_NE(serif, sans) << "the two faces must differ for this check";
+    EXPECT_EQ(Layout(kText, 2000).width, serif);
+    EXPECT_EQ(view->Layout().width, serif) << "the view lays its text out again";
+}
+
 TEST_F(SdlTextLayoutTest, AMegabyteLineIsLaidOutAndTypedInAViewOnce) {
     std::string line;
     while (line.size() < (1u << 20)) line += "Фонарь качался над водой. ";
