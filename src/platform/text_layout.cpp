@@ -35,6 +35,7 @@ struct Characters {
         std::size_t index = 0;
         while (index < styles.size() && !(styles[index] == style)) ++index;
         if (index == styles.size()) styles.push_back(style);
+        const std::size_t first = codePoints.size();
         std::size_t pos = 0;
         while (pos < text.size()) {
             const std::size_t start = pos;
@@ -61,6 +62,10 @@ struct Characters {
             codePoints.push_back(cp);
             styleIndex.push_back(static_cast<std::uint16_t>(index));
         }
+        // Two spans side by side never share a style (the reader merges them): the span's run of
+        // one style ends with it.
+        styleEnd.resize(codePoints.size(), codePoints.size());
+        std::fill(styleEnd.begin() + static_cast<std::ptrdiff_t>(first), styleEnd.end(), codePoints.size());
     }
 };
 
@@ -76,11 +81,6 @@ void Collect(const TextLayoutRequest& request, Characters& chars, RichSpanReader
         chars.Append(request.text, RichStyle{});
     }
     chars.byteStart.push_back(chars.plain.size());
-    const std::size_t n = chars.Count();
-    chars.styleEnd.resize(n);
-    for (std::size_t i = n; i-- > 0;) {
-        chars.styleEnd[i] = i + 1 < n && chars.styleIndex[i + 1] == chars.styleIndex[i] ? chars.styleEnd[i + 1] : i + 1;
-    }
 }
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
@@ -268,8 +268,7 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
         std::size_t runStart = range.start;
         float x = 0.0f;
         while (runStart < contentEnd) {
-            std::size_t runEnd = runStart + 1;
-            while (runEnd < contentEnd && chars.styleIndex[runEnd] == chars.styleIndex[runStart]) ++runEnd;
+            const std::size_t runEnd = std::min(contentEnd, chars.styleEnd[runStart]);
             TextRun run;
             const std::size_t from = chars.byteStart[runStart];
             run.text = plain.substr(from, chars.byteStart[runEnd] - from);
