@@ -11,6 +11,15 @@ namespace Quillon::Platform {
 
 namespace {
 
+bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
+
+// A byte that is a whole character as it stands: ASCII, and not the carriage return (read as a
+// space).
+bool IsPlainAscii(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x80 && value != '\r';
+}
+
 // The visible text as code points, each with its byte range in `plain` and its style.
 struct Characters {
     std::string plain;
@@ -36,21 +45,30 @@ struct Characters {
         while (index < styles.size() && !(styles[index] == style)) ++index;
         if (index == styles.size()) styles.push_back(style);
         const std::size_t first = codePoints.size();
+        // Room for one code point a byte (the most there can be), trimmed to the count at the end.
+        byteStart.resize(first + text.size());
+        codePoints.resize(first + text.size());
+        styleIndex.resize(first + text.size());
+        const auto styleValue = static_cast<std::uint16_t>(index);
+        std::size_t count = first;
         std::size_t pos = 0;
         while (pos < text.size()) {
             const std::size_t start = pos;
-            const auto lead = static_cast<unsigned char>(text[pos]);
-            if (lead < 0x80 && lead != '\r') {
-                // Most characters are ASCII: no decoding.
-                byteStart.push_back(plain.size());
-                plain.push_back(static_cast<char>(lead));
-                codePoints.push_back(lead);
-                styleIndex.push_back(static_cast<std::uint16_t>(index));
-                ++pos;
+            if (IsPlainAscii(text[pos])) {
+                // Most characters are ASCII: a stretch of them is taken whole, without decoding.
+                std::size_t end = pos + 1;
+                while (end < text.size() && IsPlainAscii(text[end])) ++end;
+                const std::size_t base = plain.size() - pos;
+                plain.append(text, pos, end - pos);
+                for (; pos < end; ++pos, ++count) {
+                    byteStart[count] = base + pos;
+                    codePoints[count] = static_cast<unsigned char>(text[pos]);
+                    styleIndex[count] = styleValue;
+                }
                 continue;
             }
             char32_t cp = DecodeUtf8(text, pos);
-            byteStart.push_back(plain.size());
+            byteStart[count] = plain.size();
             if (cp == '\r') {
                 cp = ' ';  // a stray carriage return lays out as a space
                 plain.push_back(' ');
@@ -59,9 +77,13 @@ struct Characters {
             } else {
                 plain.append(text, start, pos - start);
             }
-            codePoints.push_back(cp);
-            styleIndex.push_back(static_cast<std::uint16_t>(index));
+            codePoints[count] = cp;
+            styleIndex[count] = styleValue;
+            ++count;
         }
+        byteStart.resize(count);
+        codePoints.resize(count);
+        styleIndex.resize(count);
         // Two spans side by side never share a style (the reader merges them): the span's run of
         // one style ends with it.
         styleEnd.resize(codePoints.size(), codePoints.size());
@@ -83,7 +105,7 @@ void Collect(const TextLayoutRequest& request, Characters& chars, RichSpanReader
     chars.byteStart.push_back(chars.plain.size());
 }
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
+
 
 class Measurer {
 public:
