@@ -57,6 +57,19 @@ std::string Describe(const TextLayoutResult& result) {
     return out + "visible=" + std::to_string(result.visibleLines) + "/" + std::to_string(result.visibleCharacters);
 }
 
+// A label (font size 10, 100 x 100) on a tree laid out by the fixed metrics and their cache.
+struct LabelOnTree {
+    LabelOnTree() {
+        tree.SetTextLayout(&layout);
+        label = tree.Root().AddChild(std::make_unique<TextView>("label"));
+        label->SetSize(Vec2{100, 100});
+        label->SetFontSize(10);
+    }
+    FixedMetricTextLayout layout;
+    ViewTree tree{400, 400};
+    TextView* label = nullptr;
+};
+
 constexpr const char* kLine = "The tide was turning and <b>Teo</b> said nothing at all about the lamp.";
 
 TEST(TextLayoutCacheTest, AHitAnswersTheKeptLinesFittedToItsOwnHeight) {
@@ -154,12 +167,9 @@ TEST(TextLayoutCacheTest, TheBoundHoldsAndTheLeastRecentlyAskedLeavesWhileItsSho
 }
 
 TEST(TextLayoutCacheTest, AClearedCacheMakesItsViewsLayTheirTextsOutAgain) {
-    FixedMetricTextLayout layout;
-    ViewTree tree(400, 400);
-    tree.SetTextLayout(&layout);
-    auto* label = tree.Root().AddChild(std::make_unique<TextView>("label"));
-    label->SetSize(Vec2{100, 100});
-    label->SetFontSize(10);
+    LabelOnTree screen;
+    FixedMetricTextLayout& layout = screen.layout;
+    TextView* label = screen.label;
     label->SetText("Line one of the storm, and line two.");
     EXPECT_EQ(label->LineCount(), 2u);
     const std::uint64_t misses = layout.Cache().Misses();
@@ -176,12 +186,9 @@ TEST(TextLayoutCacheTest, AClearedCacheMakesItsViewsLayTheirTextsOutAgain) {
 }
 
 TEST(TextLayoutCacheTest, ALanguageSwitchLaysTheNewTextsOutAndSwitchingBackFindsTheOldOnes) {
-    FixedMetricTextLayout layout;
-    ViewTree tree(400, 400);
-    tree.SetTextLayout(&layout);
-    auto* label = tree.Root().AddChild(std::make_unique<TextView>("label"));
-    label->SetSize(Vec2{100, 100});
-    label->SetFontSize(10);
+    LabelOnTree screen;
+    FixedMetricTextLayout& layout = screen.layout;
+    TextView* label = screen.label;
     constexpr const char* kEnglish = "The lamp swings over the water.";
     constexpr const char* kRussian = "Фонарь качается над чёрной водой у самого берега.";
     label->SetText(kEnglish);
