@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -70,6 +72,14 @@ inline void RunAll(benchmark::BenchmarkReporter* reporter = nullptr) {
     }
     benchmark::Shutdown();
     std::fflush(stdout);
+}
+
+// The value below which a share `p` (0.5: the median, 0.99) of `values` lies; 0 for none.
+inline double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
+    return values[index];
 }
 
 // "bar: NAME MEASURED LIMIT pass|fail" with the measured figure to `decimals` places.

@@ -5,11 +5,13 @@
 //
 //   source to first line: the chapter's files, already in memory, made into a prepared chapter
 //          (configuration, scenario, the book's texts) and run by the book runner until its first
-//          line is on its view; beside it, in turns, simdjson's raw DOM parse of the same bytes.
+//          line is on its view, each start on a fresh reading screen and runner (as when the game
+//          opens and the chapter is started); beside it, in turns, simdjson's raw DOM parse of the
+//          same bytes.
 //   tap:   DialogSystem::Click() to the next line on its view, line after line into the chapter
 //          (a choice is taken by tapping its first option, untimed), with the heap allocations a
 //          tap makes (counted by this program's own global operator new).
-//   memory: the peak resident memory of this program reading the chapter (started, then 300
+//   memory: the peak resident memory of this program reading the chapter (started, then 80
 //          taps), less that of the same program with a one-part chapter, each in a process of
 //          its own (this program run again with --memory-probe=PARTS), in turns.
 //
@@ -129,19 +131,16 @@ class BigChapterReader {
 public:
     explicit BigChapterReader(const Source& source) : _source(source) {}
 
-    // Seconds from the source in memory to the chapter's first line on its view.
-    double StartToFirstLine() {
+    // Seconds from the chapter's files in memory to its first line on its view. The runner is
+    // handed the scenario and the texts as the game hands over the files it read: they are let go
+    // once the chapter is made.
+    double StartToFirstLine(std::string scenario, std::string texts) {
         DialogSystem& dialog = _world.Dialog();
-        if (_lineNumber > 0) {
-            // The reader leaves the book first (the screen then shows no line).
-            dialog.BackToStore_GUIAction();
-            _world.Platform().Frame(0.02);
-        }
-        std::string scenario = _source.story.scenario;  // the runner keeps the file's text: a copy of it, untimed
         const Clock::time_point start = Clock::now();
         std::string error;
         auto chapter = MakePreparedChapter("demo", "chapter_1", _source.chapterConfig, _source.bookConfig,
-                                           std::move(scenario), _source.story.texts, &error);
+                                           std::move(scenario), texts, &error);
+        std::string().swap(texts);
         if (!chapter) Die(error);
         chapter->FirstTaskDelaySeconds = 0;
         _world.Run(std::move(*chapter));
@@ -240,14 +239,18 @@ struct Figures {
 
 Figures g_figures;
 const Source* g_source = nullptr;
-BigChapterReader* g_reader = nullptr;
+std::unique_ptr<BigChapterReader> g_reader;
 
-// In turns: the raw parse of the source, then the start of the chapter from it.
+// In turns: the raw parse of the source, then the start of the chapter from it, each start on a
+// reading screen of its own, as when the game opens and the reader starts the chapter (the screen
+// and the runner made, and the last start's chapter let go, before the clock starts).
 void BM_SourceToFirstLine(benchmark::State& state) {
     simdjson::dom::parser parser;
     for (auto _ : state) {
         g_figures.rawSeconds.push_back(RawParse(*g_source, parser));
-        const double seconds = g_reader->StartToFirstLine();
+        g_reader.reset();
+        g_reader = std::make_unique<BigChapterReader>(*g_source);
+        const double seconds = g_reader->StartToFirstLine(g_source->story.scenario, g_source->story.texts);
         g_figures.startSeconds.push_back(seconds);
         state.SetIterationTime(seconds);
     }
@@ -255,7 +258,7 @@ void BM_SourceToFirstLine(benchmark::State& state) {
 
 // Taps on from the last start, repetition after repetition.
 void BM_Tap(benchmark::State& state) {
-    if (g_reader->LineNumber() == 0) g_reader->StartToFirstLine();
+    if (g_reader->LineNumber() == 0) g_reader->StartToFirstLine(g_source->story.scenario, g_source->story.texts);
     for (auto _ : state) {
         const BigChapterReader::Tap tap = g_reader->NextTap();
         g_figures.tapMicroseconds.push_back(tap.microseconds);
@@ -269,13 +272,6 @@ void BM_Tap(benchmark::State& state) {
 BENCHMARK(BM_SourceToFirstLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_Tap)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(5)->ReportAggregatesOnly(true);
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
-    return values[index];
-}
-
 // ---------------------------------------------------------------- memory
 
 std::uint64_t PeakResidentKb() {
@@ -287,14 +283,15 @@ std::uint64_t PeakResidentKb() {
     Die("/proc/self/status has no VmHWM");
 }
 
-// This program run with --memory-probe: the chapter of `parts` parts started and read on for a
-// few taps; prints "peak_kb <peak resident memory>".
+// This program run with --memory-probe: the chapter of `parts` parts started (its files handed
+// over, as the game hands over the files it read) and read on for a few taps; prints
+// "peak_kb <peak resident memory>".
 int MemoryProbe(int parts) {
-    const Source source = MakeSource(parts);
+    Source source = MakeSource(parts);
     {
         const GameSinks sinks;
         BigChapterReader reader(source);
-        reader.StartToFirstLine();
+        reader.StartToFirstLine(std::move(source.story.scenario), std::move(source.story.texts));
         for (int i = 0; i < kProbeTaps; ++i) reader.NextTap();
     }
     std::printf("peak_kb %llu\n", static_cast<unsigned long long>(PeakResidentKb()));
@@ -333,7 +330,7 @@ void PrintHelp() {
     benchmark::PrintDefaultHelp();
 }
 
-double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+double Median(std::vector<double> values) { return QuillonBench::Percentile(std::move(values), 0.5); }
 
 void Report(const Source& source) {
     const Figures& f = g_figures;
@@ -355,16 +352,16 @@ void Report(const Source& source) {
         QuillonBench::PrintNotMeasured("tap_p99_us");
         QuillonBench::PrintNotMeasured("tap_allocations");
     } else {
-        const double p50 = Percentile(f.tapMicroseconds, 0.5);
-        const double p99 = Percentile(f.tapMicroseconds, 0.99);
+        const double p50 = QuillonBench::Percentile(f.tapMicroseconds, 0.5);
+        const double p99 = QuillonBench::Percentile(f.tapMicroseconds, 0.99);
         const double allocations = static_cast<double>(f.tapAllocations) / static_cast<double>(f.tapMicroseconds.size());
         std::printf("tap: %zu taps up to line %zu, p50 %.2f us, p99 %.2f us, %.1f heap allocations a tap\n",
                     f.tapMicroseconds.size(), f.lastLine, p50, p99, allocations);
         if (!f.handoverMicroseconds.empty())
             std::printf("tap: %zu of them handed the line over 0.23 s later (another character set up first); that frame "
                         "p50 %.2f us, p99 %.2f us\n",
-                        f.handoverMicroseconds.size(), Percentile(f.handoverMicroseconds, 0.5),
-                        Percentile(f.handoverMicroseconds, 0.99));
+                        f.handoverMicroseconds.size(), QuillonBench::Percentile(f.handoverMicroseconds, 0.5),
+                        QuillonBench::Percentile(f.handoverMicroseconds, 0.99));
         QuillonBench::PrintBar("tap_p50_us", p50, 2, kTapP50Bar, p50 <= kTapP50Bar);
         QuillonBench::PrintBar("tap_p99_us", p99, 2, kTapP99Bar, p99 <= kTapP99Bar);
         QuillonBench::PrintBar("tap_allocations", allocations, 1, kAllocationsBar, allocations <= kAllocationsBar);
@@ -401,10 +398,9 @@ int main(int argc, char** argv) {
     g_source = &source;
     {
         const GameSinks sinks;
-        BigChapterReader reader(source);
-        g_reader = &reader;
+        g_reader = std::make_unique<BigChapterReader>(source);
         QuillonBench::RunAll();
-        g_reader = nullptr;
+        g_reader.reset();
     }
     Report(source);
     return 0;

@@ -36,8 +36,10 @@ public:
         writer._story.texts.assign(demoTexts.substr(0, demoTexts.rfind('}')));
         while (!writer._story.texts.empty() && (writer._story.texts.back() == '\n' || writer._story.texts.back() == ' '))
             writer._story.texts.pop_back();
-        writer._story.scenario.reserve(static_cast<std::size_t>(parts) * 23'000);
-        writer._story.texts.reserve(writer._story.texts.size() + static_cast<std::size_t>(parts) * 12'000);
+        // Room for the whole chapter at once (a part takes about 23.5 KB of scenario and 19 KB of
+        // texts), so that writing it never copies it to grow.
+        writer._story.scenario.reserve(static_cast<std::size_t>(parts) * 26'000);
+        writer._story.texts.reserve(writer._story.texts.size() + static_cast<std::size_t>(parts) * 21'000);
         writer._story.scenario += "{\n";
         for (int part = 1; part <= parts; ++part) writer.WritePart(part, parts);
         writer._story.scenario += "}\n";

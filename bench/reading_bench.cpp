@@ -278,19 +278,12 @@ BENCHMARK(BM_AnalyticsEvent)->UseManualTime()->Unit(benchmark::kNanosecond)->Ite
 BENCHMARK(BM_ReadingFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::min<double>(values.size() - 1, std::ceil(p * values.size()) - 1));
-    return values[index];
-}
-
 void Report(const QuillonBench::MedianReporter& reporter) {
     if (g_taps.microseconds.empty()) {
         QuillonBench::PrintNotMeasured("tap_median_us");
     } else {
-        const double median = Percentile(g_taps.microseconds, 0.5);
-        const double p99 = Percentile(g_taps.microseconds, 0.99);
+        const double median = QuillonBench::Percentile(g_taps.microseconds, 0.5);
+        const double p99 = QuillonBench::Percentile(g_taps.microseconds, 0.99);
         const double allocations = static_cast<double>(g_taps.allocations) / static_cast<double>(g_taps.microseconds.size());
         std::printf("tap: %zu taps, median %.2f us, p99 %.2f us, %.1f heap allocations a tap\n",
                     g_taps.microseconds.size(), median, p99, allocations);
@@ -299,9 +292,9 @@ void Report(const QuillonBench::MedianReporter& reporter) {
     if (g_analytics.on.empty() || g_analytics.off.empty()) {
         QuillonBench::PrintNotMeasured("tap_analytics_vs_off");
     } else {
-        const double on = Percentile(g_analytics.on, 0.5);
-        const double off = Percentile(g_analytics.off, 0.5);
-        const double event = g_analytics.eventNs.empty() ? 0 : Percentile(g_analytics.eventNs, 0.5);
+        const double on = QuillonBench::Percentile(g_analytics.on, 0.5);
+        const double off = QuillonBench::Percentile(g_analytics.off, 0.5);
+        const double event = g_analytics.eventNs.empty() ? 0 : QuillonBench::Percentile(g_analytics.eventNs, 0.5);
         std::printf("tap with analytics: %zu taps in turns, median %.2f us with both services writing, %.2f us off; "
                     "one event to both services %.0f ns\n",
                     g_analytics.on.size() + g_analytics.off.size(), on, off, event);

@@ -28,8 +28,8 @@ QUILLON_FUZZ_TEXT_TARGET(text) {
     QuillonFuzz::Check(json.IsObject(), "a text that is no object fails");
     QuillonFuzz::Check(manager.Localization().size() == json.Count(), "one text per distinct key");
     for (const auto& [key, value] : json.Members()) {
-        const std::string* text = manager.FindLocaledText(key);
-        QuillonFuzz::Check(text != nullptr, "every key is found");
+        const std::optional<std::string_view> text = manager.FindLocaledText(key);
+        QuillonFuzz::Check(text.has_value(), "every key is found");
         QuillonFuzz::Check(*text == value.AsString(), "a text is the value as it stands");
     }
     // InitData from the tree, copying and moving, gives the same table.
@@ -43,7 +43,7 @@ QUILLON_FUZZ_TEXT_TARGET(text) {
                        "InitData by copy and by move agree");
     std::size_t index = 0;
     for (const auto& [key, text] : moved.Localization()) {
-        QuillonFuzz::Check(manager.Localization().Entries()[index].first == key && *copied.FindLocaledText(key) == text,
+        QuillonFuzz::Check(manager.Localization().KeyAt(index) == key && copied.FindLocaledText(key) == text,
                            "the same keys in the same order with the same texts");
         ++index;
     }

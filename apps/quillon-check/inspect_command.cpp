@@ -317,7 +317,7 @@ int Inspect(const InspectOptions& options, std::ostream& out) {
         }
         std::vector<const Use*> missing;
         for (const Use& use : uses)
-            if (table.FindLocaledText(use.key.key) == nullptr) missing.push_back(&use);
+            if (!table.FindLocaledText(use.key.key)) missing.push_back(&use);
         out << fmt::format("  {} ({}, {} texts): ", languages[i].code, languages[i].file.name, table.Localization().size());
         if (missing.empty()) {
             out << "none missing\n";

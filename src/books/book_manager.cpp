@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 #include <fmt/format.h>
 
@@ -202,8 +203,10 @@ bool BookManager::RunPreparedChapter(PreparedChapter chapter, std::string* error
 
     try {
         Core::StoryBuilder builder(std::make_shared<TaskBuilder>(_context));
+        // A chapter put together without a scenario reads as an empty scenario file.
         _currentChapterScenario = std::make_shared<Core::ChapterScenario>(
-            builder.CreateScenario(Core::TextAsset{chapter.ScenarioName, std::move(chapter.ScenarioText)}));
+            chapter.Scenario ? builder.CreateScenario(*chapter.Scenario) : builder.CreateScenario(Core::TextAsset{"scenario", ""}));
+        chapter.Scenario.reset();  // the tasks hold what they need
     } catch (const std::exception& e) {
         AnalyticsTaskEvents::SendBookError(_bookId, chapter.ChapterId, kScenarioFailed);
         return fail(fmt::format("{0}: {1}", kScenarioFailed, e.what()));
@@ -362,8 +365,7 @@ void BookManager::RunTask() {
 void BookManager::RunChain() {
     _chainRunning = true;
     _chainSession = _session;
-    _chainParts.clear();
-    if (_savedDataForBook != nullptr) _chainParts[_savedDataForBook->LastPartId] = std::max(0, _savedDataForBook->LastStepId);
+    BeginChainParts();
     struct Done {
         bool& running;
         ~Done() { running = false; }
@@ -409,8 +411,7 @@ void BookManager::RunOneTask() {
     if (_chainSession != _session) {
         // Another chapter began inside the chain: its parts are a chain of their own.
         _chainSession = _session;
-        _chainParts.clear();
-        _chainParts[_savedDataForBook->LastPartId] = std::max(0, _savedDataForBook->LastStepId);
+        BeginChainParts();
     }
     // Held for the whole run: the book may be left (and the runner reset) from inside a task.
     const std::shared_ptr<Core::ChapterScenario> scenario = _currentChapterScenario;
@@ -450,11 +451,28 @@ void BookManager::RunOneTask() {
     }
 }
 
+void BookManager::BeginChainParts() {
+    _chainPartCount = 0;
+    if (_savedDataForBook == nullptr) return;
+    if (_chainParts.empty()) _chainParts.emplace_back();
+    _chainParts[0].id = _savedDataForBook->LastPartId;
+    _chainParts[0].step = std::max(0, _savedDataForBook->LastStepId);
+    _chainPartCount = 1;
+}
+
 bool BookManager::EntersPartAgain(const std::string& partId) {
     if (!_chainRunning || _chainSession != _session) return false;
-    const auto [entry, added] = _chainParts.try_emplace(partId, 0);
-    if (!added && entry->second == 0) return true;
-    entry->second = 0;
+    for (std::size_t i = 0; i < _chainPartCount; ++i) {
+        ChainPart& entry = _chainParts[i];
+        if (entry.id != partId) continue;
+        if (entry.step == 0) return true;
+        entry.step = 0;
+        return false;
+    }
+    if (_chainPartCount == _chainParts.size()) _chainParts.emplace_back();
+    _chainParts[_chainPartCount].id = partId;
+    _chainParts[_chainPartCount].step = 0;
+    ++_chainPartCount;
     return false;
 }
 
@@ -482,7 +500,8 @@ bool BookManager::AfterRun() {
     if (task == nullptr) return false;
     const TaskType kind = task->GetTaskType();
     _previousTaskType = kind;
-    _debugString = fmt::format("{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
+    _debugString.clear();
+    fmt::format_to(std::back_inserter(_debugString), "{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
     AnalyticsTaskEvents::SendTaskInfo(_bookId, save.LastChapterId, save.LastPartId, index, kind);
     if (SavesLocally(kind)) {
         LocalSave();
@@ -692,6 +711,13 @@ BookManager::Picture BookManager::ChangeBgImage(std::string_view id) {
 
 std::optional<std::string> BookManager::GetLocaledText(std::string_view key) const {
     return _localizationManager.GetLocaledText(key);
+}
+
+BookText BookManager::LookUpBookText(std::string_view key) const {
+    const std::shared_ptr<const Core::TextTable>& table = _localizationManager.Table();
+    const std::size_t index = table->IndexOf(key);
+    if (index == Core::TextTable::npos) return {};
+    return BookText(table, index);
 }
 
 void BookManager::SetHeroName(std::string_view heroName) {

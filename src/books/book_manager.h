@@ -212,6 +212,8 @@ public:
 
     // ---- names and texts
     std::optional<std::string> GetLocaledText(std::string_view key) const override;
+    // The text's index in the book's table, which the task then shares.
+    BookText LookUpBookText(std::string_view key) const override;
     std::string CurrentHeroName() const override { return _currentHeroName; }
     std::string DefaultHeroName() const override { return _defaultHeroName; }
     std::string Narrator() const override { return _narrator; }
@@ -294,6 +296,8 @@ private:
     bool AfterRun();
     // True when the chain being run has already run `partId` from its first task.
     bool EntersPartAgain(const std::string& partId);
+    // Starts the chain's parts afresh with the save's part.
+    void BeginChainParts();
     // The content error of a chain that came back to `partId`: stopped, logged, reported, shown.
     void StopOnPartLoop(const std::string& partId);
     // The chapter's error message for a content error; button and close control leave the book.
@@ -395,11 +399,18 @@ private:
     bool _bookIsActive = false;
     bool _completing = false;
     // The run loop: a chain is being run; a hand-over is due; the parts this chain has run, each
-    // with the first step it ran them from; the chain entered a part that saves on the server.
+    // with the first step it ran them from (the first _chainPartCount entries; the others are
+    // kept so that a chain of parts seen before allocates nothing); the chain entered a part that
+    // saves on the server.
+    struct ChainPart {
+        std::string id;
+        int step = 0;
+    };
     bool _chainRunning = false;
     bool _nextTaskPending = false;
     std::uint64_t _chainSession = 0;
-    std::map<std::string, int, std::less<>> _chainParts;
+    std::vector<ChainPart> _chainParts;
+    std::size_t _chainPartCount = 0;
     bool _serverSaveAfterChain = false;
     bool _stoppedByContentError = false;
     // The option whose answer a chapter rebuilt just after its choice shows first (CheckLastStep).

@@ -133,8 +133,7 @@ void LibraryManager::LoadLocalizaiton() {
 
 std::string LibraryManager::GetStoriesListLocaledText(std::string_view key) const {
     if (!_storiesListLocalizationManager) return {};
-    const std::string* text = _storiesListLocalizationManager->FindLocaledText(key);
-    return text != nullptr ? *text : std::string();
+    return std::string(_storiesListLocalizationManager->FindLocaledText(key).value_or(std::string_view()));
 }
 
 // ---- books and chapters

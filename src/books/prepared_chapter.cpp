@@ -41,13 +41,27 @@ std::optional<PreparedChapter> MakePreparedChapter(std::string bookId, std::stri
     Core::StoryConfigurationParser::Parse(chapter.Configuration, json);
     if (!ReadObject(bookConfigText, "the book configuration", json, error)) return std::nullopt;
     Core::StoryConfigurationParser::ParseBook(chapter.Configuration, json);
-    // The scenario is only checked here; the runner builds it.
-    if (!ReadObject(scenarioText, "the scenario", json, error)) return std::nullopt;
-    chapter.ScenarioText = std::move(scenarioText);
+    // The texts first, so that their document is let go before the scenario's is made; a
+    // scenario that does not read is still the failure named when both fail.
+    std::optional<std::string> textsFailure;
     try {
         chapter.Texts.LoadFromText(textsText, "texts");
     } catch (const std::exception& e) {
-        Fail(error, fmt::format("the texts: {}", e.what()));
+        textsFailure = fmt::format("the texts: {}", e.what());
+    }
+    // Parsed here; the runner builds its tasks from the document.
+    Core::JsonParseError parseError;
+    chapter.Scenario = Core::JsonDom::Parse(std::move(scenarioText), &parseError);
+    if (!chapter.Scenario) {
+        Fail(error, fmt::format("the scenario: not JSON ({})", parseError.ToString()));
+        return std::nullopt;
+    }
+    if (!chapter.Scenario->Root().IsObject()) {
+        Fail(error, "the scenario: not a JSON object");
+        return std::nullopt;
+    }
+    if (textsFailure) {
+        Fail(error, *textsFailure);
         return std::nullopt;
     }
     return chapter;
@@ -83,7 +97,6 @@ std::optional<PreparedChapter> LoadPreparedChapter(const PreparedChapterFiles& f
         Fail(error, inner);
         return std::nullopt;
     }
-    chapter->ScenarioName = files.ScenarioPath;
     if (!files.SavePath.empty()) {
         const auto save = read(files.SavePath, "the save data");
         if (!save) return std::nullopt;

@@ -2,7 +2,7 @@
 // A chapter made ready outside the book runner, to be handed to it with
 // BookManager::RunPreparedChapter: its configuration, its scenario file, the book's texts and,
 // optionally, the save data to resume. The runner builds the scenario itself (its task builder
-// looks the texts up as it builds), so the scenario travels as the file's text.
+// looks the texts up as it builds), so the scenario travels as the parser's document of the file.
 //
 // This is how tests, the reading screen's own checks and `quillon --chapter DIR` play a chapter
 // before the chapter start of the library (content bundles, the server's start) runs it.
@@ -12,6 +12,7 @@
 
 #include "core/chapter_config.h"
 #include "core/info_chapter.h"
+#include "core/json_dom.h"
 #include "core/localization_manager.h"
 #include "core/story_save_data_entity.h"
 
@@ -24,9 +25,8 @@ struct PreparedChapter {
     // from its first part. Nothing: the save data's background and sound stay.
     std::optional<Core::InfoChapter> InfoChapter;
     Core::ChapterConfig Configuration;
-    // The scenario file (a JSON object of part id -> array of tasks) and a name for the logs.
-    std::string ScenarioText;
-    std::string ScenarioName = "scenario";
+    // The scenario file (a JSON object of part id -> array of tasks), parsed.
+    std::optional<Core::JsonDom> Scenario;
     // The book's text table in the language being read.
     Core::LocalizationManager Texts;
     // The save data to resume. nullptr: the player record's save of the book when it has one,

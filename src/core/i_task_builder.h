@@ -4,6 +4,7 @@
 
 #include "core/i_task.h"
 #include "core/json.h"
+#include "core/json_dom.h"
 
 namespace Quillon::Core {
 
@@ -12,6 +13,9 @@ public:
     virtual ~ITaskBuilder() = default;
     // The task built from `json`; a builder may answer nullptr, which the scenario builder skips.
     virtual TaskPtr MakeTask(const JsonNode& json) = 0;
+    // The same from the scenario's parsed document, which is how the scenario builder asks. A
+    // builder that reads the document directly answers here; any other reads the object as a tree.
+    virtual TaskPtr MakeTask(const JsonDomValue& json) { return MakeTask(json.ToNode()); }
 };
 
 }  // namespace Quillon::Core

@@ -3,6 +3,10 @@
 
 #include "core/assets.h"
 #include "core/json.h"
+#include "core/json_dom.h"
+
+#include <memory>
+#include <optional>
 
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +28,12 @@ public:
     // Parses an already loaded text resource; empty node on a parse failure (logged).
     static JsonNode Parse(const TextAsset& textAsset);
     static JsonNode Parse(std::string_view text, std::string_view nameForLog = "");
+
+    // The text resource at `path` through ObjectLoader; MissingResourceError when there is none.
+    static std::shared_ptr<const TextAsset> LoadTextAsset(std::string_view path);
+    // Parses a text resource into simdjson's document, for readers that build straight from it;
+    // nothing when it does not parse (logged as Parse logs it).
+    static std::optional<JsonDom> ParseDocument(const TextAsset& textAsset);
 };
 
 }  // namespace Quillon::Core

@@ -3,6 +3,7 @@
 #include "core/crash_reporter.h"
 #include "core/format_error.h"
 #include "core/game_logger.h"
+#include "core/json_dom.h"
 #include "core/json_processor.h"
 #include "core/language_helper.h"
 #include "core/object_loader.h"
@@ -41,26 +42,41 @@ std::string TablePath(std::string_view genericPath, std::string_view language) {
 
 std::string EnglishPath(std::string_view genericPath) { return TablePath(genericPath, LanguageHelper::GENERIC_LANG); }
 
+// A text longer than a view can show is cut before the letter that would pass the limit, never
+// inside it, with a warning naming its key.
+void CutLongTexts(TextTable& table, std::string_view nameForLog) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::string_view text = table.TextAt(i);
+        if (text.size() <= LocalizationManager::kMaxTextBytes) continue;
+        std::size_t end = LocalizationManager::kMaxTextBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        GameLogger::LogWarning(fmt::format("localization table {0}: the text of \"{1}\" is {2} bytes, more than the {3} "
+                                           "a view can show; it is cut to {4} bytes",
+                                           nameForLog.empty() ? std::string_view("(unnamed)") : nameForLog,
+                                           table.KeyAt(i), text.size(), LocalizationManager::kMaxTextBytes, end));
+        table.CutText(i, end);
+    }
+}
+
 // The common case, a table whose values are all strings, goes straight from simdjson's DOM into
-// the map without building the document tree first (a 20,000-text table loads in about twice the
-// raw parse instead of five times). Anything else (a parse error, a value that is no string)
-// answers false and the caller takes the tree, whose rules and error messages then apply; a key
-// that appears twice ends the same way on both roads: the last text at the first key's place.
-bool TryReadStringTable(std::string_view text, OrderedMap<std::string>& out) {
-    thread_local simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return false;
+// the table without building the document tree first. Anything else (a parse error, a value that
+// is no string) answers nothing and the caller takes the tree, whose rules and error messages then
+// apply; a key that appears twice ends the same way on both roads: the last text at the first
+// key's place.
+std::shared_ptr<TextTable> TryReadStringTable(std::string_view text) {
+    const std::optional<JsonDom> document = JsonDom::Parse(text);
+    if (!document) return nullptr;
     simdjson::dom::object object;
-    if (root.get_object().get(object) != simdjson::SUCCESS) return false;
-    OrderedMap<std::string> table;
-    table.reserve(object.size());
+    if (document->Root().Element().get_object().get(object) != simdjson::SUCCESS) return nullptr;
+    auto table = std::make_shared<TextTable>();
+    // The keys and texts take at most the bytes of the text they were written in.
+    table->Reserve(object.size(), text.size());
     for (const simdjson::dom::key_value_pair field : object) {
         std::string_view value;
-        if (field.value.get_string().get(value) != simdjson::SUCCESS) return false;
-        table.Set(std::string(field.key), std::string(value));
+        if (field.value.get_string().get(value) != simdjson::SUCCESS) return nullptr;
+        table->Set(field.key, value);
     }
-    out = std::move(table);
-    return true;
+    return table;
 }
 
 }  // namespace
@@ -136,55 +152,41 @@ void LocalizationManager::LoadFromResource(std::string_view path) {
 void LocalizationManager::LoadFromTextAsset(const TextAsset& textAsset) { LoadFromText(textAsset.text, textAsset.name); }
 
 void LocalizationManager::LoadFromText(std::string_view text, std::string_view nameForLog) {
-    if (TryReadStringTable(text, _localization)) {
-        CutLongTexts(nameForLog);
+    if (std::shared_ptr<TextTable> table = TryReadStringTable(text)) {
+        CutLongTexts(*table, nameForLog);
+        _table = std::move(table);
         return;
     }
     JsonParseError error;
-    JsonNode json = ParseJson(text, &error);
+    const JsonNode json = ParseJson(text, &error);
     if (json.IsEmpty()) throw FormatError(fmt::format("localization table {}: {}", nameForLog, error.ToString()));
-    InitTable(std::move(json), nameForLog);
+    InitTable(json, nameForLog);
 }
 
-void LocalizationManager::CutLongTexts(std::string_view nameForLog) {
-    for (auto& [key, text] : _localization) {
-        if (text.size() <= kMaxTextBytes) continue;
-        // Cut before the letter that would pass the limit, never inside it.
-        std::size_t end = kMaxTextBytes;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-        GameLogger::LogWarning(fmt::format("localization table {0}: the text of \"{1}\" is {2} bytes, more than the {3} "
-                                           "a view can show; it is cut to {4} bytes",
-                                           nameForLog.empty() ? std::string_view("(unnamed)") : nameForLog, key,
-                                           text.size(), kMaxTextBytes, end));
-        text.resize(end);
-        text.shrink_to_fit();
-    }
-}
+void LocalizationManager::InitData(const JsonNode& json) { InitTable(json, ""); }
 
-void LocalizationManager::InitData(const JsonNode& json) {
+void LocalizationManager::InitTable(const JsonNode& json, std::string_view nameForLog) {
     if (!json.IsObject()) throw FormatError("a localization table is not an object");
-    OrderedMap<std::string> table;
-    table.reserve(json.Count());
-    for (const auto& [key, value] : json.Members()) table.Add(key, value.AsString());
-    _localization = std::move(table);
-    CutLongTexts("");
-}
-
-void LocalizationManager::InitData(JsonNode&& json) { InitTable(std::move(json), ""); }
-
-void LocalizationManager::InitTable(JsonNode&& json, std::string_view nameForLog) {
-    if (!json.IsObject()) throw FormatError("a localization table is not an object");
-    std::vector<JsonMember> members = json.TakeMembers();
-    OrderedMap<std::string> table;
-    table.reserve(members.size());
-    for (auto& [key, value] : members) table.Add(std::move(key), value.TakeString());
-    _localization = std::move(table);
-    CutLongTexts(nameForLog);
+    auto table = std::make_shared<TextTable>();
+    table->Reserve(json.Count(), 0);
+    for (const auto& [key, value] : json.Members()) table->Set(key, value.AsString());
+    CutLongTexts(*table, nameForLog);
+    _table = std::move(table);
 }
 
 std::optional<std::string> LocalizationManager::GetLocaledText(std::string_view key) const {
-    if (const std::string* text = _localization.Find(key)) return *text;
+    if (const std::size_t at = _table->IndexOf(key); at != TextTable::npos) return std::string(_table->TextAt(at));
     return std::nullopt;
+}
+
+std::optional<std::string_view> LocalizationManager::FindLocaledText(std::string_view key) const {
+    if (const std::size_t at = _table->IndexOf(key); at != TextTable::npos) return _table->TextAt(at);
+    return std::nullopt;
+}
+
+const std::shared_ptr<const TextTable>& LocalizationManager::EmptyTable() {
+    static const std::shared_ptr<const TextTable> empty = std::make_shared<const TextTable>();
+    return empty;
 }
 
 }  // namespace Quillon::Core

@@ -8,11 +8,15 @@
 // and booleans as their text; null, arrays and objects as ""). A key that appears twice keeps one
 // entry: the last text, at the first key's place. A text longer than kMaxTextBytes (more than any
 // view can show) is cut to it at load, at a letter's boundary, with a warning naming its key.
+//
+// The texts are held once, in one buffer of a TextTable that does not change once loaded (a load
+// makes a new one). The story's tasks keep the table and an index into it (Table(), IndexOf)
+// instead of copies of their texts.
 
 #include "core/assets.h"
 #include "core/json.h"
 #include "core/localization_bundle_lookup.h"
-#include "core/ordered_map.h"
+#include "core/text_table.h"
 
 #include <cstddef>
 #include <memory>
@@ -49,27 +53,28 @@ public:
     void LoadFromTextAsset(const TextAsset& textAsset);
     void LoadFromText(std::string_view text, std::string_view nameForLog = "");
 
-    // Replaces the map by the entries of a JSON object (FormatError for anything else). The
-    // rvalue form moves the texts out of the document instead of copying them.
+    // Replaces the table by the entries of a JSON object (FormatError for anything else).
     void InitData(const JsonNode& json);
-    void InitData(JsonNode&& json);
 
     // The text of a key, or nothing when the table lacks it (nothing is logged).
     std::optional<std::string> GetLocaledText(std::string_view key) const;
-    // The same without a copy; nullptr when absent.
-    const std::string* FindLocaledText(std::string_view key) const { return _localization.Find(key); }
+    // The same without a copy (the view lasts as long as the table: see Table()).
+    std::optional<std::string_view> FindLocaledText(std::string_view key) const;
 
-    const OrderedMap<std::string>& Localization() const noexcept { return _localization; }
+    const TextTable& Localization() const noexcept { return *_table; }
+    // The table itself, shared: it outlives this manager for as long as someone keeps it.
+    const std::shared_ptr<const TextTable>& Table() const noexcept { return _table; }
 
     // The bundle manager's lookups, once it exists; nullptr for none (nothing is cached then).
     static void SetBundleLookup(std::shared_ptr<ILocalizationBundleLookup> lookup);
     static std::shared_ptr<ILocalizationBundleLookup> BundleLookup();
 
 private:
-    void InitTable(JsonNode&& json, std::string_view nameForLog);
-    void CutLongTexts(std::string_view nameForLog);
+    void InitTable(const JsonNode& json, std::string_view nameForLog);
 
-    OrderedMap<std::string> _localization;
+    std::shared_ptr<const TextTable> _table = EmptyTable();
+
+    static const std::shared_ptr<const TextTable>& EmptyTable();
 };
 
 }  // namespace Quillon::Core

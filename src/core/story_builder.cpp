@@ -15,29 +15,22 @@ StoryBuilder::StoryBuilder(std::shared_ptr<ITaskBuilder> taskBuilder) : _taskBui
 }
 
 ChapterScenario StoryBuilder::CreateScenario(std::string_view path) {
-    return BuildScenario(JsonProcessor::LoadFromTextAsset(path));
+    const std::optional<JsonDom> document = JsonProcessor::ParseDocument(*JsonProcessor::LoadTextAsset(path));
+    return document ? CreateScenario(*document) : BuildScenario(JsonDomValue());
 }
 
-ChapterScenario StoryBuilder::CreateScenario(const TextAsset& file) { return BuildScenario(JsonProcessor::Parse(file)); }
-
-ChapterScenario StoryBuilder::BuildScenario(const JsonNode& document) {
-    if (document.IsAbsent()) {
-        CrashReporter::Log("Файл сценария не найден");
-        throw FormatError("the scenario has no document");
-    }
-    if (!document.IsObject()) throw FormatError("the scenario is not an object");
-    ChapterScenario scenario;
-    scenario.Parts.reserve(document.Count());
-    for (const auto& [partId, tasks] : document.Members()) {
-        if (!tasks.IsArray()) throw FormatError(fmt::format("part \"{}\" is not an array", partId));
-        Part part;
-        part.Tasks.reserve(tasks.Count());
-        for (const JsonNode& element : tasks.Elements())
-            if (TaskPtr task = _taskBuilder->MakeTask(element)) part.Tasks.push_back(std::move(task));
-        scenario.Parts.Add(partId, std::move(part));
-    }
-    return scenario;
+ChapterScenario StoryBuilder::CreateScenario(const TextAsset& file) {
+    const std::optional<JsonDom> document = JsonProcessor::ParseDocument(file);
+    return document ? CreateScenario(*document) : BuildScenario(JsonDomValue());
 }
+
+ChapterScenario StoryBuilder::CreateScenario(const JsonDom& document) { return BuildScenario(document.Root()); }
+
+ChapterScenario StoryBuilder::BuildScenario(const JsonDomValue& document) {
+    return BuildScenarioParts(document, [this](const JsonDomValue& task) { return _taskBuilder->MakeTask(task); });
+}
+
+void ReportMissingScenario() { CrashReporter::Log("Файл сценария не найден"); }
 
 ChapterConfig StoryBuilder::CreateConfiguration(const InfoChapter& infoChapter) {
     const JsonNode chapterFile = JsonProcessor::LoadFromTextAsset(infoChapter.ConfigPath);

@@ -83,7 +83,7 @@ void DialogTextChecker::MarkChoiceTexts() {
                 if (task->GetTaskType() != Core::TaskType::hero_dialog_chose) continue;
                 const auto* choice = dynamic_cast<const Game::DialogChoseTask*>(task.get());
                 if (choice == nullptr || !choice->Text) continue;
-                const std::string& key = *choice->Text;
+                const std::string key(*choice->Text);
                 auto it = std::find_if(_texts.begin(), _texts.end(), [&](const auto& e) { return e.first == key; });
                 if (it == _texts.end() || it->second.empty()) continue;
                 it->first = std::string(kChoicePrefix) + key;

@@ -23,7 +23,7 @@ std::shared_ptr<ChoseOption> ChoseOption::Create(TaskContextPtr context, std::st
 
 ChoseOption::ChoseOption(TaskContextPtr context, std::string choseId)
     : ChoseId(std::move(choseId)), _context(std::move(context)) {
-    if (_context != nullptr && _context->HasBookRunner()) Text = _context->Runner().GetLocaledText(ChoseId);
+    if (_context != nullptr && _context->HasBookRunner()) Text = _context->Runner().LookUpBookText(ChoseId);
 }
 
 void ChoseOption::Take() {

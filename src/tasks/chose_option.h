@@ -8,6 +8,7 @@
 // goes through the sale too) and, on success, a priced option first animates the balance down by
 // its cost. Taking it records it as used and runs its inner task, which takes the choice's place.
 
+#include "tasks/book_text.h"
 #include "tasks/task_context.h"
 
 #include "core/i_task.h"
@@ -34,7 +35,7 @@ public:
     void ExecuteOption();
 
     std::string ChoseId;
-    std::optional<std::string> Text;  // the label; nothing when the book's texts lack the id
+    BookText Text;  // the label; nothing when the book's texts lack the id
     Core::TaskPtr InnerTask;
     std::function<void()> Action;
 

@@ -23,7 +23,7 @@ HeroDialogChoseTask::HeroDialogChoseTask() : DialogChoseTask(TaskType::hero_dial
 void HeroDialogChoseTask::Execute() {
     TaskContext& context = Context();
     IBookRunner& runner = context.Runner();
-    const std::string& text = SubstituteHeroName(Text, runner, "HeroDialogChoseTask");
+    const std::string_view text = SubstituteHeroName(Text, runner, "HeroDialogChoseTask");
     Core::GameLogger::Log("Execute HeroDialogChoseTask");
     Core::GameLogger::Log(fmt::format("\t\t\t{0}", text));
     context.Dialog().ShowDialogText(ActorType::Hero, Emotion, runner.CurrentHeroName(), text, &Options);

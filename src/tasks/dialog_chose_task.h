@@ -2,6 +2,7 @@
 // A choice: a line with options. The hero's choice shows the line with its options on the hero's
 // view and keeps taps locked, so the story goes on only through an option (chose_option.h).
 
+#include "tasks/book_text.h"
 #include "tasks/chose_option.h"
 #include "tasks/emotion_type.h"
 #include "tasks/task_base.h"
@@ -15,7 +16,7 @@ class DialogChoseTask : public TaskBase {
 public:
     void Execute() override = 0;
 
-    std::optional<std::string> Text;
+    BookText Text;
     ChoseOptionList Options;
 
 protected:

@@ -10,9 +10,9 @@ namespace Quillon::Game {
 
 using Core::TaskType;
 
-const std::string& SubstituteHeroName(std::optional<std::string>& text, IBookRunner& runner, std::string_view taskName) {
+std::string_view SubstituteHeroName(BookText& text, IBookRunner& runner, std::string_view taskName) {
     if (!text) throw TaskFailure(fmt::format("{}: the line has no text (its key is missing from the book's texts)", taskName));
-    ReplacePlayerName(*text, runner.CurrentHeroName());
+    text.ReplacePlayerName(runner.CurrentHeroName());
     return *text;
 }
 
@@ -22,7 +22,7 @@ HeroDialogTask::HeroDialogTask(TaskContextPtr context, std::string_view textKey)
 void HeroDialogTask::Execute() {
     TaskContext& context = Context();
     IBookRunner& runner = context.Runner();
-    const std::string& text = SubstituteHeroName(Text, runner, "HeroDialogTask");
+    const std::string_view text = SubstituteHeroName(Text, runner, "HeroDialogTask");
     Core::GameLogger::Log("Execute HeroDialogTask");
     context.Dialog().ShowDialogText(ActorType::Hero, Emotion, runner.CurrentHeroName(), text, nullptr);
 }
@@ -33,7 +33,7 @@ NarratorDialogTask::NarratorDialogTask(TaskContextPtr context, std::string_view 
 void NarratorDialogTask::Execute() {
     TaskContext& context = Context();
     IBookRunner& runner = context.Runner();
-    const std::string& text = SubstituteHeroName(Text, runner, "NarratorDialogTask");
+    const std::string_view text = SubstituteHeroName(Text, runner, "NarratorDialogTask");
     Core::GameLogger::Log("Execute NarratorDialogTask");
     context.Dialog().ShowDialogText(ActorType::Narrator, EmotionType::none, runner.Narrator(), text, nullptr);
 }
@@ -44,7 +44,7 @@ TutorialDialogTask::TutorialDialogTask(TaskContextPtr context, std::string_view 
 void TutorialDialogTask::Execute() {
     TaskContext& context = Context();
     IBookRunner& runner = context.Runner();
-    if (Text && !Text->empty()) ReplacePlayerName(*Text, runner.CurrentHeroName());
+    if (Text && !(*Text).empty()) Text.ReplacePlayerName(runner.CurrentHeroName());
     Core::GameLogger::Log("Execute TutorialDialogTask");
     context.Dialog().ShowDialogText(ActorType::Tutorial, EmotionType::none, runner.Tutorial(), Text.value_or(""),
                                     nullptr);
@@ -55,7 +55,7 @@ OtherHeroDialog::OtherHeroDialog(TaskContextPtr context, std::string_view textKe
 
 void OtherHeroDialog::Execute() {
     TaskContext& context = Context();
-    const std::string& text = SubstituteHeroName(Text, context.Runner(), "OtherHeroDialog");
+    const std::string_view text = SubstituteHeroName(Text, context.Runner(), "OtherHeroDialog");
     Core::GameLogger::Log("Execute OtherHeroDialog");
     context.Dialog().ShowDialogText(ActorType::OtherHero, Emotion, HeroId, text, nullptr);
 }

@@ -7,6 +7,7 @@
 // replaces "PLAYER_NAME" by the hero's current name and keeps the result, so a line run again in
 // the same chapter start shows the name it showed the first time.
 
+#include "tasks/book_text.h"
 #include "tasks/emotion_type.h"
 #include "tasks/task_base.h"
 
@@ -20,7 +21,7 @@ public:
     HeroDialogTask(TaskContextPtr context, std::string_view textKey);
     void Execute() override;
 
-    std::optional<std::string> Text;
+    BookText Text;
     EmotionType Emotion = EmotionType::none;
 };
 
@@ -29,7 +30,7 @@ public:
     NarratorDialogTask(TaskContextPtr context, std::string_view textKey);
     void Execute() override;
 
-    std::optional<std::string> Text;
+    BookText Text;
 };
 
 class TutorialDialogTask final : public TaskBase {
@@ -37,7 +38,7 @@ public:
     TutorialDialogTask(TaskContextPtr context, std::string_view textKey);
     void Execute() override;
 
-    std::optional<std::string> Text;
+    BookText Text;
 };
 
 class OtherHeroDialog final : public TaskBase {
@@ -45,7 +46,7 @@ public:
     OtherHeroDialog(TaskContextPtr context, std::string_view textKey);
     void Execute() override;
 
-    std::optional<std::string> Text;
+    BookText Text;
     // Actor id of the book configuration's "actors"; the reading screen resolves the display
     // name and the figure from it.
     std::string HeroId;
@@ -53,6 +54,6 @@ public:
 };
 
 // The text with the placeholder replaced and stored back; TaskFailure for an absent text.
-const std::string& SubstituteHeroName(std::optional<std::string>& text, IBookRunner& runner, std::string_view taskName);
+std::string_view SubstituteHeroName(BookText& text, IBookRunner& runner, std::string_view taskName);
 
 }  // namespace Quillon::Game

@@ -6,6 +6,8 @@
 // Re-entrancy is part of the contract: a task that completes at once calls RunNextTaskAuto()
 // from inside its Execute(), which runs the next task before the first returns.
 
+#include "tasks/book_text.h"
+
 #include "core/chapter_config.h"
 
 #include <optional>
@@ -37,6 +39,9 @@ public:
     // ---- names and texts
     // The book text for a key; nothing when the table lacks it.
     virtual std::optional<std::string> GetLocaledText(std::string_view key) const = 0;
+    // The same as a task keeps it; a runner whose table is shared answers with the table and the
+    // text's index, any other with a copy of the text.
+    virtual BookText LookUpBookText(std::string_view key) const { return BookText(GetLocaledText(key)); }
     // Replaces "PLAYER_NAME" in texts.
     virtual std::string CurrentHeroName() const = 0;
     // The configuration's default hero name, looked up in the book's texts.

@@ -2,6 +2,7 @@
 // The prompt in which the player names the hero: the default hero name stands as placeholder;
 // confirming sets the hero name (an empty entry gives the default) and hands over.
 
+#include "tasks/book_text.h"
 #include "tasks/task_base.h"
 
 #include <optional>
@@ -14,7 +15,7 @@ public:
     InputHeroNameTask(TaskContextPtr context, std::string_view textKey);
     void Execute() override;
 
-    std::optional<std::string> Text;  // the prompt
+    BookText Text;  // the prompt
 };
 
 }  // namespace Quillon::Game

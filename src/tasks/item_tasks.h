@@ -6,6 +6,7 @@
 // - show_photo opens the photo view for a photo id of the book's photo list; when it closes the
 //   crystal counter (shown for a photo not open yet) is hidden again.
 
+#include "tasks/book_text.h"
 #include "tasks/task_base.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ public:
     void Execute() override;
 
     std::string Image;  // key of the book configuration's "images"
-    std::optional<std::string> Text;
+    BookText Text;
 };
 
 class ShowPhotoTask final : public TaskBase {

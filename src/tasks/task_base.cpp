@@ -13,9 +13,9 @@ TaskContext& TaskBase::Context() const {
     return *_context;
 }
 
-std::optional<std::string> TaskBase::LookUpText(const TaskContextPtr& context, std::string_view key) {
-    if (context == nullptr || !context->HasBookRunner()) return std::nullopt;
-    return context->Runner().GetLocaledText(key);
+BookText TaskBase::LookUpText(const TaskContextPtr& context, std::string_view key) {
+    if (context == nullptr || !context->HasBookRunner()) return {};
+    return context->Runner().LookUpBookText(key);
 }
 
 void TaskBase::RunNext() const { Context().Runner().RunNextTaskAuto(); }
@@ -39,6 +39,13 @@ void Guarded(std::string_view where, const std::function<void()>& step) noexcept
     } catch (...) {
         Core::GameLogger::LogError(fmt::format("{}: failed", where), "unknown failure");
     }
+}
+
+void BookText::ReplacePlayerName(std::string_view heroName) {
+    if (!has_value() || (**this).find(kPlayerNamePlaceholder) == std::string_view::npos) return;
+    std::string text(**this);
+    Game::ReplacePlayerName(text, heroName);
+    *this = BookText(std::move(text));
 }
 
 void ReplacePlayerName(std::string& text, std::string_view heroName) {

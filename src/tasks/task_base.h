@@ -2,6 +2,7 @@
 // What every story task shares: its kind, and the context it reaches the runner, the reading
 // screen and the other services through when it runs.
 
+#include "tasks/book_text.h"
 #include "tasks/task_context.h"
 
 #include "core/i_task.h"
@@ -28,7 +29,7 @@ protected:
 
     // The book text of a key, looked up when the task is built; nothing when the table lacks it
     // (or there is no runner to ask).
-    static std::optional<std::string> LookUpText(const TaskContextPtr& context, std::string_view key);
+    static BookText LookUpText(const TaskContextPtr& context, std::string_view key);
 
     // Hands over to the next task.
     void RunNext() const;

@@ -48,7 +48,8 @@ TEST_F(PreparedChapterTest, TheDemoBooksFirstChapterStartsFromItsFiles) {
     std::string error;
     auto chapter = LoadPreparedChapter(DemoChapterOne(), &error);
     ASSERT_TRUE(chapter) << error;
-    EXPECT_EQ(chapter->ScenarioName, DemoChapterOne().ScenarioPath);
+    ASSERT_TRUE(chapter->Scenario);
+    EXPECT_TRUE(chapter->Scenario->Root().HasKey("demo_1_1"));
     EXPECT_EQ(chapter->Configuration.Default->LastChapterId, "chapter_1");
     chapter->FirstTaskDelaySeconds = 0;
     player.Outfits = {"demo_outfit_travel"};

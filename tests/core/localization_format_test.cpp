@@ -64,7 +64,7 @@ TEST_F(LocalizationTest, TableKeepsFileOrderAndMissingKeysAreAbsent) {
     EXPECT_EQ(Text(manager, "b"), "true");
     EXPECT_EQ(Text(manager, "x"), "");
     EXPECT_FALSE(manager.GetLocaledText("missing").has_value());  // absent, not the key
-    EXPECT_EQ(manager.FindLocaledText("missing"), nullptr);
+    EXPECT_FALSE(manager.FindLocaledText("missing").has_value());
     EXPECT_THAT(Errors(), IsEmpty());  // nothing is logged for a missing key
 }
 
@@ -290,7 +290,7 @@ TEST_F(LocalizationTest, WideTableLooksEveryKeyUp) {
     manager.LoadFromText(text);
     ASSERT_EQ(manager.Localization().size(), 20000u);
     for (int i = 0; i < 20000; i += 997) EXPECT_EQ(Text(manager, fmt::format("key_{}", i)), fmt::format("Текст номер {}", i));
-    EXPECT_EQ(manager.Localization().Entries()[12345].first, "key_12345");
+    EXPECT_EQ(manager.Localization().KeyAt(12345), "key_12345");
     EXPECT_FALSE(manager.GetLocaledText("key_20000").has_value());
 }
 
