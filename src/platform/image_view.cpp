@@ -15,7 +15,7 @@ bool ImageView::SetNativeSize() {
     if (!size) return false;
     // The rectangle becomes the picture's size; with stretched anchors the stretch is taken
     // off the size, so anchors and pivot stay where the layout put them.
-    const Rect current = ComputePlacement().localRect;
+    const Rect current = LocalRect();
     const Vec2 span{current.width - Size().x, current.height - Size().y};
     SetSize(Vec2{static_cast<float>(size->width) - span.x, static_cast<float>(size->height) - span.y});
     return true;

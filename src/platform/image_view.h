@@ -14,7 +14,8 @@ public:
     explicit ImageView(std::string name, ViewKind kind = ViewKind::Image);
 
     const std::string& Picture() const noexcept { return _picture; }
-    void SetPicture(std::string path) { _picture = std::move(path); }
+    // The path is copied into the view's own buffer (kept from one picture to the next).
+    void SetPicture(std::string_view path) { _picture.assign(path); }
     // Keep the picture's proportions inside the rectangle (centred) instead of stretching it.
     bool PreservesAspect() const noexcept { return _preserveAspect; }
     void SetPreserveAspect(bool preserve) noexcept { _preserveAspect = preserve; }

@@ -59,66 +59,38 @@ std::size_t ReadTag(std::string_view text, std::size_t pos, RichToken& token) {
 
 }  // namespace
 
+bool NextRichToken(std::string_view text, std::size_t& pos, RichToken& token) {
+    if (pos >= text.size()) return false;
+    token = RichToken{};
+    if (text[pos] == '<') {
+        if (const std::size_t length = ReadTag(text, pos, token); length > 0) {
+            pos += length;
+            return true;
+        }
+    }
+    // Text up to the next tag (a "<" that starts none is text).
+    const std::size_t start = pos;
+    RichToken probe;
+    ++pos;
+    while (pos < text.size() && !(text[pos] == '<' && ReadTag(text, pos, probe) > 0)) ++pos;
+    token = RichToken{};
+    token.type = RichToken::Type::Text;
+    token.source = text.substr(start, pos - start);
+    return true;
+}
+
 std::vector<RichToken> TokenizeRichText(std::string_view text) {
     std::vector<RichToken> tokens;
-    std::size_t textStart = 0;
     std::size_t pos = 0;
-    auto flushText = [&](std::size_t end) {
-        if (end > textStart) {
-            RichToken t;
-            t.type = RichToken::Type::Text;
-            t.source = text.substr(textStart, end - textStart);
-            tokens.push_back(t);
-        }
-    };
-    while (pos < text.size()) {
-        if (text[pos] == '<') {
-            RichToken tag;
-            if (const std::size_t length = ReadTag(text, pos, tag); length > 0) {
-                flushText(pos);
-                tokens.push_back(tag);
-                pos += length;
-                textStart = pos;
-                continue;
-            }
-        }
-        ++pos;
-    }
-    flushText(text.size());
+    RichToken token;
+    while (NextRichToken(text, pos, token)) tokens.push_back(token);
     return tokens;
 }
 
 std::vector<RichSpan> ParseRichText(std::string_view text) {
     std::vector<RichSpan> spans;
-    int bold = 0;
-    int italic = 0;
-    std::vector<Color> colors;
-    for (const RichToken& token : TokenizeRichText(text)) {
-        switch (token.type) {
-            case RichToken::Type::Text: {
-                RichStyle style;
-                style.bold = bold > 0;
-                style.italic = italic > 0;
-                if (!colors.empty()) style.color = colors.back();
-                if (!spans.empty() && spans.back().style == style) {
-                    spans.back().text.append(token.source);
-                } else {
-                    spans.push_back(RichSpan{std::string(token.source), style});
-                }
-                break;
-            }
-            case RichToken::Type::Open:
-                if (token.tag == RichTag::Bold) ++bold;
-                else if (token.tag == RichTag::Italic) ++italic;
-                else colors.push_back(token.color);
-                break;
-            case RichToken::Type::Close:
-                if (token.tag == RichTag::Bold && bold > 0) --bold;
-                else if (token.tag == RichTag::Italic && italic > 0) --italic;
-                else if (token.tag == RichTag::Color && !colors.empty()) colors.pop_back();
-                break;
-        }
-    }
+    RichSpanReader reader;
+    reader.Read(text, [&](std::string_view span, const RichStyle& style) { spans.push_back(RichSpan{std::string(span), style}); });
     return spans;
 }
 

@@ -41,9 +41,63 @@ struct RichSpan {
     RichStyle style;
 };
 
+// Reads the token that starts at `pos` and moves `pos` past it; false at the end of the text.
+// The tokens read one by one are those of TokenizeRichText.
+bool NextRichToken(std::string_view text, std::size_t& pos, RichToken& token);
+
 // Visible text in runs of one style; adjacent runs of the same style are merged and empty runs
 // left out.
 std::vector<RichSpan> ParseRichText(std::string_view text);
+
+// The spans of ParseRichText handed over one by one, without a list of them: the reader keeps its
+// buffers (a span's text while it grows, the open colours) from one text to the next, so reading
+// a text allocates nothing once they have grown.
+class RichSpanReader {
+public:
+    // Calls span(std::string_view text, const RichStyle& style) for each span, in order.
+    template <class SpanFunction>
+    void Read(std::string_view text, SpanFunction&& span) {
+        _colors.clear();
+        _merged.clear();
+        RichStyle current;
+        RichStyle pendingStyle;
+        int bold = 0;
+        int italic = 0;
+        std::size_t pos = 0;
+        RichToken token;
+        while (NextRichToken(text, pos, token)) {
+            switch (token.type) {
+                case RichToken::Type::Text:
+                    current.bold = bold > 0;
+                    current.italic = italic > 0;
+                    current.color = _colors.empty() ? std::nullopt : std::optional<Color>(_colors.back());
+                    if (!_merged.empty() && pendingStyle == current) {
+                        _merged.append(token.source);
+                    } else {
+                        if (!_merged.empty()) span(std::string_view(_merged), pendingStyle);
+                        _merged.assign(token.source);
+                        pendingStyle = current;
+                    }
+                    break;
+                case RichToken::Type::Open:
+                    if (token.tag == RichTag::Bold) ++bold;
+                    else if (token.tag == RichTag::Italic) ++italic;
+                    else _colors.push_back(token.color);
+                    break;
+                case RichToken::Type::Close:
+                    if (token.tag == RichTag::Bold && bold > 0) --bold;
+                    else if (token.tag == RichTag::Italic && italic > 0) --italic;
+                    else if (token.tag == RichTag::Color && !_colors.empty()) _colors.pop_back();
+                    break;
+            }
+        }
+        if (!_merged.empty()) span(std::string_view(_merged), pendingStyle);
+    }
+
+private:
+    std::string _merged;
+    std::vector<Color> _colors;
+};
 // The visible text only.
 std::string StripRichText(std::string_view text);
 // Visible characters (code points) of a marked-up text.

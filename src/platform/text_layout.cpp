@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/utf8.h"
 
@@ -9,52 +11,101 @@ namespace Quillon::Platform {
 
 namespace {
 
+bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
+
+// A byte that is a whole character as it stands: ASCII, and not the carriage return (read as a
+// space).
+bool IsPlainAscii(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x80 && value != '\r';
+}
+
 // The visible text as code points, each with its byte range in `plain` and its style.
 struct Characters {
     std::string plain;
     std::vector<std::size_t> byteStart;  // one per code point, plus the end
     std::vector<char32_t> codePoints;
     std::vector<std::uint16_t> styleIndex;
+    std::vector<std::size_t> styleEnd;  // for each code point, where the run of its style ends
     std::vector<RichStyle> styles;
 
     std::size_t Count() const { return codePoints.size(); }
-};
-
-Characters Collect(const TextLayoutRequest& request) {
-    Characters chars;
-    std::vector<RichSpan> spans;
-    if (request.richText) {
-        spans = ParseRichText(request.text);
-    } else if (!request.text.empty()) {
-        spans.push_back(RichSpan{std::string(request.text), RichStyle{}});
+    // Empties the buffers and keeps their room for the next text.
+    void Clear() {
+        plain.clear();
+        byteStart.clear();
+        codePoints.clear();
+        styleIndex.clear();
+        styleEnd.clear();
+        styles.clear();
     }
-    for (const RichSpan& span : spans) {
+    void Append(std::string_view text, const RichStyle& style) {
         // Styles repeat rarely; a linear lookup over the few distinct ones is enough.
         std::size_t index = 0;
-        while (index < chars.styles.size() && !(chars.styles[index] == span.style)) ++index;
-        if (index == chars.styles.size()) chars.styles.push_back(span.style);
+        while (index < styles.size() && !(styles[index] == style)) ++index;
+        if (index == styles.size()) styles.push_back(style);
+        const std::size_t first = codePoints.size();
+        // Room for one code point a byte (the most there can be), trimmed to the count at the end.
+        byteStart.resize(first + text.size());
+        codePoints.resize(first + text.size());
+        styleIndex.resize(first + text.size());
+        const auto styleValue = static_cast<std::uint16_t>(index);
+        std::size_t count = first;
         std::size_t pos = 0;
-        while (pos < span.text.size()) {
+        while (pos < text.size()) {
             const std::size_t start = pos;
-            char32_t cp = DecodeUtf8(span.text, pos);
-            chars.byteStart.push_back(chars.plain.size());
+            if (IsPlainAscii(text[pos])) {
+                // Most characters are ASCII: a stretch of them is taken whole, without decoding.
+                std::size_t end = pos + 1;
+                while (end < text.size() && IsPlainAscii(text[end])) ++end;
+                const std::size_t base = plain.size() - pos;
+                plain.append(text, pos, end - pos);
+                for (; pos < end; ++pos, ++count) {
+                    byteStart[count] = base + pos;
+                    codePoints[count] = static_cast<unsigned char>(text[pos]);
+                    styleIndex[count] = styleValue;
+                }
+                continue;
+            }
+            char32_t cp = DecodeUtf8(text, pos);
+            byteStart[count] = plain.size();
             if (cp == '\r') {
                 cp = ' ';  // a stray carriage return lays out as a space
-                chars.plain.push_back(' ');
+                plain.push_back(' ');
             } else if (cp == kReplacementCharacter && pos - start == 1) {
-                AppendUtf8(chars.plain, cp);  // a broken byte draws as the replacement character
+                AppendUtf8(plain, cp);  // a broken byte draws as the replacement character
             } else {
-                chars.plain.append(span.text, start, pos - start);
+                plain.append(text, start, pos - start);
             }
-            chars.codePoints.push_back(cp);
-            chars.styleIndex.push_back(static_cast<std::uint16_t>(index));
+            codePoints[count] = cp;
+            styleIndex[count] = styleValue;
+            ++count;
         }
+        byteStart.resize(count);
+        codePoints.resize(count);
+        styleIndex.resize(count);
+        // Two spans side by side never share a style (the reader merges them): the span's run of
+        // one style ends with it.
+        styleEnd.resize(codePoints.size(), codePoints.size());
+        std::fill(styleEnd.begin() + static_cast<std::ptrdiff_t>(first), styleEnd.end(), codePoints.size());
+    }
+};
+
+void Collect(const TextLayoutRequest& request, Characters& chars, RichSpanReader& rich) {
+    chars.Clear();
+    chars.plain.reserve(request.text.size());
+    chars.byteStart.reserve(request.text.size() + 1);
+    chars.codePoints.reserve(request.text.size());
+    chars.styleIndex.reserve(request.text.size());
+    if (request.richText) {
+        rich.Read(request.text, [&](std::string_view text, const RichStyle& style) { chars.Append(text, style); });
+    } else if (!request.text.empty()) {
+        chars.Append(request.text, RichStyle{});
     }
     chars.byteStart.push_back(chars.plain.size());
-    return chars;
 }
 
-bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
+
 
 class Measurer {
 public:
@@ -67,8 +118,7 @@ public:
         float total = 0.0f;
         std::size_t runStart = a;
         while (runStart < b) {
-            std::size_t runEnd = runStart + 1;
-            while (runEnd < b && _chars.styleIndex[runEnd] == _chars.styleIndex[runStart]) ++runEnd;
+            const std::size_t runEnd = std::min(b, _chars.styleEnd[runStart]);
             total += RunWidth(runStart, runEnd);
             runStart = runEnd;
         }
@@ -80,7 +130,7 @@ public:
         TextStyle textStyle{_request.font, _request.fontSize, style.bold, style.italic};
         const std::size_t from = _chars.byteStart[a];
         const std::size_t to = _chars.byteStart[b];
-        return _metrics.MeasureWidth(std::string_view(_chars.plain).substr(from, to - from), textStyle);
+        return _metrics.MeasureRun(std::string_view(_chars.plain).substr(from, to - from), b - a, textStyle);
     }
 
 private:
@@ -93,13 +143,17 @@ struct LineRange {
     std::size_t start;
     std::size_t contentEnd;  // drawn characters end here
     std::size_t end;         // the next line starts here
-    std::vector<TextStop> stops;
+    std::size_t firstStop;   // the line's word ends are stops[firstStop, lastStop)
+    std::size_t lastStop;
 };
 
 constexpr float kFitTolerance = 0.01f;
 
-std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, float width) {
-    std::vector<LineRange> lines;
+// Breaks the text into `lines`, each line's word ends appended to `stops`.
+void BreakLines(const Characters& chars, Measurer& measure, float width, std::vector<LineRange>& lines,
+                std::vector<TextStop>& stops) {
+    lines.clear();
+    stops.clear();
     const std::size_t n = chars.Count();
     const bool wrap = width > 0.0f;
     const auto fits = [&](std::size_t a, std::size_t b, float* measured) {
@@ -107,23 +161,26 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
         if (measured != nullptr) *measured = w;
         return w <= width + kFitTolerance;
     };
+    const auto endLine = [&](std::size_t lineStart, std::size_t contentEnd, std::size_t next, std::size_t firstStop) {
+        lines.push_back({lineStart, contentEnd, next, firstStop, stops.size()});
+    };
     std::size_t i = 0;
     bool endedWithBreak = false;
     while (i < n) {
         const std::size_t lineStart = i;
+        const std::size_t firstStop = stops.size();
         std::size_t j = i;  // the line's content so far is [lineStart, j)
-        std::vector<TextStop> stops;
         float unwrappedWidth = 0.0f;  // without wrapping, the line's width grows word by word
         endedWithBreak = false;
         bool done = false;
         while (!done) {
             if (j == n) {
-                lines.push_back({lineStart, j, j, std::move(stops)});
+                endLine(lineStart, j, j, firstStop);
                 i = j;
                 break;
             }
             if (chars.codePoints[j] == '\n') {
-                lines.push_back({lineStart, j, j + 1, std::move(stops)});
+                endLine(lineStart, j, j + 1, firstStop);
                 i = j + 1;
                 endedWithBreak = true;
                 break;
@@ -147,7 +204,7 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
             }
             if (j > lineStart) {
                 // Break before this segment; its spaces end this line.
-                lines.push_back({lineStart, j, wordStart, std::move(stops)});
+                endLine(lineStart, j, wordStart, firstStop);
                 i = wordStart;
                 done = true;
                 continue;
@@ -175,61 +232,164 @@ std::vector<LineRange> BreakLines(const Characters& chars, Measurer& measure, fl
             if (next < n && next == wordEnd) {
                 while (next < n && IsSpace(chars.codePoints[next])) ++next;
             }
-            lines.push_back({lineStart, lo, next, std::move(stops)});
+            endLine(lineStart, lo, next, firstStop);
             i = next;
             done = true;
         }
     }
     if (endedWithBreak) {
-        lines.push_back({n, n, n, {}});
+        lines.push_back({n, n, n, stops.size(), stops.size()});
     }
-    return lines;
 }
 
 }  // namespace
 
+struct WrappingTextLayout::Scratch {
+    Characters chars;
+    RichSpanReader rich;
+    std::vector<LineRange> ranges;
+    std::vector<TextStop> stops;
+    std::vector<std::size_t> firstRuns;  // of each line in the storage's runs, plus the end
+};
+
+WrappingTextLayout::WrappingTextLayout(IFontMetrics& metrics)
+    : _metrics(metrics), _scratch(std::make_unique<Scratch>()), _pool(std::make_shared<TextLinesPool>(kSpareStorages)) {}
+
+WrappingTextLayout::~WrappingTextLayout() = default;
+
 TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
     TextLayoutResult result;
-    const Characters chars = Collect(request);
+    Characters& chars = _scratch->chars;
+    Collect(request, chars, _scratch->rich);
     Measurer measure(_metrics, chars, request);
     result.totalCharacters = chars.Count();
     result.lineHeight = _metrics.LineHeight(request.font, request.fontSize) * request.lineSpacing;
 
-    const std::vector<LineRange> ranges = BreakLines(chars, measure, request.width);
-    result.lines.reserve(ranges.size());
+    const std::vector<LineRange>& ranges = _scratch->ranges;
+    BreakLines(chars, measure, request.width, _scratch->ranges, _scratch->stops);
+
+    // The lines go into a storage of their own (a spare one when there is one): the visible text,
+    // then every line's runs and stops, the lines' spans set once nothing grows any more.
+    TextLinesStorage& out = *TextLinesPool::Take(_pool);
+    const TextLines lines(&out);
+    out.plain.assign(chars.plain);
+    out.stops.assign(_scratch->stops.begin(), _scratch->stops.end());
+    std::vector<std::size_t>& firstRuns = _scratch->firstRuns;
+    firstRuns.clear();
+    const std::string_view plain = out.plain;
     for (std::size_t index = 0; index < ranges.size(); ++index) {
         const LineRange& range = ranges[index];
         TextLine line;
         line.firstCharacter = range.start;
         line.characterCount = range.end - range.start;
-        line.stops = range.stops;
         line.y = static_cast<float>(index) * result.lineHeight;
+        firstRuns.push_back(out.runs.size());
         // Trailing spaces are not drawn and take no width.
         std::size_t contentEnd = range.contentEnd;
         while (contentEnd > range.start && IsSpace(chars.codePoints[contentEnd - 1])) --contentEnd;
         std::size_t runStart = range.start;
         float x = 0.0f;
         while (runStart < contentEnd) {
-            std::size_t runEnd = runStart + 1;
-            while (runEnd < contentEnd && chars.styleIndex[runEnd] == chars.styleIndex[runStart]) ++runEnd;
+            const std::size_t runEnd = std::min(contentEnd, chars.styleEnd[runStart]);
             TextRun run;
             const std::size_t from = chars.byteStart[runStart];
-            run.text = chars.plain.substr(from, chars.byteStart[runEnd] - from);
+            run.text = plain.substr(from, chars.byteStart[runEnd] - from);
             run.style = chars.styles[chars.styleIndex[runStart]];
             run.x = x;
             run.width = measure.RunWidth(runStart, runEnd);
             run.firstCharacter = runStart;
             x += run.width;
-            line.runs.push_back(std::move(run));
+            out.runs.push_back(run);
             runStart = runEnd;
         }
         line.width = x;
         result.width = std::max(result.width, x);
-        result.lines.push_back(std::move(line));
+        out.lines.push_back(line);
     }
-    result.height = static_cast<float>(result.lines.size()) * result.lineHeight;
+    firstRuns.push_back(out.runs.size());
+    const std::span<const TextRun> runs(out.runs);
+    const std::span<const TextStop> stops(out.stops);
+    for (std::size_t index = 0; index < ranges.size(); ++index) {
+        const LineRange& range = ranges[index];
+        out.lines[index].runs = runs.subspan(firstRuns[index], firstRuns[index + 1] - firstRuns[index]);
+        out.lines[index].stops = stops.subspan(range.firstStop, range.lastStop - range.firstStop);
+    }
+    result.height = static_cast<float>(out.lines.size()) * result.lineHeight;
+    result.lines = lines;
     result.FitHeight(request.height);
     return result;
+}
+
+// ---------------------------------------------------------------- the lines' storage
+
+TextLinesStorage* TextLinesPool::Take(const std::shared_ptr<TextLinesPool>& pool) {
+    TextLinesStorage* storage = nullptr;
+    if (!pool->_free.empty()) {
+        storage = pool->_free.back().release();
+        pool->_free.pop_back();
+    } else {
+        storage = new TextLinesStorage;
+    }
+    storage->plain.clear();
+    storage->runs.clear();
+    storage->stops.clear();
+    storage->lines.clear();
+    storage->references = 0;
+    storage->pool = pool;
+    return storage;
+}
+
+void TextLinesPool::Release(TextLinesStorage* storage) noexcept {
+    // The pool may go with its last storage: it is held here until the storage is put away.
+    const std::shared_ptr<TextLinesPool> pool = std::move(storage->pool);
+    if (pool != nullptr && pool->_free.size() < pool->_limit) {
+        if (pool->_free.capacity() < pool->_limit) {
+            try {
+                pool->_free.reserve(pool->_limit);
+            } catch (...) {
+                delete storage;
+                return;
+            }
+        }
+        pool->_free.emplace_back(storage);
+        return;
+    }
+    delete storage;
+}
+
+TextLines::TextLines(TextLinesStorage* storage) noexcept : _storage(storage) {
+    if (_storage != nullptr) ++_storage->references;
+}
+
+TextLines::TextLines(const TextLines& other) noexcept : _storage(other._storage) {
+    if (_storage != nullptr) ++_storage->references;
+}
+
+TextLines::TextLines(TextLines&& other) noexcept : _storage(std::exchange(other._storage, nullptr)) {}
+
+TextLines& TextLines::operator=(const TextLines& other) noexcept {
+    if (this != &other) {
+        TextLines copy(other);
+        std::swap(_storage, copy._storage);
+    }
+    return *this;
+}
+
+TextLines& TextLines::operator=(TextLines&& other) noexcept {
+    if (this != &other) {
+        TextLines taken(std::move(other));
+        std::swap(_storage, taken._storage);
+    }
+    return *this;
+}
+
+TextLines::~TextLines() {
+    if (_storage != nullptr && --_storage->references == 0) TextLinesPool::Release(_storage);
+}
+
+const TextLine& TextLines::at(std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("TextLines::at: no such line");
+    return _storage->lines[index];
 }
 
 void TextLayoutResult::FitHeight(float boxHeight) {

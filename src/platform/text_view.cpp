@@ -16,7 +16,8 @@ const TextLayoutResult& TextBlock::Layout(ITextLayout* layout, std::string_view 
                                           float width, float height) {
     // Only the width wraps; the height only decides how many of the lines fit.
     const float wrapWidth = props.wrap ? width : 0.0f;
-    if (_valid && _layout == layout && _width == wrapWidth && _props == props && _text == text) {
+    if (_valid && _layout == layout && (layout == nullptr || _generation == layout->Generation()) &&
+        _width == wrapWidth && _props == props && _text == text) {
         if (_height != height) {
             _height = height;
             _result.FitHeight(height);
@@ -42,6 +43,7 @@ const TextLayoutResult& TextBlock::Layout(ITextLayout* layout, std::string_view 
     request.richText = _props.richText;
     request.lineSpacing = _props.lineSpacing;
     _result = layout->Layout(request);
+    _generation = layout->Generation();
     return _result;
 }
 
@@ -131,7 +133,7 @@ void TextBlock::AppendDrawCommands(DrawContext& context, const ViewPlacement& pl
 TextView::TextView(std::string name) : View(std::move(name), ViewKind::Text) {}
 
 const TextLayoutResult& TextView::Layout() const {
-    const Rect rect = ComputePlacement().localRect;
+    const Rect rect = LocalRect();
     ViewTree* tree = Tree();
     return _block.Layout(tree != nullptr ? tree->TextLayout() : nullptr, _text, _props, rect.width, rect.height);
 }

@@ -30,7 +30,8 @@ struct TextProperties {
     bool truncate = false;  // draw only the lines that fit in the rectangle's height
 };
 
-// The laid-out form of one text in one box, cached between frames.
+// The laid-out form of one text in one box, cached between frames (and laid out again when the
+// text layout's generation changes: new fonts).
 class TextBlock {
 public:
     // The layout of `text` in a box of `width` x `height` (unscaled pixels); redone only when
@@ -48,6 +49,7 @@ public:
 private:
     bool _valid = false;
     ITextLayout* _layout = nullptr;
+    std::uint64_t _generation = 0;  // the layout's, when `_result` was made
     std::string _text;
     TextProperties _props;
     float _width = 0.0f;
@@ -60,9 +62,10 @@ public:
     explicit TextView(std::string name);
 
     const std::string& Text() const noexcept { return _text; }
-    // A new text is shown whole.
-    void SetText(std::string text) {
-        _text = std::move(text);
+    // A new text is shown whole. The text is copied into the view's own buffer (kept from one
+    // text to the next).
+    void SetText(std::string_view text) {
+        _text.assign(text);
         _shownCharacters = TextBlock::kAllCharacters;
     }
     // Shows only the text's first `count` characters (markup is no character); the text keeps

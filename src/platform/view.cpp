@@ -263,13 +263,20 @@ ViewPlacement View::PlaceIn(const Rect& parentRect, const Transform2D& parentCon
 }
 
 ViewPlacement View::ComputePlacement() const {
-    std::vector<const View*> chain;
-    for (const View* v = this; v != nullptr; v = v->_parent) chain.push_back(v);
-    const ViewTree* tree = chain.back()->_tree;
-    ViewPlacement placement;
-    placement.localRect = tree != nullptr ? tree->CanvasRect() : Rect{};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) placement = (*it)->PlaceIn(placement.localRect, placement.content);
-    return placement;
+    // The parent's placement first, down to this view; the chain is walked on the stack (a
+    // placement is asked on every tap and layout, and must not allocate).
+    ViewPlacement parent;
+    if (_parent != nullptr) {
+        parent = _parent->ComputePlacement();
+    } else {
+        parent.localRect = _tree != nullptr ? _tree->CanvasRect() : Rect{};
+    }
+    return PlaceIn(parent.localRect, parent.content);
+}
+
+Rect View::LocalRect() const noexcept {
+    if (_parent != nullptr) return LayoutRect(_parent->LocalRect());
+    return LayoutRect(_tree != nullptr ? _tree->CanvasRect() : Rect{});
 }
 
 void View::SetAnimator(std::shared_ptr<Animator> animator) {

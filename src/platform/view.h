@@ -167,6 +167,8 @@ public:
     // Layout of this view right now, from the tree's canvas down (a detached view is laid out in
     // an empty canvas at the origin).
     ViewPlacement ComputePlacement() const;
+    // ComputePlacement().localRect alone: the rectangles down from the canvas, no transforms.
+    Rect LocalRect() const noexcept;
     Rect ScreenRect() const { return ComputePlacement().screenRect; }
     // This view's rectangle inside a parent rectangle, before scale.
     Rect LayoutRect(const Rect& parentRect) const noexcept;

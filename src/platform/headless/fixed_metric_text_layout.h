@@ -7,6 +7,7 @@
 // The line breaking itself is WrappingTextLayout's, shared with the window backend.
 
 #include "platform/text_layout.h"
+#include "platform/text_layout_cache.h"
 
 namespace Quillon::Platform {
 
@@ -16,23 +17,29 @@ public:
     static constexpr float kLineHeight = 1.2f;      // of the font size
 
     float MeasureWidth(std::string_view utf8, const TextStyle& style) override;
+    // The width follows from the count alone.
+    float MeasureRun(std::string_view utf8, std::size_t codePoints, const TextStyle& style) override;
     float LineHeight(std::string_view font, float size) override;
 };
 
+// Layouts are kept by text, font and width (TextLayoutCache), as in the window.
 class FixedMetricTextLayout final : public ITextLayout {
 public:
-    FixedMetricTextLayout() : _layout(_metrics) {}
+    FixedMetricTextLayout() : _layout(_metrics), _cache(_layout) {}
     TextLayoutResult Layout(const TextLayoutRequest& request) override {
         ++_count;
-        return _layout.Layout(request);
+        return _cache.Layout(request);
     }
+    std::uint64_t Generation() const noexcept override { return _cache.Generation(); }
     // Layouts answered so far (lets a test see that a still text is not laid out every frame).
     std::size_t LayoutCount() const noexcept { return _count; }
     IFontMetrics& Metrics() noexcept { return _metrics; }
+    TextLayoutCache& Cache() noexcept { return _cache; }
 
 private:
     FixedFontMetrics _metrics;
     WrappingTextLayout _layout;
+    TextLayoutCache _cache;
     std::size_t _count = 0;
 };
 

@@ -79,6 +79,7 @@ std::string SdlFontLibrary::LoadMap(std::string_view json, std::string_view file
     // A new map: fonts are located again.
     _byStyle.clear();
     _last = Last{};
+    ++_mapVersion;
     return {};
 }
 

@@ -9,6 +9,7 @@
 // A style whose file is missing is drawn by SDL_ttf's synthetic bold or italic of the regular
 // file; an unknown font name draws in the default font (logged once).
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -61,6 +62,8 @@ public:
     std::size_t OpenFontCount() const noexcept { return _open.size(); }
     // Times a font file was looked for on disk.
     std::size_t FileLookups() const noexcept { return _fileLookups; }
+    // Grows with every font map read: what was measured before may measure differently now.
+    std::uint64_t MapVersion() const noexcept { return _mapVersion; }
 
 private:
     struct Opened {
@@ -89,6 +92,7 @@ private:
     } _last;
     bool _warnedDefault = false;
     mutable std::size_t _fileLookups = 0;
+    std::uint64_t _mapVersion = 0;
 };
 
 }  // namespace Quillon::Platform

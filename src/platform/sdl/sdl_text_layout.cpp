@@ -14,11 +14,11 @@ float SdlFontMetrics::MeasureWidth(std::string_view utf8, const TextStyle& style
     TTF_Font* font = _fonts.Get(style);
     if (font == nullptr) return 0.0f;
     ++_measurements;
-    const std::string text(utf8);  // SDL_ttf wants a terminated string
+    _terminated.assign(utf8);
     int width = 0;
     int height = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) {
-        LogSdlFailure(fmt::format("TTF_SizeUTF8 of {} bytes", text.size()));
+    if (TTF_SizeUTF8(font, _terminated.c_str(), &width, &height) != 0) {
+        LogSdlFailure(fmt::format("TTF_SizeUTF8 of {} bytes", _terminated.size()));
         return 0.0f;
     }
     return static_cast<float>(width);
@@ -28,6 +28,16 @@ float SdlFontMetrics::LineHeight(std::string_view font, float size) {
     TTF_Font* opened = _fonts.Get(font, size, false, false);
     if (opened == nullptr) return static_cast<float>(SdlFontLibrary::PixelSize(size));
     return static_cast<float>(TTF_FontLineSkip(opened));
+}
+
+TextLayoutResult SdlTextLayout::Layout(const TextLayoutRequest& request) {
+    ++_count;
+    if (_fontsVersion != _fonts.MapVersion()) {
+        // Another font map: the kept layouts were measured with other fonts.
+        _cache.Clear();
+        _fontsVersion = _fonts.MapVersion();
+    }
+    return _cache.Layout(request);
 }
 
 }  // namespace Quillon::Platform

@@ -57,18 +57,40 @@ const Face* CharacterBehaviour::FaceOf(EmotionType emotionType) const noexcept {
     return _characterPreset->FindFace(emotionType == EmotionType::none ? EmotionType::neutral : emotionType);
 }
 
-std::string CharacterBehaviour::LoadedKey(const PresetPicture& picture, const ImageView& layer) {
-    return _pictures.LoadFor(layer, picture.Path);
+std::string_view CharacterBehaviour::LoadedKey(const PresetPicture& picture, const ImageView& layer) {
+    return _pictures.EnsureFor(layer, picture.Path) ? std::string_view(picture.Path) : std::string_view();
+}
+
+CharacterBehaviour::ShownLayer* CharacterBehaviour::ShownOn(const ImageView* layer) noexcept {
+    const Platform::View* view = layer;
+    const Platform::ViewRef* layers[] = {&_body, &_cloth, &_head, &_faceBack, &_faceTop};
+    for (std::size_t i = 0; i < _shown.size(); ++i) {
+        if (layers[i]->Get() == view) return &_shown[i];
+    }
+    return nullptr;
 }
 
 void CharacterBehaviour::ShowLayer(ImageView* layer, const PresetPicture& picture) {
     if (layer == nullptr) return;
-    const std::string key = LoadedKey(picture, *layer);
+    ShownLayer* shown = ShownOn(layer);
+    // The picture this would show, shown by the last call on this layer and untouched since (the
+    // same picture, size and place, visible): the figure stays as it is.
+    if (shown != nullptr && !picture.Path.empty() && layer->Picture() == picture.Path && shown->picture == picture.Path &&
+        layer->Size() == shown->size && layer->Position() == picture.Offset && layer->IsVisible() &&
+        _pictures.IsLoadedFor(*layer, picture.Path)) {
+        return;
+    }
+    const std::string_view key = LoadedKey(picture, *layer);
     layer->SetPicture(key);
     layer->SetVisible(!key.empty());
-    if (key.empty()) return;
-    layer->SetNativeSize();
-    layer->SetPosition(picture.Offset);
+    if (!key.empty()) {
+        layer->SetNativeSize();
+        layer->SetPosition(picture.Offset);
+    }
+    if (shown != nullptr) {
+        shown->picture = key;
+        shown->size = layer->Size();
+    }
 }
 
 void CharacterBehaviour::ShowFace(const PresetPicture& face) {
@@ -128,7 +150,9 @@ void CharacterBehaviour::ApplyState() {
     } else {
         const std::string clothId = _heroLook != nullptr ? _heroLook->ClothId() : std::string();
         const std::string headId = _heroLook != nullptr ? _heroLook->HeadId() : std::string();
-        Core::GameLogger::Log(fmt::format("ApplyState hero cloth={0} head={1}", clothId, headId));
+        if (Core::GameLogger::EnabledLogs) {
+            Core::GameLogger::Log(fmt::format("ApplyState hero cloth={0} head={1}", clothId, headId));
+        }
         const BodyPart* cloth = preset.FindCloth(clothId);
         if (cloth == nullptr)
             throw CharacterPresetError(fmt::format("CharacterPreset {}: no outfit \"{}\"", preset.Name, clothId));
@@ -196,7 +220,8 @@ void CharacterBehaviour::StartCrossFade() {
     if (top != nullptr && current != nullptr) ShowLayer(top, current->Image);
     ShowLayer(back, _nextEmotionSprite);
     const std::string currentKey = top != nullptr ? top->Picture() : std::string();
-    const std::string nextKey = back != nullptr ? back->Picture() : (top ? LoadedKey(_nextEmotionSprite, *top) : "");
+    const std::string nextKey(back != nullptr ? std::string_view(back->Picture())
+                                              : (top ? LoadedKey(_nextEmotionSprite, *top) : std::string_view()));
     _fade.Start(top, back, _root.Get(), currentKey, nextKey, [this] {
         if (ImageView* layer = FaceTop()) {
             ShowLayer(layer, _nextEmotionSprite);

@@ -13,6 +13,7 @@
 // Failures (no preset, an outfit, head or face the preset lacks) throw CharacterPresetError; the
 // layers already set in that call stay.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,8 +74,16 @@ private:
     const Face* FaceOf(EmotionType emotionType) const noexcept;
     void TakePreset(std::shared_ptr<const CharacterPreset> preset);
     // Shows a preset picture on a layer at its offset and size; a missing picture hides the layer.
+    // A layer that shows that picture already, as this would leave it, is left alone.
     void ShowLayer(Platform::ImageView* layer, const PresetPicture& picture);
-    std::string LoadedKey(const PresetPicture& picture, const Platform::ImageView& layer);
+    // What ShowLayer last left on a layer: its picture and the size it was given.
+    struct ShownLayer {
+        std::string picture;
+        Platform::Vec2 size;
+    };
+    ShownLayer* ShownOn(const Platform::ImageView* layer) noexcept;
+    // The key a layer shows the picture by (its path; "" when it cannot be read), loading it first.
+    std::string_view LoadedKey(const PresetPicture& picture, const Platform::ImageView& layer);
     void ShowFace(const PresetPicture& face);
     void StartCrossFade();
     // The cross-fade at once when the figure is shown, else once it is (if still wanted then).
@@ -91,6 +100,8 @@ private:
     PictureLoader _pictures;
     LayerCrossFade _fade;
     Platform::RoutineHandle _visibleWait;
+    // Body, cloth, head, face back and face top, in that order.
+    std::array<ShownLayer, 5> _shown;
 
     std::shared_ptr<const CharacterPreset> _characterPreset;
     EmotionType _currentEmotionType = EmotionType::none;

@@ -415,8 +415,13 @@ std::string DialogSystem::RequireHeroPresetPath() const {
 }
 
 std::shared_ptr<const CharacterPreset> DialogSystem::LoadPreset(std::string_view path) {
+    if (const auto known = _presets.find(path); known != _presets.end()) return known->second;
     std::shared_ptr<const CharacterPreset> preset = Core::ObjectLoader::LoadResource<CharacterPreset>(path);
-    if (preset == nullptr) GameLogger::LogError(fmt::format("DialogSystem: the character preset {} cannot be loaded", path));
+    if (preset == nullptr) {
+        GameLogger::LogError(fmt::format("DialogSystem: the character preset {} cannot be loaded", path));
+        return nullptr;
+    }
+    _presets.emplace(std::string(path), preset);
     return preset;
 }
 
@@ -465,8 +470,7 @@ void DialogSystem::UnlockClickPanel() {
 }
 
 void DialogSystem::Click() {
-    _timeStampLastClick = Now();
-    ShowMessageTapOnScreen(false);
+    ShowMessageTapOnScreen(false);  // the tap's time is the last one now
     Log("<color=red><b>_lockClick = {0}</b></color>", BoolText(_lockClick));
     if (_lockClick) return;
     if (_heroDialogBehaviour->IsUiAnimationComplete() && _otherHeroDialogBehaviour->IsUiAnimationComplete() &&
@@ -611,8 +615,10 @@ void DialogSystem::BackToStore_GUIAction() {
     _lastDialog = nullptr;
     _lastActorType = ActorType::None;
     StopHistorySounds();
-    // The routines of the book just left find nothing to do from here on.
+    // The routines of the book just left find nothing to do from here on, and the next book
+    // reads its own presets.
     ++_bookSession;
+    _presets.clear();
     if (_services.shell != nullptr) _services.shell->ShowStoreFromBook();
     _heroDialogBehaviour->ResetToDefault();
     _otherHeroDialogBehaviour->ResetToDefault();

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -190,7 +191,9 @@ private:
     // operations) when it is empty.
     std::string RequireHeroPresetPath() const;
     std::string HeroPresetPath() const;
-    static std::shared_ptr<const CharacterPreset> LoadPreset(std::string_view path);
+    // The preset at `path`, read once for the book being read (a preset that cannot be read is
+    // asked for again next time: its bundle may arrive later).
+    std::shared_ptr<const CharacterPreset> LoadPreset(std::string_view path);
     // The background picture for an id as a key of the tree's picture source ("" for none).
     std::string GetImageById(std::string_view id);
     void PlayGroup(Platform::View* group, std::string_view state);
@@ -229,6 +232,7 @@ private:
     std::string _currentUiClip;
     std::set<std::string, std::less<>> _addedClips;
     std::set<std::string, std::less<>> _addedPictures;
+    std::map<std::string, std::shared_ptr<const CharacterPreset>, std::less<>> _presets;
     IDialogElement* _lastDialog = nullptr;
     ActorType _lastActorType = ActorType::None;
     bool _lockClick = false;

@@ -21,7 +21,7 @@ EmotionUIBehaviour::~EmotionUIBehaviour() { _visibleWait.Stop(); }
 ImageView* EmotionUIBehaviour::TopEmotion() const noexcept { return _topEmotion.GetAs<ImageView>(); }
 ImageView* EmotionUIBehaviour::BottomEmotion() const noexcept { return _bottomEmotion.GetAs<ImageView>(); }
 
-std::string EmotionUIBehaviour::PictureOf(EmotionType emotionType) const {
+const std::string& EmotionUIBehaviour::PictureOf(EmotionType emotionType) const noexcept {
     switch (emotionType) {
         case EmotionType::sad: return _sad;
         case EmotionType::happy: return _happy;

@@ -37,7 +37,7 @@ public:
     void Set(EmotionType emotionType, bool isNeedChange);
 
     // The picture path of an emotion's icon.
-    std::string PictureOf(EmotionType emotionType) const;
+    const std::string& PictureOf(EmotionType emotionType) const noexcept;
     EmotionType CurrentEmotion() const noexcept { return _currentEmotion; }
     const std::string& CurrentPicture() const noexcept { return _currentPicture; }
     bool IsNeedChange() const noexcept { return _IsNeedChange; }

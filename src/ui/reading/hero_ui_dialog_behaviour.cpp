@@ -55,26 +55,24 @@ OptionComponent* HeroUiDialogBehaviour::OptionAt(std::size_t index) const noexce
 
 // ---- lines
 
-void HeroUiDialogBehaviour::ShowDialogText(std::string_view text, std::string_view actorName, OptionChoices choses,
-                                           EmotionType emotionType) {
+void HeroUiDialogBehaviour::ShowDialogText(std::string_view text, std::string_view actorName,
+                                           const OptionChoices& choses, EmotionType emotionType) {
     _reopenWait.Stop();
     SetCompleted(false);
     if (emotionType != EmotionType::none) SetEmotion(emotionType);
     if (!actorName.empty()) SetActorName(actorName);
     if (_optionsCount <= 0) {
-        ShowLine(std::string(text), choses);
+        ShowLine(text, choses);
         return;
     }
     // Buttons are showing: the view closes first and opens again for the new line.
     Close();
     SetCompleted(false);
     _reopenWait = GetScheduler().WaitUntil([this] { return !IsActive(); },
-                                           [this, line = std::string(text), choses = std::move(choses)] {
-                                               ShowLine(line, choses);
-                                           });
+                                           [this, line = std::string(text), choses]() { ShowLine(line, choses); });
 }
 
-void HeroUiDialogBehaviour::ShowLine(const std::string& text, const OptionChoices& choses) {
+void HeroUiDialogBehaviour::ShowLine(std::string_view text, const OptionChoices& choses) {
     Setup(text);
     SetupOptions(choses);
     Open();

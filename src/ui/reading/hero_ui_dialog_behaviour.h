@@ -43,7 +43,7 @@ public:
     ~HeroUiDialogBehaviour() override;
 
     // Shows a line; `choses` empty for a line without choices; `none` keeps the emotion shown.
-    void ShowDialogText(std::string_view text, std::string_view actorName, OptionChoices choses,
+    void ShowDialogText(std::string_view text, std::string_view actorName, const OptionChoices& choses,
                         EmotionType emotionType);
     void Close() override;
 
@@ -76,7 +76,7 @@ protected:
     void OnTextShown() override;
 
 private:
-    void ShowLine(const std::string& text, const OptionChoices& choses);
+    void ShowLine(std::string_view text, const OptionChoices& choses);
     void ShowOptionFrom(std::size_t index, std::uint64_t run, std::function<void()> onEndAction);
     OptionComponent* MakeOption(std::size_t index);
 

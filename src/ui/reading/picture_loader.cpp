@@ -14,31 +14,45 @@
 
 namespace Quillon::Game {
 
-std::string PictureLoader::Load(Platform::ITextureSource* textures, std::string_view path) {
-    if (path.empty() || textures == nullptr) return {};
+bool PictureLoader::Ensure(Platform::ITextureSource* textures, std::string_view path) {
+    if (path.empty() || textures == nullptr) return false;
     if (textures != _textures) {
         // Another picture source knows none of what this loader added to the last one.
         _textures = textures;
         _loaded.clear();
     }
-    if (_loaded.find(path) != _loaded.end()) return std::string(path);
+    if (_loaded.find(path) != _loaded.end()) return true;
     auto asset = Core::ObjectLoader::LoadResource<Core::PictureAsset>(path);
     if (!asset) {
         Core::GameLogger::LogError(fmt::format("PictureLoader: no picture \"{}\"", path));
-        return {};
+        return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(asset->bytes.data());
     if (!textures->AddPicture(path, std::span<const std::uint8_t>(bytes, asset->bytes.size()))) {
         Core::GameLogger::LogError(fmt::format("PictureLoader: the picture \"{}\" cannot be read", asset->name));
-        return {};
+        return false;
     }
     _loaded.emplace(path);
-    return std::string(path);
+    return true;
+}
+
+bool PictureLoader::EnsureFor(const Platform::ImageView& view, std::string_view path) {
+    Platform::ViewTree* tree = view.Tree();
+    return Ensure(tree != nullptr ? tree->Textures() : nullptr, path);
+}
+
+std::string PictureLoader::Load(Platform::ITextureSource* textures, std::string_view path) {
+    return Ensure(textures, path) ? std::string(path) : std::string();
 }
 
 std::string PictureLoader::LoadFor(const Platform::ImageView& view, std::string_view path) {
-    Platform::ViewTree* tree = view.Tree();
-    return Load(tree != nullptr ? tree->Textures() : nullptr, path);
+    return EnsureFor(view, path) ? std::string(path) : std::string();
+}
+
+bool PictureLoader::IsLoadedFor(const Platform::ImageView& view, std::string_view path) const {
+    const Platform::ViewTree* tree = view.Tree();
+    const Platform::ITextureSource* textures = tree != nullptr ? tree->Textures() : nullptr;
+    return !path.empty() && textures != nullptr && textures == _textures && _loaded.find(path) != _loaded.end();
 }
 
 void SetPictureOrHide(Platform::ImageView& view, std::string_view key) {

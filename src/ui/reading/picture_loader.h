@@ -26,8 +26,15 @@ public:
     std::string Load(Platform::ITextureSource* textures, std::string_view path);
     // Load() into the picture source of the view's tree.
     std::string LoadFor(const Platform::ImageView& view, std::string_view path);
+    // Load() without making the key: whether the picture is in the source now (its key is then
+    // `path`).
+    bool Ensure(Platform::ITextureSource* textures, std::string_view path);
+    bool EnsureFor(const Platform::ImageView& view, std::string_view path);
 
     std::size_t LoadedCount() const noexcept { return _loaded.size(); }
+    // Whether the picture at `path` is in the picture source of the view's tree already (Load
+    // would answer `path` without reading anything).
+    bool IsLoadedFor(const Platform::ImageView& view, std::string_view path) const;
 
 private:
     Platform::ITextureSource* _textures = nullptr;

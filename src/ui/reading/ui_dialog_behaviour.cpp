@@ -86,7 +86,7 @@ void UiDialogBehaviour::ShowDialogText(std::string_view text, std::string_view a
 }
 
 void UiDialogBehaviour::SetActorName(std::string_view actorName) {
-    if (auto* name = ActorNameText()) name->SetText(std::string(actorName));
+    if (auto* name = ActorNameText()) name->SetText(actorName);
     if (View* plate = _namePlate.Get()) {
         const auto* name = ActorNameText();
         plate->SetVisible(name != nullptr && !name->Text().empty());
@@ -105,7 +105,7 @@ void UiDialogBehaviour::Setup(std::string_view text) {
     StopTextRoutines();
     // The line is laid out here, once, in the message field: the panel is sized by its lines and
     // the typing reveals it word by word without laying it out again.
-    _message = std::string(text);
+    _message.assign(text);
     std::size_t lines = 0;
     if (TextView* field = MessageText()) {
         field->SetText(_message);

@@ -63,7 +63,7 @@ TEST_F(SdlTextLayoutTest, WrapsEnglishAndRussianWhereTheMeasuredWidthsSay) {
                 std::string withNext;
                 for (const auto& run : line.runs) withNext += run.text;
                 const TextLine& next = result.lines[i + 1];
-                std::string nextWord = next.runs.empty() ? "" : next.runs.front().text;
+                std::string nextWord = next.runs.empty() ? std::string() : std::string(next.runs.front().text);
                 nextWord = nextWord.substr(0, nextWord.find(' '));
                 EXPECT_GT(Width(withNext + " " + nextWord), c.width) << "line " << i << " of " << c.text;
             }
@@ -161,6 +161,26 @@ TEST_F(SdlTextLayoutTest, FontsAreLocatedOnceHoweverOftenTheyMeasure) {
     const std::size_t afterMap = fonts.FileLookups();
     Layout("tide", 380);
     EXPECT_GT(fonts.FileLookups(), afterMap);
+}
+
+TEST_F(SdlTextLayoutTest, ANewFontMapLaysKeptTextsAndShownViewsOutAgainInTheNewFont) {
+    constexpr const char* kText = "Фонарь качался над чёрной водой";
+    auto text = std::make_unique<TextView>("t");
+    text->SetText(kText);
+    text->SetFontSize(24);
+    text->SetSize(Vec2{2000, 100});
+    TextView* view = platform->Tree().Root().AddChild(std::move(text));
+    const float sans = view->Layout().width;
+    EXPECT_EQ(sans, Width(kText));
+    EXPECT_EQ(Layout(kText, 2000).width, sans);
+    EXPECT_GE(platform->TextLayout().Cache().Hits(), 1u) << "the same text, font and width is kept";
+
+    // "default" now draws in DejaVu Serif: the same text, font name and width measure anew.
+    ASSERT_EQ(platform->Fonts().LoadMap(R"({"fonts": {"default": {"regular": "DejaVuSerif.ttf"}}})", "fonts.json"), "");
+    const float serif = Width(kText);
+    ASSERT_NE(serif, sans) << "the two faces must differ for this check";
+    EXPECT_EQ(Layout(kText, 2000).width, serif);
+    EXPECT_EQ(view->Layout().width, serif) << "the view lays its text out again";
 }
 
 TEST_F(SdlTextLayoutTest, AMegabyteLineIsLaidOutAndTypedInAViewOnce) {

@@ -192,6 +192,52 @@ TEST_F(CharacterTest, ChangingTheOutfitSwapsOnlyTheOutfit) {
     EXPECT_EQ(figure->CurrentEmotion(), EmotionType::happy);
 }
 
+TEST_F(CharacterTest, ApplyingTheSameLooksAgainLeavesTheFigureAsItIsAndMendsWhatChanged) {
+    struct Layer {
+        std::string picture;
+        Vec2 size;
+        Vec2 position;
+        bool visible;
+        float opacity;
+        bool operator==(const Layer&) const = default;
+    };
+    auto layers = [&] {
+        std::vector<Layer> all;
+        for (const ImageView* l : {figure->Body(), figure->Cloth(), figure->Head(), figure->FaceBack(), figure->FaceTop()})
+            all.push_back({l->Picture(), l->Size(), l->Position(), l->IsVisible(), l->Opacity()});
+        return all;
+    };
+    const auto& requests = world.Textures().Requests();
+    ShowDialog(true);
+    figure->Init(LoadPreset(kHero));
+    figure->SetEmotion(EmotionType::happy, false);
+    const std::vector<Layer> dressed = layers();
+
+    // Nothing changed: no picture is looked up again and every layer stays as it was.
+    const std::size_t before = requests.size();
+    figure->ApplyState();
+    EXPECT_EQ(requests.size(), before);
+    EXPECT_EQ(layers(), dressed);
+
+    // A layer resized from outside is given its picture's size again; the others stay untouched.
+    figure->Cloth()->SetSize(Vec2{1, 1});
+    figure->ApplyState();
+    EXPECT_EQ(layers(), dressed);
+    EXPECT_EQ(requests.size(), before + 1) << "only the changed layer is set up again";
+
+    // After a cross-fade the back face is hidden: applying the looks shows it again, as a figure
+    // set up afresh shows it.
+    figure->SetEmotion(EmotionType::sad, true);
+    Tick(16);
+    ASSERT_FALSE(figure->IsCrossFading());
+    ASSERT_FALSE(figure->FaceBack()->IsVisible());
+    figure->ApplyState();
+    EXPECT_TRUE(figure->FaceBack()->IsVisible());
+    EXPECT_EQ(Name(figure->FaceBack()), "face_sad");
+    EXPECT_EQ(Name(figure->FaceTop()), "face_sad");
+    EXPECT_EQ(figure->FaceTop()->Opacity(), 1.0f);
+}
+
 TEST_F(CharacterTest, AnActorWearsItsOwnLooksWhateverTheHeroWears) {
     heroLook.clothId = "ignored";
     heroLook.headId = "no_such_head";

@@ -1,0 +1,83 @@
+#pragma once
+// Laid-out texts kept by what decides their lines: the text, the font, its size, rich text on or
+// off, the line spacing and the wrap width. A box's height only decides how many of the lines
+// fit, so one layout serves every box of that width and the height is fitted on each answer.
+//
+// A bounded number of layouts is kept; when a new one would pass the bound, the least recently
+// asked leaves first (its entry, and its lines' buffers when no view still shows them, are filled
+// with the new one). A layout handed out shares its lines with the cache (TextLines), so a hit
+// copies no line and allocates nothing.
+//
+// Clear() forgets every layout: the owner calls it when the fonts behind the layout change (a new
+// font map measures the same text differently). A change of language needs no clearing: the key
+// is the text itself, so a text of another language is another key.
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/text_layout.h"
+
+namespace Quillon::Platform {
+
+class TextLayoutCache final : public ITextLayout {
+public:
+    static constexpr std::size_t kDefaultCapacity = 256;
+
+    // Lays out through `inner` what it does not hold. A capacity of 0 keeps nothing.
+    explicit TextLayoutCache(ITextLayout& inner, std::size_t capacity = kDefaultCapacity);
+    TextLayoutCache(const TextLayoutCache&) = delete;
+    TextLayoutCache& operator=(const TextLayoutCache&) = delete;
+
+    TextLayoutResult Layout(const TextLayoutRequest& request) override;
+    // Forgets every layout; the generation changes, so views lay their texts out again.
+    void Clear() noexcept;
+    std::uint64_t Generation() const noexcept override { return _generation; }
+
+    std::size_t Count() const noexcept { return _index.size(); }
+    std::size_t Capacity() const noexcept { return _capacity; }
+    // Answers from a kept layout, and layouts made by `inner`, since the start.
+    std::uint64_t Hits() const noexcept { return _hits; }
+    std::uint64_t Misses() const noexcept { return _misses; }
+
+private:
+    // What a layout depends on; the views point into the entry that owns the strings (or, for a
+    // lookup, into the request).
+    struct Key {
+        std::size_t hash = 0;  // of the fields below, worked out once (KeyOf); compared first
+        std::string_view text;
+        std::string_view font;
+        float fontSize = 0.0f;
+        float width = 0.0f;  // 0: no wrapping
+        float lineSpacing = 1.0f;
+        bool richText = false;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept { return key.hash; }
+    };
+    static std::size_t HashOf(const Key& key) noexcept;
+    struct Entry {
+        std::string text;
+        std::string font;
+        Key key;  // over `text` and `font`
+        TextLayoutResult result;
+    };
+    using Lru = std::list<Entry>;  // most recently asked first
+
+    static Key KeyOf(const TextLayoutRequest& request) noexcept;
+    static void Fill(Entry& entry, const Key& key, const TextLayoutRequest& request, const TextLayoutResult& result);
+
+    ITextLayout& _inner;
+    std::size_t _capacity;
+    Lru _lru;
+    std::unordered_map<Key, Lru::iterator, KeyHash> _index;
+    std::uint64_t _hits = 0;
+    std::uint64_t _misses = 0;
+    std::uint64_t _generation = 0;
+};
+
+}  // namespace Quillon::Platform
