@@ -442,6 +442,14 @@ std::vector<Kind> BarKinds() {
     return {{"save-book-progress", SaveBookProgress}, {"check-consent", CheckConsent}, {"get-currency", GetCurrency}};
 }
 
+// The one kind of BarKinds() named `name` (--only).
+std::vector<Kind> OnlyKind(const std::string& name) {
+    std::vector<Kind> kinds = BarKinds();
+    kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.name != name; }),
+                kinds.end());
+    return kinds;
+}
+
 // The cheapest endpoint of a run of BarKinds(): the one that answered fastest.
 const Measure& Cheapest(const std::vector<Measure>& measures) {
     return measures[1].Rps() >= measures[2].Rps() ? measures[1] : measures[2];
@@ -450,7 +458,7 @@ const Measure& Cheapest(const std::vector<Measure>& measures) {
 // BarKinds() in turns against a quillon-server this program did not start (another build of it,
 // say) on 127.0.0.1:port; the CPU time of a request counts the server's too when `pid` names its
 // process. No attack and no bar: its limits and its database are not this program's to set.
-int MeasureExternal(int port, long pid, double seconds, int connections) {
+int MeasureExternal(int port, long pid, double seconds, int connections, const std::string& only) {
     if (pid > 0) {
         if (OtherProcessCpuSeconds(pid) < 0) {
             std::fprintf(stderr, "server_bench: cannot read the CPU time of process %ld\n", pid);
@@ -465,6 +473,12 @@ int MeasureExternal(int port, long pid, double seconds, int connections) {
     }
     std::printf("quillon-server on 127.0.0.1:%d: %d keep-alive connections, %.1f s a run; cpu of %s\n", port,
                 connections, seconds, pid > 0 ? "the server and the clients" : "the clients alone");
+    if (!only.empty()) {
+        const Measure alone = RunInTurns({port}, accounts, OnlyKind(only), seconds, seconds, std::min(1.0, seconds),
+                                         SaveBookProgress)[0];
+        Print(alone);
+        return alone.failures == 0 ? 0 : 1;
+    }
     const std::vector<Measure> measures =
         RunInTurns({port}, accounts, BarKinds(), seconds, kTurnSeconds, std::min(1.0, seconds), SaveBookProgress);
     for (std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) Print(measures[k]);
@@ -505,10 +519,11 @@ int main(int argc, char** argv) {
                 "--database postgresql://... instead measures save-book-progress and check-consent on SQLite,\n"
                 "on that PostgreSQL database behind one server and behind two servers (the connections split\n"
                 "between them), one after another, with the CPU time of the local postgres processes a request.\n"
-                "--port N instead measures the three endpoints on a quillon-server already listening on\n"
-                "127.0.0.1:N (another build of it, say; give it the content of tests/data/server_content),\n"
-                "without the attacked run and without the bar; --server-pid PID adds that process's CPU time\n"
-                "to the CPU time of a request (else it is the clients' alone). bench/compare_servers.sh uses it.\n");
+                "--port N instead measures the three endpoints (or --only one) on a quillon-server already\n"
+                "listening on 127.0.0.1:N (another build of it, say; give it the content of\n"
+                "tests/data/server_content), without the attacked run and without the bar; --server-pid PID\n"
+                "adds that process's CPU time to the CPU time of a request (else it is the clients' alone).\n"
+                "bench/compare_servers.sh uses it.\n");
             return 0;
         }
         if (arg == "--seconds" && i + 1 < argc) {
@@ -537,12 +552,12 @@ int main(int argc, char** argv) {
     if (seconds <= 0 || connections < 1 || idle < 0 || (synchronous != "normal" && synchronous != "full") ||
         (!only.empty() && only != "check-consent" && only != "get-currency" && only != "save-book-progress") ||
         port < 0 || port > 65535 || serverPid < 0 || (serverPid > 0 && port == 0) ||
-        (port > 0 && (!database.empty() || !only.empty()))) {
+        (port > 0 && !database.empty())) {
         std::fprintf(stderr, "server_bench: bad option value (see --help)\n");
         return 2;
     }
 
-    if (port > 0) return MeasureExternal(port, serverPid, seconds, connections);
+    if (port > 0) return MeasureExternal(port, serverPid, seconds, connections, only);
     const fs::path source = QUILLON_SOURCE_DIR;
     if (!database.empty()) return CompareStorages(database, seconds, connections, source / "tests" / "data" / "server_content");
     const fs::path temp = fs::temp_directory_path() / fmt::format("quillon-server-bench-{}", static_cast<long>(::getpid()));
@@ -590,11 +605,9 @@ int main(int argc, char** argv) {
     std::printf("durability: every acknowledged save is in the WAL when answered; %s\n",
                 synchronous == "full" ? "synced to disk at each commit (survives power loss)"
                                       : "survives a killed process, not a power loss (no sync at commit)");
-    std::vector<Kind> kinds = BarKinds();
+    const std::vector<Kind> kinds = BarKinds();
     if (!only.empty()) {
-        kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.name != only; }),
-                    kinds.end());
-        const Measure alone = RunInTurns({port}, accounts, kinds, seconds, seconds, std::min(1.0, seconds), SaveBookProgress)[0];
+        const Measure alone = RunInTurns({port}, accounts, OnlyKind(only), seconds, seconds, std::min(1.0, seconds), SaveBookProgress)[0];
         Print(alone);
         server->Stop();
         server.reset();
