@@ -479,11 +479,12 @@ SqlitePlayerStorage::SqlitePlayerStorage(SqliteStorageOptions options) : _option
 
 SqlitePlayerStorage::~SqlitePlayerStorage() {
     {
-        // Writes already queued are still led to their commit; new ones are refused.
-        std::unique_lock lock(_queueMutex);
+        // Requests already queued are still written; then the writer ends.
+        std::lock_guard lock(_queueMutex);
         _writerStop = true;
-        _leadEnded.wait(lock, [&] { return !_leading; });
     }
+    _writerWake.notify_all();
+    if (_writerThread.joinable()) _writerThread.join();
     {
         std::lock_guard lock(_checkpointMutex);
         _checkpointStop = true;
@@ -532,6 +533,7 @@ std::unique_ptr<SqlitePlayerStorage> SqlitePlayerStorage::Open(const SqliteStora
         }
         UpgradeSchema(*connection, options.Path);
         storage->Release(std::move(connection));
+        storage->_writerThread = std::thread(&SqlitePlayerStorage::WriterLoop, storage.get());
         storage->_checkpointer = std::thread(&SqlitePlayerStorage::CheckpointLoop, storage.get(),
                                              OpenConnection(options, nullptr));
         const std::string check = storage->IntegrityCheck(true);
@@ -578,10 +580,17 @@ void SqlitePlayerStorage::Read(const std::function<void(StorageSession&)>& work)
 
 namespace {
 
-// Batches a leader runs after its own before it hands the lead on (see Lead): enough that a
-// server under steady load rarely waits for a woken thread between batches, few enough that the
-// leader's own answer (and the other connections of its event loop) are not held up for long.
-constexpr std::uint64_t kExtraBatches = 2;
+// How long the idle writer looks for the next request before it sleeps: busy servers send it
+// within microseconds, and waking a sleeping thread costs more than that.
+constexpr auto kWriterSpin = std::chrono::microseconds(50);
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // Sleeps while `word` still holds `value` (it may return early; the caller looks again).
 void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t value) {
@@ -589,97 +598,85 @@ void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t value) {
     ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
 }
 
-void FutexWake(std::atomic<std::uint32_t>& word, int count) {
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+void FutexWakeAll(std::atomic<std::uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 }  // namespace
 
-// Group commit without a writer thread of its own: the requests themselves take turns at leading.
-// A writing request queues its work; when nobody leads, it leads: it takes everything queued,
-// runs each request in its own savepoint inside one transaction and commits once (see RunBatch),
-// so that a request arriving at a quiet storage is written on its own thread, without waking
-// anyone or being woken. Requests that arrive while a batch runs queue for the next one and
-// sleep; the leader runs that one too when its own is done (a few times at most, see
-// kExtraBatches), then hands the lead to one of the sleepers of the next batch, which wakes and
-// leads in turn. Nobody is answered before the commit of its batch has returned.
+// Group commit. Writing requests queue their work and sleep; the writer thread takes everything
+// queued, runs each request in its own savepoint inside one transaction and commits once. A request
+// that fails is rolled back to its savepoint alone; the others commit. Nobody is answered before
+// the commit has returned, and when the commit fails every request of the batch fails. Requests
+// of one batch run one after another, as if each had its own transaction. While the writer is
+// busy the next batch gathers.
 //
 // A request knows the number of its batch when it queues (the one after those taken), and sleeps
-// on the word of odd or even batches until that batch is answered or the lead is handed to it;
-// the leader wakes a whole batch with one system call, and only when someone else is in it.
+// on the word of odd or even batches until that batch is answered; the writer wakes a whole batch
+// with one system call. Requests sleep at once: the answer takes a batch or two, and on a machine
+// with more runnable threads than cores a thread that spins for that long (or gives its core away
+// and asks again) takes the cores the writer and the other requests need, and is back on one
+// later than a thread that is woken.
 void SqlitePlayerStorage::Write(const std::function<void(StorageSession&)>& work) {
     PendingWrite me;
     me.Work = &work;
-    std::unique_lock lock(_queueMutex);
-    if (_writerStop) throw StorageError("the storage is closing");
-    _queue.push_back(&me);
-    const std::uint64_t batch = _taken + 1;
-    if (!_leading) {
-        _leading = true;
-        Lead(lock, &me);
-    } else {
-        lock.unlock();
-        std::atomic<std::uint32_t>& word = _answerWords[batch & 1];
-        for (;;) {
-            const std::uint32_t seen = word.load(std::memory_order_acquire);
-            if (_answered.load(std::memory_order_acquire) >= batch) break;
-            if (_leadOffered.load(std::memory_order_acquire)) {
-                lock.lock();
-                if (_leadOffered.load(std::memory_order_relaxed)) {
-                    // The batch being offered is the next one, which is this request's.
-                    _leadOffered.store(false, std::memory_order_relaxed);
-                    Lead(lock, &me);
-                    break;
-                }
-                lock.unlock();
-                continue;
-            }
-            FutexWait(word, seen);
-        }
+    std::uint64_t batch = 0;
+    {
+        std::unique_lock lock(_queueMutex);
+        if (_writerStop) throw StorageError("the storage is closing");
+        _queue.push_back(&me);
+        batch = _taken + 1;
+        _queued.fetch_add(1, std::memory_order_relaxed);
+        if (_writerIdle) _writerWake.notify_one();
+    }
+    std::atomic<std::uint32_t>& word = _answerWords[batch & 1];
+    for (;;) {
+        const std::uint32_t seen = word.load(std::memory_order_acquire);
+        if (_answered.load(std::memory_order_acquire) >= batch) break;
+        FutexWait(word, seen);
     }
     if (me.Error) std::rethrow_exception(me.Error);
 }
 
-void SqlitePlayerStorage::Lead(std::unique_lock<std::mutex>& lock, const PendingWrite* mine) {
+void SqlitePlayerStorage::WriterLoop() {
+    pthread_setname_np(pthread_self(), "sqlite-writer");
     std::vector<PendingWrite*> batch;
-    const std::uint64_t first = _taken + 1;
+    std::unique_lock lock(_queueMutex);
     for (;;) {
+        if (_queue.empty()) {
+            if (_writerStop) return;
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + kWriterSpin;
+            for (int spins = 0; _queued.load(std::memory_order_relaxed) == 0; ++spins) {
+                CpuRelax();
+                if ((spins & 31) == 31 && std::chrono::steady_clock::now() >= until) break;
+            }
+            lock.lock();
+            if (!_queue.empty()) continue;
+            _writerIdle = true;
+            _writerWake.wait(lock, [&] { return _writerStop || !_queue.empty(); });
+            _writerIdle = false;
+            continue;
+        }
         batch.swap(_queue);
+        _queued.store(0, std::memory_order_relaxed);
         const std::uint64_t number = ++_taken;
         lock.unlock();
         RunBatch(batch);
-        const bool othersWait = batch.size() > 1 || batch.front() != mine;
         // Once answered, a request may return and its PendingWrite be gone: nothing of the batch
         // is touched after this store (the words are the storage's own).
         batch.clear();
         _answered.store(number, std::memory_order_release);
-        if (othersWait) {
-            std::atomic<std::uint32_t>& word = _answerWords[number & 1];
-            word.fetch_add(1, std::memory_order_release);
-            FutexWake(word, INT_MAX);
-        }
+        std::atomic<std::uint32_t>& word = _answerWords[number & 1];
+        word.fetch_add(1, std::memory_order_release);
+        FutexWakeAll(word);
         lock.lock();
-        if (_queue.empty()) {
-            _leading = false;
-            if (_writerStop) _leadEnded.notify_all();
-            lock.unlock();
-            return;
-        }
-        if (number >= first + kExtraBatches) {
-            // Everyone queued is in the next batch and sleeps on its word: one of them leads it.
-            _leadOffered.store(true, std::memory_order_release);
-            lock.unlock();
-            std::atomic<std::uint32_t>& word = _answerWords[(number + 1) & 1];
-            word.fetch_add(1, std::memory_order_release);
-            FutexWake(word, 1);
-            return;
-        }
     }
 }
 
 void SqlitePlayerStorage::RunBatch(const std::vector<PendingWrite*>& batch) {
-    // Only the leader touches the writer connection, and only it ever writes, so its page cache
-    // stays valid from one batch to the next.
+    // Only the writer thread touches the writer connection, and only it ever writes, so its page
+    // cache stays valid from one batch to the next.
     Connection* connection = _writer.get();
     try {
         if (!connection) {

@@ -55,13 +55,12 @@ public:
 
 private:
     explicit SqlitePlayerStorage(SqliteStorageOptions options);
-    // One writing request while it waits for its batch; the leader fills Error when it failed.
+    // One writing request while it waits for its batch; the writer fills Error when it failed.
     struct PendingWrite {
         const std::function<void(StorageSession&)>* Work = nullptr;
         std::exception_ptr Error;
     };
-    // Runs batches from the queue as the leader, `mine` among the first; see Write().
-    void Lead(std::unique_lock<std::mutex>& lock, const PendingWrite* mine);
+    void WriterLoop();
     void RunBatch(const std::vector<PendingWrite*>& batch);
     void CheckpointLoop(std::unique_ptr<Connection> connection);
     std::unique_ptr<Connection> Acquire();
@@ -70,21 +69,22 @@ private:
     SqliteStorageOptions _options;
     std::mutex _poolMutex;
     std::vector<std::unique_ptr<Connection>> _idle;
-    std::unique_ptr<Connection> _writer;  // used by the leader only
-    // Writes: queued for the leader, one batch at a time (so no writer ever waits on SQLite's
-    // busy handler), see Write().
+    std::unique_ptr<Connection> _writer;  // used by the writer thread only
+    // Writes: queued for the writer thread, one batch at a time (so no writer ever waits on
+    // SQLite's busy handler), see Write().
     std::mutex _queueMutex;
+    std::condition_variable _writerWake;
     std::vector<PendingWrite*> _queue;
-    bool _leading = false;  // a request leads, or the lead is offered (under the lock)
-    std::condition_variable _leadEnded;  // told when the lead ends while the storage closes
-    std::atomic<bool> _leadOffered{false};  // the lead waits for a request of the next batch
-    std::uint64_t _taken = 0;  // batches taken from the queue (under the lock)
+    std::atomic<int> _queued{0};  // size of _queue, readable without the lock
+    bool _writerIdle = false;
+    std::uint64_t _taken = 0;  // batches the writer has taken from the queue (under the lock)
     // Batches answered: every request of batch n (counting from 1) is answered once this is n.
     std::atomic<std::uint64_t> _answered{0};
-    // What the requests of odd and even batches sleep on; the leader bumps the word of a batch
-    // and wakes all its sleepers at once (or one of them, to hand on the lead).
+    // What the requests of odd and even batches sleep on; the writer bumps the word of a batch
+    // and wakes all its sleepers at once.
     std::atomic<std::uint32_t> _answerWords[2] = {0, 0};
     bool _writerStop = false;
+    std::thread _writerThread;
     // The checkpointer thread, off the write path (see WalHook).
     std::thread _checkpointer;
     std::mutex _checkpointMutex;
