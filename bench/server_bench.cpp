@@ -16,8 +16,10 @@
 // with its database in a temporary folder; the content is the repository's test content.
 // With --database postgresql://..., instead: save-book-progress and check-consent on SQLite, on that
 // PostgreSQL behind one server and behind two, side by side.
+// With --port N, instead: the same three kinds against a quillon-server already listening on
+// 127.0.0.1:N (another build of it, say), without the attack and the bar.
 // Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME] [--idle N]
-//                     [--database URL]
+//                     [--database URL] [--port N [--server-pid PID]]
 
 #include <httplib.h>
 
@@ -99,6 +101,28 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// User and system CPU time of a process so far, from /proc/PID/stat; -1 when it cannot be read.
+double OtherProcessCpuSeconds(long pid) {
+    std::ifstream in(fmt::format("/proc/{}/stat", pid));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    // Fields after the name: state is the 3rd field; utime and stime the 14th and 15th.
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    double utime = -1, stime = -1;
+    for (int f = 3; f <= 15 && rest >> field; ++f) {
+        if (f == 14) utime = std::atof(field.c_str());
+        if (f == 15) stime = std::atof(field.c_str());
+    }
+    if (utime < 0 || stime < 0) return -1;
+    return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time a measure counts: this process's, plus that of the server process when it runs
+// apart (--server-pid).
+std::function<double()> gCpuSeconds = ProcessCpuSeconds;
+
 // Each kind runs in turns of this many seconds (see RunInTurns).
 constexpr double kTurnSeconds = 0.25;
 
@@ -152,12 +176,12 @@ std::vector<Measure> RunInTurns(const std::vector<int>& ports, const std::vector
     const int rounds = std::max(1, static_cast<int>(seconds / slice + 0.5));
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t kind = 0; kind < k; ++kind) {
-            const double cpuStart = ProcessCpuSeconds();
+            const double cpuStart = gCpuSeconds();
             const auto start = Clock::now();
             turn.store(static_cast<int>(kind));
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds / rounds));
             measures[kind].seconds += std::chrono::duration<double>(Clock::now() - start).count();
-            cpu[kind] += ProcessCpuSeconds() - cpuStart;
+            cpu[kind] += gCpuSeconds() - cpuStart;
         }
     }
     turn.store(kStop);
@@ -185,6 +209,20 @@ bool Succeeded(const httplib::Result& res) {
     if (!res || res->status != 200) return false;
     const JsonNode answer = Quillon::Core::ParseJson(res->body);
     return answer["status"].AsInt() == 1 && answer["result_entity"]["result"].AsInt() >= 1;
+}
+
+// As the client asks it, before sign-in: the device id alone.
+bool CheckConsent(httplib::Client& http, const Account& a, int) {
+    const httplib::Headers headers = {{"Content-Type", "application/json"}, {"device-id", a.device}};
+    return Succeeded(http.Get("/api/user/check-consent", headers));
+}
+
+bool GetCurrency(httplib::Client& http, const Account& a, int) {
+    return Succeeded(http.Get("/api/user/get-currency", HeadersOf(a)));
+}
+
+bool SaveBookProgress(httplib::Client& http, const Account& a, int sequence) {
+    return Succeeded(http.Post("/api/user/save-book-progress", HeadersOf(a), SaveBody(sequence), "application/json"));
 }
 
 void Print(const Measure& m) {
@@ -323,26 +361,15 @@ bool SignInAccounts(int port, int count, const std::string& prefix, std::vector<
 // backends when it runs here; 0 when none can be read).
 double PostgresCpuSeconds() {
     double total = 0;
-    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         const std::string pid = entry.path().filename().string();
         if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto open = text.find('(');
-        const auto close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        if (text.compare(open + 1, 8, "postgres") != 0) continue;
-        // Fields after the name: state is the 3rd field; utime and stime the 14th and 15th.
-        std::istringstream rest(text.substr(close + 2));
-        std::string field;
-        double utime = 0, stime = 0;
-        for (int f = 3; f <= 15 && rest >> field; ++f) {
-            if (f == 14) utime = std::atof(field.c_str());
-            if (f == 15) stime = std::atof(field.c_str());
-        }
-        total += (utime + stime) / tick;
+        std::ifstream in(entry.path() / "comm");
+        std::string name;
+        std::getline(in, name);
+        if (name.rfind("postgres", 0) != 0) continue;
+        total += std::max(0.0, OtherProcessCpuSeconds(std::atol(pid.c_str())));
     }
     return total;
 }
@@ -353,14 +380,7 @@ int CompareStorages(const std::string& url, double seconds, int connections, con
     using Quillon::Server::GameServer;
     const fs::path temp = fs::temp_directory_path() / fmt::format("quillon-server-bench-{}", static_cast<long>(::getpid()));
     fs::remove_all(temp);
-    auto consent = [](httplib::Client& http, const Account& a, int) {
-        const httplib::Headers headers = {{"Content-Type", "application/json"}, {"device-id", a.device}};
-        return Succeeded(http.Get("/api/user/check-consent", headers));
-    };
-    auto save = [](httplib::Client& http, const Account& a, int sequence) {
-        return Succeeded(http.Post("/api/user/save-book-progress", HeadersOf(a), SaveBody(sequence), "application/json"));
-    };
-    const std::vector<Kind> kinds = {{"save-book-progress", save}, {"check-consent", consent}};
+    const std::vector<Kind> kinds = {{"save-book-progress", SaveBookProgress}, {"check-consent", CheckConsent}};
     struct Setup {
         std::string name;
         bool postgres;
@@ -417,6 +437,59 @@ int CompareStorages(const std::string& url, double seconds, int connections, con
     return failed ? 1 : 0;
 }
 
+// The kinds of request of the bar, the save first.
+std::vector<Kind> BarKinds() {
+    return {{"save-book-progress", SaveBookProgress}, {"check-consent", CheckConsent}, {"get-currency", GetCurrency}};
+}
+
+// The one kind of BarKinds() named `name` (--only).
+std::vector<Kind> OnlyKind(const std::string& name) {
+    std::vector<Kind> kinds = BarKinds();
+    kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.name != name; }),
+                kinds.end());
+    return kinds;
+}
+
+// The cheapest endpoint of a run of BarKinds(): the one that answered fastest.
+const Measure& Cheapest(const std::vector<Measure>& measures) {
+    return measures[1].Rps() >= measures[2].Rps() ? measures[1] : measures[2];
+}
+
+// BarKinds() in turns against a quillon-server this program did not start (another build of it,
+// say) on 127.0.0.1:port; the CPU time of a request counts the server's too when `pid` names its
+// process. No attack and no bar: its limits and its database are not this program's to set.
+int MeasureExternal(int port, long pid, double seconds, int connections, const std::string& only) {
+    if (pid > 0) {
+        if (OtherProcessCpuSeconds(pid) < 0) {
+            std::fprintf(stderr, "server_bench: cannot read the CPU time of process %ld\n", pid);
+            return 2;
+        }
+        gCpuSeconds = [pid] { return ProcessCpuSeconds() + OtherProcessCpuSeconds(pid); };
+    }
+    std::vector<Account> accounts;
+    if (!SignInAccounts(port, connections, fmt::format("bench-{}", static_cast<long>(::getpid())), accounts)) {
+        std::fprintf(stderr, "server_bench: sign-in on 127.0.0.1:%d failed\n", port);
+        return 1;
+    }
+    std::printf("quillon-server on 127.0.0.1:%d: %d keep-alive connections, %.1f s a run; cpu of %s\n", port,
+                connections, seconds, pid > 0 ? "the server and the clients" : "the clients alone");
+    if (!only.empty()) {
+        const Measure alone = RunInTurns({port}, accounts, OnlyKind(only), seconds, seconds, std::min(1.0, seconds),
+                                         SaveBookProgress)[0];
+        Print(alone);
+        return alone.failures == 0 ? 0 : 1;
+    }
+    const std::vector<Measure> measures =
+        RunInTurns({port}, accounts, BarKinds(), seconds, kTurnSeconds, std::min(1.0, seconds), SaveBookProgress);
+    for (std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) Print(measures[k]);
+    const Measure& cheapest = Cheapest(measures);
+    std::printf("ratio save-book-progress / cheapest (%s): %.2f\n", cheapest.name.c_str(),
+                cheapest.Rps() > 0 ? measures[0].Rps() / cheapest.Rps() : 0);
+    for (const Measure& m : measures)
+        if (m.failures > 0) return 1;
+    return 0;
+}
+
 int main(int argc, char** argv) {
     double seconds = 3.0;
     int connections = 16;
@@ -424,11 +497,14 @@ int main(int argc, char** argv) {
     std::string only;
     std::string database;
     int idle = 5000;
+    int port = 0;
+    long serverPid = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::printf(
-                "Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME]\n\n"
+                "Usage: server_bench [--seconds N] [--connections N] [--synchronous normal|full] [--only NAME] [--idle N]\n"
+                "                    [--database URL] [--port N [--server-pid PID]]\n\n"
                 "Measures quillon-server's save-book-progress against its cheapest endpoints (check-consent as\n"
                 "sent before sign-in, get-currency) with N concurrent keep-alive connections (default 16)\n"
                 "for N seconds each (default 3; the kinds take turns of 0.25 s), and prints requests/s,\n"
@@ -442,7 +518,12 @@ int main(int argc, char** argv) {
                 "every 3 s and chunked 200 MB bodies one after another.\n"
                 "--database postgresql://... instead measures save-book-progress and check-consent on SQLite,\n"
                 "on that PostgreSQL database behind one server and behind two servers (the connections split\n"
-                "between them), one after another, with the CPU time of the local postgres processes a request.\n");
+                "between them), one after another, with the CPU time of the local postgres processes a request.\n"
+                "--port N instead measures the three endpoints (or --only one) on a quillon-server already\n"
+                "listening on 127.0.0.1:N (another build of it, say; give it the content of\n"
+                "tests/data/server_content), without the attacked run and without the bar; --server-pid PID\n"
+                "adds that process's CPU time to the CPU time of a request (else it is the clients' alone).\n"
+                "bench/compare_servers.sh uses it.\n");
             return 0;
         }
         if (arg == "--seconds" && i + 1 < argc) {
@@ -457,6 +538,10 @@ int main(int argc, char** argv) {
             database = argv[++i];
         } else if (arg == "--idle" && i + 1 < argc) {
             idle = std::atoi(argv[++i]);
+        } else if (arg == "--port" && i + 1 < argc) {
+            port = std::atoi(argv[++i]);
+        } else if (arg == "--server-pid" && i + 1 < argc) {
+            serverPid = std::atol(argv[++i]);
         } else if (arg.rfind("--benchmark", 0) == 0) {
             // Google Benchmark's options, passed to every program by scripts/bench: not ours.
         } else {
@@ -465,12 +550,15 @@ int main(int argc, char** argv) {
         }
     }
     if (seconds <= 0 || connections < 1 || idle < 0 || (synchronous != "normal" && synchronous != "full") ||
-        (!only.empty() && only != "check-consent" && only != "get-currency" && only != "save-book-progress")) {
+        (!only.empty() && only != "check-consent" && only != "get-currency" && only != "save-book-progress") ||
+        port < 0 || port > 65535 || serverPid < 0 || (serverPid > 0 && port == 0) ||
+        (port > 0 && !database.empty())) {
         std::fprintf(stderr, "server_bench: bad option value (see --help)\n");
         return 2;
     }
 
-    const fs::path source = fs::path(__FILE__).parent_path().parent_path();
+    if (port > 0) return MeasureExternal(port, serverPid, seconds, connections, only);
+    const fs::path source = QUILLON_SOURCE_DIR;
     if (!database.empty()) return CompareStorages(database, seconds, connections, source / "tests" / "data" / "server_content");
     const fs::path temp = fs::temp_directory_path() / fmt::format("quillon-server-bench-{}", static_cast<long>(::getpid()));
     fs::remove_all(temp);
@@ -504,7 +592,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "server_bench: %s\n", error.c_str());
         return 1;
     }
-    const int port = server->Port();
+    port = server->Port();
 
     std::vector<Account> accounts;
     if (!SignInAccounts(port, connections, "bench-device", accounts)) {
@@ -512,28 +600,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // As the client asks it, before sign-in: the device id alone.
-    auto consent = [](httplib::Client& http, const Account& a, int) {
-        const httplib::Headers headers = {{"Content-Type", "application/json"}, {"device-id", a.device}};
-        return Succeeded(http.Get("/api/user/check-consent", headers));
-    };
-    auto currency = [](httplib::Client& http, const Account& a, int) {
-        return Succeeded(http.Get("/api/user/get-currency", HeadersOf(a)));
-    };
-    auto save = [](httplib::Client& http, const Account& a, int sequence) {
-        return Succeeded(http.Post("/api/user/save-book-progress", HeadersOf(a), SaveBody(sequence), "application/json"));
-    };
-
     std::printf("quillon-server bench: %d keep-alive connections, %.1f s a run, %s\n", connections, seconds,
                 server->Storage().Durability().c_str());
     std::printf("durability: every acknowledged save is in the WAL when answered; %s\n",
                 synchronous == "full" ? "synced to disk at each commit (survives power loss)"
                                       : "survives a killed process, not a power loss (no sync at commit)");
-    std::vector<Kind> kinds = {{"save-book-progress", save}, {"check-consent", consent}, {"get-currency", currency}};
+    const std::vector<Kind> kinds = BarKinds();
     if (!only.empty()) {
-        kinds.erase(std::remove_if(kinds.begin(), kinds.end(), [&](const Kind& kind) { return kind.name != only; }),
-                    kinds.end());
-        const Measure alone = RunInTurns({port}, accounts, kinds, seconds, seconds, std::min(1.0, seconds), save)[0];
+        const Measure alone = RunInTurns({port}, accounts, OnlyKind(only), seconds, seconds, std::min(1.0, seconds), SaveBookProgress)[0];
         Print(alone);
         server->Stop();
         server.reset();
@@ -541,15 +615,14 @@ int main(int argc, char** argv) {
         return alone.failures == 0 ? 0 : 1;
     }
     const std::vector<Measure> measures =
-        RunInTurns({port}, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
+        RunInTurns({port}, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), SaveBookProgress);
     const Measure& saving = measures[0];
     const Measure& consenting = measures[1];
     const Measure& reading = measures[2];
     Print(consenting);
     Print(reading);
     Print(saving);
-    // The cheapest endpoint is the one that answered fastest.
-    const Measure& cheapest = consenting.Rps() >= reading.Rps() ? consenting : reading;
+    const Measure& cheapest = Cheapest(measures);
 
     bool attackHeld = true;
     if (idle > 0) {
@@ -562,7 +635,7 @@ int main(int argc, char** argv) {
                     "bodies one after another\n",
                     idle, Attack::kSlowHeaders);
         const std::vector<Measure> attacked =
-            RunInTurns({port}, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), save);
+            RunInTurns({port}, accounts, kinds, seconds, kTurnSeconds, std::min(1.0, seconds), SaveBookProgress);
         attack.Stop();
         for (std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) Print(attacked[k]);
         const auto [answered, asked] = attack.IdleStillServed();

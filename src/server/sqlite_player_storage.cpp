@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -508,6 +509,7 @@ int SqlitePlayerStorage::WalHook(void* self, sqlite3*, const char*, int pages) {
 }
 
 void SqlitePlayerStorage::CheckpointLoop(std::unique_ptr<Connection> connection) {
+    pthread_setname_np(pthread_self(), "sqlite-checkpt");
     std::unique_lock lock(_checkpointMutex);
     while (!_checkpointStop) {
         // Also now and then without being asked, so a quiet server's WAL does not stay long.
@@ -640,6 +642,7 @@ void SqlitePlayerStorage::Write(const std::function<void(StorageSession&)>& work
 }
 
 void SqlitePlayerStorage::WriterLoop() {
+    pthread_setname_np(pthread_self(), "sqlite-writer");
     std::vector<PendingWrite*> batch;
     std::unique_lock lock(_queueMutex);
     for (;;) {
