@@ -704,7 +704,21 @@ BookManager::Picture BookManager::ChangeBgImage(std::string_view id) {
         GameLogger::LogWarning("ChangeBgImage pathToAsset is null or empty");
         return nullptr;
     }
-    return Core::ObjectLoader::LoadResource<Core::PictureAsset>(path);
+    if (_recentBackgroundsOf.lock() != _storyConfiguration) {
+        _recentBackgrounds.clear();
+        _recentBackgroundsOf = _storyConfiguration;
+    }
+    const auto recent = std::find_if(_recentBackgrounds.begin(), _recentBackgrounds.end(),
+                                     [&](const RecentBackground& entry) { return entry.path == path; });
+    if (recent != _recentBackgrounds.end()) {
+        std::rotate(recent, recent + 1, _recentBackgrounds.end());
+        return _recentBackgrounds.back().picture;
+    }
+    Picture picture = Core::ObjectLoader::LoadResource<Core::PictureAsset>(path);
+    if (picture == nullptr) return nullptr;
+    if (_recentBackgrounds.size() == kRecentBackgrounds) _recentBackgrounds.erase(_recentBackgrounds.begin());
+    _recentBackgrounds.push_back({path, picture});
+    return picture;
 }
 
 // ---------------------------------------------------------------- names and texts

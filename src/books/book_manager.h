@@ -380,6 +380,15 @@ private:
 
     std::string _bookId;
     std::shared_ptr<const Core::ChapterConfig> _storyConfiguration;
+    // The backgrounds read lately, by path, for the configuration they were read under: a chapter
+    // that goes back and forth between a few backgrounds reads each picture's bytes once.
+    struct RecentBackground {
+        std::string path;
+        Picture picture;
+    };
+    static constexpr std::size_t kRecentBackgrounds = 4;
+    std::vector<RecentBackground> _recentBackgrounds;  // most recent last
+    std::weak_ptr<const Core::ChapterConfig> _recentBackgroundsOf;
     Core::LocalizationManager _localizationManager;
     Core::StorySaveDataPtr _savedDataForBook;
     // Shared so that a run of tasks keeps its scenario (and so its tasks) alive even when the

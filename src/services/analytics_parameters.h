@@ -29,6 +29,8 @@ public:
 
     // Room for `count` parameters without growing.
     void Reserve(std::size_t count) { _entries.reserve(count); }
+    // No parameters, the room kept.
+    void Clear() noexcept { _entries.clear(); }
 
     const std::vector<Entry>& Entries() const noexcept { return _entries; }
     bool Empty() const noexcept { return _entries.empty(); }

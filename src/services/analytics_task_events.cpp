@@ -15,10 +15,10 @@ void Send(std::string_view eventName, const AnalyticsParameters& parameters) {
 
 std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
 
-// Where in the book a task event happened, and the task's kind.
-AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
-                                   int stepIndex, Core::TaskType taskType) {
-    AnalyticsParameters parameters;
+// Where in the book a task event happened, and the task's kind, into `parameters`.
+void FillTaskParameters(AnalyticsParameters& parameters, std::string_view bookId, std::string_view chapterId,
+                        std::string_view partId, int stepIndex, Core::TaskType taskType) {
+    parameters.Clear();
     parameters.Reserve(7);
     parameters.Add("book_id", std::string(bookId))
         .Add("chapter_id", std::string(chapterId))
@@ -26,6 +26,12 @@ AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view cha
         .Add("part_id", std::string(partId))
         .Add("step_index", stepIndex)
         .Add("task_type", std::string(Core::TaskTypeName(taskType)));
+}
+
+AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
+                                   int stepIndex, Core::TaskType taskType) {
+    AnalyticsParameters parameters;
+    FillTaskParameters(parameters, bookId, chapterId, partId, stepIndex, taskType);
     return parameters;
 }
 
@@ -34,7 +40,10 @@ AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view cha
 void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view chapterId, std::string_view partId,
                                        int stepIndex, Core::TaskType taskType) {
     if (!AnalyticsHelper::IsEnabled) return;
-    Send("task_info", TaskParameters(bookId, chapterId, partId, stepIndex, taskType));
+    // Every line reports one: the parameters' room is kept from one to the next.
+    thread_local AnalyticsParameters parameters;
+    FillTaskParameters(parameters, bookId, chapterId, partId, stepIndex, taskType);
+    Send("task_info", parameters);
 }
 
 void AnalyticsTaskEvents::SendBookError(std::string_view bookId, std::string_view chapterId, std::string_view partId,

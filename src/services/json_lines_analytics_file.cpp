@@ -30,10 +30,33 @@ std::string IsoUtc(std::chrono::system_clock::time_point time) {
     return fmt::format("{}.{:03}Z", buffer, fraction);
 }
 
-Core::JsonNode ToJson(const AnalyticsValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return Core::JsonNode(std::string_view(*text));
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) return Core::JsonNode(*integer);
-    return Core::JsonNode(std::get<double>(value));
+enum class Kind : char { Text = 't', Integer = 'i', Number = 'n' };
+
+template <typename T>
+void PutRaw(std::string& into, T value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    into.append(bytes, sizeof(T));
+}
+
+void PutText(std::string& into, std::string_view text) {
+    PutRaw<std::uint32_t>(into, static_cast<std::uint32_t>(text.size()));
+    into.append(text);
+}
+
+template <typename T>
+T GetRaw(std::string_view packed, std::size_t& at) {
+    T value;
+    std::memcpy(&value, packed.data() + at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
+std::string_view GetText(std::string_view packed, std::size_t& at) {
+    const auto size = GetRaw<std::uint32_t>(packed, at);
+    const std::string_view text = packed.substr(at, size);
+    at += size;
+    return text;
 }
 
 }  // namespace
@@ -53,22 +76,53 @@ JsonLinesAnalyticsFile::~JsonLinesAnalyticsFile() {
     if (_file != nullptr) std::fclose(_file);
 }
 
-std::string JsonLinesAnalyticsFile::Format(const Pending& pending) const {
+void JsonLinesAnalyticsFile::Pack(std::string& into, std::chrono::system_clock::time_point time,
+                                  std::string_view eventName, const AnalyticsParameters* parameters) {
+    PutRaw<std::int64_t>(into, std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
+    PutText(into, eventName);
+    PutRaw<std::uint32_t>(into, parameters != nullptr ? static_cast<std::uint32_t>(parameters->Size()) + 1 : 0);
+    if (parameters == nullptr) return;
+    for (const auto& [name, value] : parameters->Entries()) {
+        PutText(into, name);
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            into += static_cast<char>(Kind::Text);
+            PutText(into, *text);
+        } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+            into += static_cast<char>(Kind::Integer);
+            PutRaw<std::int64_t>(into, *integer);
+        } else {
+            into += static_cast<char>(Kind::Number);
+            PutRaw<double>(into, std::get<double>(value));
+        }
+    }
+}
+
+std::string JsonLinesAnalyticsFile::FormatPacked(std::string_view packed, std::size_t& at) {
+    const std::chrono::system_clock::time_point time{std::chrono::milliseconds(GetRaw<std::int64_t>(packed, at))};
     Core::JsonNode line = Core::JsonNode::Object();
-    line.Set("time", Core::JsonNode(IsoUtc(pending.time)));
-    line.Set("event", Core::JsonNode(std::string_view(pending.event)));
-    if (pending.parameters) {
+    line.Set("time", Core::JsonNode(IsoUtc(time)));
+    line.Set("event", Core::JsonNode(GetText(packed, at)));
+    // 0: an event sent by its name alone; else the number of parameters plus one.
+    const auto count = GetRaw<std::uint32_t>(packed, at);
+    if (count > 0) {
         Core::JsonNode values = Core::JsonNode::Object();
-        for (const auto& [name, value] : pending.parameters->Entries()) values.Set(name, ToJson(value));
+        for (std::uint32_t i = 1; i < count; ++i) {
+            const std::string name(GetText(packed, at));
+            const auto kind = static_cast<Kind>(packed[at++]);
+            if (kind == Kind::Text) values.Set(name, Core::JsonNode(GetText(packed, at)));
+            else if (kind == Kind::Integer) values.Set(name, Core::JsonNode(GetRaw<std::int64_t>(packed, at)));
+            else values.Set(name, Core::JsonNode(GetRaw<double>(packed, at)));
+        }
         line.Set("parameters", std::move(values));
     }
     return line.ToString();
 }
 
 std::string JsonLinesAnalyticsFile::FormatLine(std::string_view eventName, const AnalyticsParameters* parameters) const {
-    Pending pending{_clock(), std::string(eventName), std::nullopt};
-    if (parameters != nullptr) pending.parameters = *parameters;
-    return Format(pending);
+    std::string packed;
+    Pack(packed, _clock(), eventName, parameters);
+    std::size_t at = 0;
+    return FormatPacked(packed, at);
 }
 
 void JsonLinesAnalyticsFile::Open() {
@@ -85,11 +139,9 @@ void JsonLinesAnalyticsFile::Open() {
 
 void JsonLinesAnalyticsFile::Append(std::string_view eventName, const AnalyticsParameters* parameters) {
     if (_file == nullptr) Open();
-    Pending pending{_clock(), std::string(eventName), std::nullopt};
-    if (parameters != nullptr) pending.parameters = *parameters;
+    const auto time = _clock();
     std::lock_guard lock(_mutex);
-    if (!_spent.empty()) _spent.clear();
-    _queue.push_back(std::move(pending));
+    Pack(_queue, time, eventName, parameters);
     ++_queued;
 }
 
@@ -107,25 +159,24 @@ void JsonLinesAnalyticsFile::WriterLoop() {
     for (;;) {
         _wake.wait_for(lock, kWriteInterval, [this] { return _stop || _flushAsked; });
         _batch.swap(_queue);
+        const std::uint64_t count = _queued - _done;
         _flushAsked = false;
         const bool stopping = _stop;
         lock.unlock();
-        const std::size_t count = _batch.size();
         WriteBatch(_batch);
+        _batch.clear();
         lock.lock();
-        if (_spent.empty()) _spent.swap(_batch);
-        else _batch.clear();
         _done += count;
         _written.notify_all();
         if (stopping && _queue.empty()) return;
     }
 }
 
-void JsonLinesAnalyticsFile::WriteBatch(const std::vector<Pending>& batch) {
+void JsonLinesAnalyticsFile::WriteBatch(std::string_view batch) {
     if (batch.empty()) return;
     std::string text;
-    for (const Pending& pending : batch) {
-        text += Format(pending);
+    for (std::size_t at = 0; at < batch.size();) {
+        text += FormatPacked(batch, at);
         text += '\n';
     }
     const std::size_t written = std::fwrite(text.data(), 1, text.size(), _file);

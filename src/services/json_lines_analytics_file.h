@@ -11,7 +11,8 @@
 // Writing: the first event opens the file (a file that cannot be opened fails that call); every
 // event after it is queued with its time and written by the file's own writer thread, which
 // wakes every kWriteInterval (or on Flush) and appends and flushes what is queued, so a report
-// costs the game a copy of its parameters and no disk work. Flush() and the destructor write
+// costs the game the packing of its parameters into a byte buffer (no allocation once the buffer
+// has grown) and no formatting or disk work. Flush() and the destructor write
 // everything queued; a crash loses at most the last kWriteInterval of events. A write that fails
 // later is logged once per run of failures.
 
@@ -54,15 +55,15 @@ public:
     const std::filesystem::path& Path() const noexcept { return _path; }
 
 private:
-    struct Pending {
-        std::chrono::system_clock::time_point time;
-        std::string event;
-        std::optional<AnalyticsParameters> parameters;
-    };
-    std::string Format(const Pending& pending) const;
+    // One queued line packed after the others: its time, its event name, then whether it has
+    // parameters and each parameter's name, kind and value.
+    static void Pack(std::string& into, std::chrono::system_clock::time_point time, std::string_view eventName,
+                     const AnalyticsParameters* parameters);
+    // The line of the packed event at `at`, which moves past it.
+    static std::string FormatPacked(std::string_view packed, std::size_t& at);
     void Open();
     void WriterLoop();
-    void WriteBatch(const std::vector<Pending>& batch);
+    void WriteBatch(std::string_view batch);
 
     std::filesystem::path _path;
     WallClock _clock;
@@ -70,13 +71,10 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _written;
-    // Two buffers that trade places: the game fills one while the writer empties the other, so
-    // their room is kept and a report allocates nothing for the queue.
-    // The written lines go back to the game's thread to be freed there (a free on the thread that
-    // allocated is cheaper than one from another thread).
-    std::vector<Pending> _queue;
-    std::vector<Pending> _batch;
-    std::vector<Pending> _spent;
+    // Two buffers that trade places: the game packs into one while the writer empties the other,
+    // so their room is kept and a report allocates nothing for the queue.
+    std::string _queue;
+    std::string _batch;
     std::uint64_t _queued = 0;   // lines queued so far
     std::uint64_t _done = 0;     // lines written (or given up) so far
     bool _flushAsked = false;

@@ -287,6 +287,29 @@ TEST_F(StoryTest, ABackgroundIsRecordedAndLoadedByItsPath) {
     EXPECT_EQ(Runner().ChangeBgImage("unknown"), nullptr);
 }
 
+TEST_F(StoryTest, ABackgroundShownAgainIsNotReadAgainWithinItsChapter) {
+    assets->Pictures = {"backgrounds/deck", "backgrounds/cabin"};
+    // Two lines: the second chapter starts from the first one's save, at its second line.
+    const std::string scenario = R"({"a_1_1": [{"task": "narrator_dialog", "text": "line_1"},
+                                               {"task": "narrator_dialog", "text": "line_2"}]})";
+    Start(scenario);
+    const auto first = Runner().ChangeBgImage("deck");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(Runner().ChangeBgImage("cabin"), nullptr);
+    EXPECT_EQ(Runner().ChangeBgImage("deck"), first) << "the picture read before";
+    EXPECT_EQ(Save().LastBgImageId, "deck") << "still recorded every time";
+    EXPECT_EQ(assets->PictureReads["backgrounds/deck"], 1);
+    EXPECT_EQ(assets->PictureReads["backgrounds/cabin"], 1);
+    // A missing picture is looked for again each time (it may arrive with a bundle).
+    EXPECT_EQ(Runner().ChangeBgImage("dusk"), nullptr);
+    assets->Pictures.insert("backgrounds/dusk");
+    EXPECT_NE(Runner().ChangeBgImage("dusk"), nullptr);
+    // Another chapter reads its pictures from its own bundles.
+    Start(scenario);
+    ASSERT_NE(Runner().ChangeBgImage("deck"), nullptr);
+    EXPECT_EQ(assets->PictureReads["backgrounds/deck"], 2);
+}
+
 TEST_F(StoryTest, TheHeroIsNamedByThePromptAndAnEmptyNameGivesTheDefault) {
     Start(R"({"a_1_1": [
         {"task": "input_your_hero_name", "text": "name_prompt"},

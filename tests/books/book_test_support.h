@@ -83,6 +83,7 @@ class AssetProvider final : public Core::IAssetProvider {
 public:
     std::set<std::string> Pictures;
     std::map<std::string, std::string> Texts;
+    std::map<std::string, int> PictureReads;  // by name, each picture found
     std::optional<Core::AssetData> FindAsset(std::string_view name, Core::AssetKind kind) override {
         if (kind == Core::AssetKind::Text) {
             const auto it = Texts.find(std::string(name));
@@ -90,6 +91,7 @@ public:
             return Core::AssetData{it->first, kind, it->second};
         }
         if (kind != Core::AssetKind::Picture || !Pictures.contains(std::string(name))) return std::nullopt;
+        ++PictureReads[std::string(name)];
         return Core::AssetData{std::string(name), kind, "png:" + std::string(name)};
     }
 };
