@@ -381,12 +381,13 @@ private:
     std::string _bookId;
     std::shared_ptr<const Core::ChapterConfig> _storyConfiguration;
     // The backgrounds read lately, by path, for the configuration they were read under: a chapter
-    // that goes back and forth between a few backgrounds reads each picture's bytes once.
+    // that goes back and forth between its backgrounds reads each picture's bytes once. A chapter
+    // has a handful; their encoded bytes are small beside the textures the screen keeps of them.
     struct RecentBackground {
         std::string path;
         Picture picture;
     };
-    static constexpr std::size_t kRecentBackgrounds = 4;
+    static constexpr std::size_t kRecentBackgrounds = 16;
     std::vector<RecentBackground> _recentBackgrounds;  // most recent last
     std::weak_ptr<const Core::ChapterConfig> _recentBackgroundsOf;
     Core::LocalizationManager _localizationManager;
