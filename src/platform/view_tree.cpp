@@ -69,7 +69,9 @@ View* ViewTree::HitTest(Vec2 point) const {
 }
 
 void ViewTree::AdvanceAnimators(Microseconds delta) {
-    std::vector<std::weak_ptr<Animator>> animators;
+    // Taken out while advancing: an animator that advances the tree again gets a list of its own.
+    std::vector<std::weak_ptr<Animator>> animators = std::move(_animators);
+    animators.clear();
     CollectAnimators(*_root, animators);
     for (const auto& weak : animators) {
         const auto animator = weak.lock();
@@ -80,6 +82,8 @@ void ViewTree::AdvanceAnimators(Microseconds delta) {
         if (owner->Parent() != nullptr ? !owner->Parent()->IsShownInHierarchy() : owner->Tree() != this) continue;
         animator->Advance(delta);
     }
+    animators.clear();
+    _animators = std::move(animators);
 }
 
 void ViewTree::BuildDrawList(DrawList& list) const {

@@ -62,6 +62,8 @@ private:
     float _height;
     ITextLayout* _textLayout = nullptr;
     ITextureSource* _textures = nullptr;
+    // The animators of the frame being advanced; its room is kept from frame to frame.
+    std::vector<std::weak_ptr<Animator>> _animators;
 };
 
 }  // namespace Quillon::Platform
