@@ -26,6 +26,23 @@ ChoseOption::ChoseOption(TaskContextPtr context, std::string choseId)
     if (_context != nullptr && _context->HasBookRunner()) Text = _context->Runner().LookUpBookText(ChoseId);
 }
 
+namespace {
+
+// Runs a step of `option` from a callback: a failure is logged as "ChoseOption <id>: failed" (the
+// name made only then, so a tap formats nothing) and goes no further.
+template <typename Step>
+void GuardedOption(const ChoseOption& option, Step&& step) noexcept {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Core::GameLogger::LogError(fmt::format("ChoseOption {}: failed", option.ChoseId), e);
+    } catch (...) {
+        Core::GameLogger::LogError(fmt::format("ChoseOption {}: failed", option.ChoseId), "unknown failure");
+    }
+}
+
+}  // namespace
+
 void ChoseOption::Take() {
     if (_context == nullptr) throw TaskFailure("the option was built without a context and cannot be taken");
     TaskContext& context = *_context;
@@ -39,11 +56,13 @@ void ChoseOption::Take() {
         context.CurrencyPopups().PopupNotEnoughGems(true);
         return;
     }
+    // The answer's callback holds only a weak pointer (small enough to be stored without an
+    // allocation); the cost waits here.
+    _unlockCost = cost;
     std::weak_ptr<ChoseOption> weak = weak_from_this();
-    const std::string where = fmt::format("ChoseOption {}", ChoseId);
-    context.Player().UnlockOption(ChoseId, [weak, cost, where](UnlockStatus status) {
+    context.Player().UnlockOption(ChoseId, [weak](UnlockStatus status) {
         if (std::shared_ptr<ChoseOption> self = weak.lock()) {
-            Guarded(where, [&] { self->OnUnlocked(status, cost); });
+            GuardedOption(*self, [&] { self->OnUnlocked(status, self->_unlockCost); });
         }
     });
 }
@@ -57,12 +76,11 @@ void ChoseOption::OnUnlocked(UnlockStatus status, std::int32_t cost) {
         case UnlockStatus::Success:
             if (cost != 0) {
                 std::weak_ptr<ChoseOption> weak = weak_from_this();
-                const std::string where = fmt::format("ChoseOption {}", ChoseId);
                 context.CurrencyWindow().UpdateGemsTask(
                     -cost,
-                    [weak, where] {
+                    [weak] {
                         if (std::shared_ptr<ChoseOption> self = weak.lock())
-                            Guarded(where, [&] { self->ExecuteOption(); });
+                            GuardedOption(*self, [&] { self->ExecuteOption(); });
                     },
                     CurrencyAccrualType::BuyOption);
                 return;

@@ -45,6 +45,7 @@ private:
     void OnUnlocked(UnlockStatus status, std::int32_t cost);
 
     TaskContextPtr _context;
+    std::int32_t _unlockCost = 0;  // of the unlock asked for, until its answer
 };
 
 }  // namespace Quillon::Game
