@@ -11,23 +11,26 @@
 
 namespace Quillon::Game {
 
-void LibraryUILocalization::Initialize() {
-    if (!_startupTexts) {
-        // Only where the resources bring them (a tool or a test may have none): nothing is said
-        // when they are absent.
-        const std::string base(STARTUP_TEXTS);
-        auto asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_" + Core::LanguageHelper::CurrentLanguage());
-        if (!asset) asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_en");
-        if (asset) {
-            auto startup = std::make_unique<Core::LocalizationManager>();
-            try {
-                startup->InitData(Core::ParseJsonOrThrow(asset->text));
-                _startupTexts = std::move(startup);
-            } catch (const std::exception& e) {
-                Core::GameLogger::LogError("LibraryUILocalization: the built-in start-up texts cannot be read", e);
-            }
-        }
+void LibraryUILocalization::UseStartupTexts(std::string_view language) {
+    // Only where the resources bring them (a tool or a test may have none): nothing is said when
+    // they are absent.
+    const std::string base(STARTUP_TEXTS);
+    auto asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_" + std::string(language));
+    if (!asset) asset = Core::ObjectLoader::LoadResource<Core::TextAsset>(base + "_en");
+    _startupLanguage = std::string(language);
+    if (!asset) return;
+    auto startup = std::make_unique<Core::LocalizationManager>();
+    try {
+        startup->InitData(Core::ParseJsonOrThrow(asset->text));
+        _startupTexts = std::move(startup);
+    } catch (const std::exception& e) {
+        Core::GameLogger::LogError("LibraryUILocalization: the built-in start-up texts cannot be read", e);
     }
+}
+
+void LibraryUILocalization::Initialize() {
+    if (!_startupTexts || _startupLanguage != Core::LanguageHelper::CurrentLanguage())
+        UseStartupTexts(Core::LanguageHelper::CurrentLanguage());
     auto table = std::make_unique<Core::LocalizationManager>();
     try {
         table->Init(UI_LOCALIZATION, false);

@@ -28,6 +28,11 @@ public:
     // the English table is logged and leaves an empty table, so every text reads as absent.
     void Initialize();
 
+    // The built-in start-up texts of `language` (English when the resources have none of it); a
+    // language asked for at launch speaks from the loading screen's first frame, before it is the
+    // interface language. Initialize() takes them again for the interface language when it differs.
+    void UseStartupTexts(std::string_view language);
+
     // The interface text of `key` (else the built-in start-up text of it); nothing when neither has it.
     std::optional<std::string> GetUiLocaledText(std::string_view key) const;
 
@@ -39,6 +44,7 @@ private:
 
     std::unique_ptr<Core::LocalizationManager> _uiLocalizationManager;
     std::unique_ptr<Core::LocalizationManager> _startupTexts;
+    std::string _startupLanguage;  // the language _startupTexts were asked for
 };
 
 // The interface text of `key`; the key itself (logged once per key) when the table lacks it, so a

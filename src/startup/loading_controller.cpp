@@ -89,6 +89,9 @@ void LoadingController::OnStartAction() {
     if (_c.keepScreenAwake) _c.keepScreenAwake();
     if (_c.loadingScreen != nullptr) _c.loadingScreen->Show();
     _c.texts->Initialize();
+    // A language asked for at launch speaks from the first frame (it becomes the interface
+    // language once its texts are downloaded).
+    if (_c.requestedLanguage) _c.texts->UseStartupTexts(*_c.requestedLanguage);
     if (_c.loadingScreen != nullptr) _c.loadingScreen->InitLocalizations();
     _c.authorization->Initialize();
     LoadConfig();

@@ -168,5 +168,28 @@ TEST_F(InterfaceLanguageTest, InterfaceTextsFollowTheLanguageWithEnglishForAMiss
     EXPECT_EQ(settings->GetString("LOCALIZATION_NAME"), "en") << "loading texts does not change the choice";
 }
 
+TEST_F(InterfaceLanguageTest, BuiltInStartUpTextsAnswerBeforeTheTablesInTheAskedOrInterfaceLanguage) {
+    auto resources = std::make_shared<TextResources>();
+    resources->Put("localization/startup_texts_en", R"({"retry": "Retry", "game_title": "Quillon"})");
+    resources->Put("localization/startup_texts_de", R"({"retry": "Wiederholen"})");
+    Core::ObjectLoader::SetBuiltInResources(resources);
+    Install("en", std::vector<std::string>{"en", "de", "fr"});
+    auto& texts = LibraryUILocalization::Instance();
+    LanguageHelper::SetCurrentLanguage("en");
+    texts.Initialize();  // no interface table yet: only the start-up texts
+    EXPECT_EQ(texts.GetUiLocaledText("retry"), std::optional<std::string>("Retry"));
+    // A language asked for at launch, before it is the interface language.
+    texts.UseStartupTexts("de");
+    EXPECT_EQ(texts.GetUiLocaledText("retry"), std::optional<std::string>("Wiederholen"));
+    EXPECT_EQ(texts.GetUiLocaledText("game_title"), std::nullopt) << "one language's table, no per-text fallback";
+    // A language without built-in texts has the English ones.
+    texts.UseStartupTexts("fr");
+    EXPECT_EQ(texts.GetUiLocaledText("retry"), std::optional<std::string>("Retry"));
+    // The interface language's own when the texts are made again.
+    LanguageHelper::SetCurrentLanguage("de");
+    texts.Initialize();
+    EXPECT_EQ(texts.GetUiLocaledText("retry"), std::optional<std::string>("Wiederholen"));
+}
+
 }  // namespace
 }  // namespace Quillon::Game
