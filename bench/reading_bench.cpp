@@ -216,12 +216,14 @@ struct FrameBook final : IReadingBook, IHeroLook, IOptionPrices {
     }
     void CloseBook() override {}
     void Reset() override {}
-    std::string ClothId() const override { return "demo_outfit_travel"; }
-    std::string HeadId() const override { return "demo_head_bob"; }
+    const std::string& ClothId() const override { return clothId; }
+    const std::string& HeadId() const override { return headId; }
     bool OptionIsAvailable(std::string_view) const override { return false; }
     int GetOptionCost(std::string_view) const override { return 0; }
     std::string CurrentHeroName() const override { return "Wren"; }
     Core::ChapterConfig config;
+    std::string clothId = "demo_outfit_travel";
+    std::string headId = "demo_head_bob";
 };
 
 constexpr const char* kTypedLine =

@@ -13,6 +13,17 @@ AnalyticsParameters& AnalyticsParameters::Put(std::string_view name, AnalyticsVa
     return *this;
 }
 
+AnalyticsParameters& AnalyticsParameters::SetText(std::string_view name, std::string_view value) {
+    for (Entry& entry : _entries) {
+        if (entry.first != name) continue;
+        if (auto* text = std::get_if<std::string>(&entry.second)) text->assign(value);
+        else entry.second = std::string(value);
+        return *this;
+    }
+    _entries.emplace_back(std::string(name), std::string(value));
+    return *this;
+}
+
 AnalyticsParameters& AnalyticsParameters::Add(std::string_view name, std::string value) {
     return Put(name, AnalyticsValue(std::move(value)));
 }

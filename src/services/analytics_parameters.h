@@ -29,8 +29,9 @@ public:
 
     // Room for `count` parameters without growing.
     void Reserve(std::size_t count) { _entries.reserve(count); }
-    // No parameters, the room kept.
-    void Clear() noexcept { _entries.clear(); }
+    // Sets a text parameter (appended when new), writing into the text already there so that an
+    // event built again with the same names reuses its room.
+    AnalyticsParameters& SetText(std::string_view name, std::string_view value);
 
     const std::vector<Entry>& Entries() const noexcept { return _entries; }
     bool Empty() const noexcept { return _entries.empty(); }

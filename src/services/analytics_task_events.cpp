@@ -15,17 +15,17 @@ void Send(std::string_view eventName, const AnalyticsParameters& parameters) {
 
 std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
 
-// Where in the book a task event happened, and the task's kind, into `parameters`.
+// Where in the book a task event happened, and the task's kind, into `parameters` (the same
+// names every time: a set filled before is written over in place).
 void FillTaskParameters(AnalyticsParameters& parameters, std::string_view bookId, std::string_view chapterId,
                         std::string_view partId, int stepIndex, Core::TaskType taskType) {
-    parameters.Clear();
     parameters.Reserve(7);
-    parameters.Add("book_id", std::string(bookId))
-        .Add("chapter_id", std::string(chapterId))
-        .Add("language", Language())
-        .Add("part_id", std::string(partId))
+    parameters.SetText("book_id", bookId)
+        .SetText("chapter_id", chapterId)
+        .SetText("language", Core::LanguageHelper::CurrentLanguage())
+        .SetText("part_id", partId)
         .Add("step_index", stepIndex)
-        .Add("task_type", std::string(Core::TaskTypeName(taskType)));
+        .SetText("task_type", Core::TaskTypeName(taskType));
 }
 
 AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,

@@ -148,8 +148,9 @@ void CharacterBehaviour::ApplyState() {
         // left with another preset's body (or none) would show a floating head.
         ShowLayer(Body(), preset.Body);
     } else {
-        const std::string clothId = _heroLook != nullptr ? _heroLook->ClothId() : std::string();
-        const std::string headId = _heroLook != nullptr ? _heroLook->HeadId() : std::string();
+        static const std::string none;
+        const std::string& clothId = _heroLook != nullptr ? _heroLook->ClothId() : none;
+        const std::string& headId = _heroLook != nullptr ? _heroLook->HeadId() : none;
         if (Core::GameLogger::EnabledLogs) {
             Core::GameLogger::Log(fmt::format("ApplyState hero cloth={0} head={1}", clothId, headId));
         }

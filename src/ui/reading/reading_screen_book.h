@@ -48,10 +48,10 @@ public:
     void Reset() override { _runner.Reset(); }
 
     // ---- IHeroLook
-    std::string ClothId() const override {
-        return _runner.Customization().HasBook() ? _runner.ClothId() : std::string();
+    const std::string& ClothId() const override {
+        return _runner.Customization().HasBook() ? _runner.ClothId() : NoLook();
     }
-    std::string HeadId() const override { return _runner.Customization().HasBook() ? _runner.HeadId() : std::string(); }
+    const std::string& HeadId() const override { return _runner.Customization().HasBook() ? _runner.HeadId() : NoLook(); }
 
     // ---- IOptionPrices
     bool OptionIsAvailable(std::string_view choseId) const override {
@@ -63,6 +63,10 @@ public:
     std::string CurrentHeroName() const override { return _runner.CurrentHeroName(); }
 
 private:
+    static const std::string& NoLook() {
+        static const std::string none;
+        return none;
+    }
     BookManager& _runner;
 };
 

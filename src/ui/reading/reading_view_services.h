@@ -28,9 +28,9 @@ class ICurrencyPopups;
 class IHeroLook {
 public:
     virtual ~IHeroLook() = default;
-    // The hero's current outfit id and head id.
-    virtual std::string ClothId() const = 0;
-    virtual std::string HeadId() const = 0;
+    // The hero's current outfit id and head id (valid until the look changes).
+    virtual const std::string& ClothId() const = 0;
+    virtual const std::string& HeadId() const = 0;
 };
 
 class IOptionPrices {

@@ -114,8 +114,8 @@ struct FakeReadingBook final : IReadingBook, IHeroLook, IOptionPrices {
     void Reset() override { calls.push_back("Reset"); }
 
     // ---- IHeroLook
-    std::string ClothId() const override { return clothId; }
-    std::string HeadId() const override { return headId; }
+    const std::string& ClothId() const override { return clothId; }
+    const std::string& HeadId() const override { return headId; }
 
     // ---- IOptionPrices
     bool OptionIsAvailable(std::string_view id) const override { return owned.count(std::string(id)) > 0; }

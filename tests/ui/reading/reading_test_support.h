@@ -74,8 +74,8 @@ private:
 // ---- fakes of the services
 
 struct FakeHeroLook final : IHeroLook {
-    std::string ClothId() const override { return clothId; }
-    std::string HeadId() const override { return headId; }
+    const std::string& ClothId() const override { return clothId; }
+    const std::string& HeadId() const override { return headId; }
     std::string clothId = "outfit_travel";
     std::string headId = "head_bob";
 };
