@@ -240,6 +240,7 @@ bool ReadingStage::Make(std::string* error) {
     services.views.inputBlocker = &_blocker;
     services.views.currencyWindow = _counter;
     services.views.currencyPopups = _popups;
+    services.views.text = [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); };
     if (_options.scripted) {
         // The tap hint counts game time in a script run, so that it shows on the same frame every run.
         services.nowSeconds = [&scheduler] { return 1'700'000'000 + scheduler.Time().count() / 1'000'000; };

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/library_ui_localization.h"
 #include "books/library_manager.h"
 #include "core/game_logger.h"
 #include "platform/animator.h"
@@ -77,6 +78,7 @@ PhotoLibraryWindow::PhotoLibraryWindow(Platform::View& window, Platform::Schedul
         if (Platform::View* dialog = slot->ChildCount() > 0 ? slot->ChildAt(0) : nullptr) {
             ReadingViewServices services;
             services.photoShop = photoShop;
+            services.text = [](std::string_view key) { return LibraryUILocalization::Instance().GetUiLocaledText(key); };
             _photoView = std::make_unique<PhotoUIDialogBehaviour>(*dialog, services);
         }
     }

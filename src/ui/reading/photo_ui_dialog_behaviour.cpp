@@ -65,10 +65,25 @@ void PhotoUIDialogBehaviour::Setup(std::string_view bookId, std::string_view pho
     _assetPath = std::string(assetPath);
     _action = std::move(closeAction);
     _photoLoaded = false;
+    SetLabels();
     if (ImageView* photo = PhotoImage()) photo->SetPicture("");
     UpdateView();
     const int cost = _services.photoShop != nullptr ? _services.photoShop->GetPhotoCost(_bookId, _photoId) : 0;
     if (TextView* price = PhotoCost()) price->SetText(std::to_string(cost));
+}
+
+void PhotoUIDialogBehaviour::SetLabels() {
+    Platform::View* root = _root.Get();
+    if (root == nullptr || !_services.text) return;
+    // Each time the dialog opens: a language switch since the last time shows.
+    for (const auto& [path, key] : {std::pair{"inner/frame/closed/label", "photo_dialog_closed"},
+                                    std::pair{"inner/buy_button/label", "photo_dialog_open"},
+                                    std::pair{"inner/continue_button/label", "photo_dialog_later"},
+                                    std::pair{"inner/close_button/label", "photo_dialog_continue"}}) {
+        if (auto* label = root->FindAs<TextView>(path)) {
+            if (auto text = _services.text(key)) label->SetText(*text);
+        }
+    }
 }
 
 void PhotoUIDialogBehaviour::UpdateView() {

@@ -70,6 +70,7 @@ private:
     void OnAnimationEvent(std::string_view eventName);
     // Buttons and picture from the photo's status.
     void UpdateView();
+    void SetLabels();
     void OnUnlocked(UnlockStatus status, int cost);
     void Play(std::string_view state);
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,9 @@ struct ReadingViewServices {
     ICurrencyPopups* currencyPopups = nullptr;
     // The full-screen tap target of the text views (DialogSystem.Click()).
     std::function<void()> onScreenTap;
+    // The interface texts of the current language (the photo dialog's labels); empty: the
+    // layout's own words stay.
+    std::function<std::optional<std::string>(std::string_view key)> text;
 };
 
 }  // namespace Quillon::Game

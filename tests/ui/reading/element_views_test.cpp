@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -194,6 +196,27 @@ TEST_F(PhotoViewTest, StatusDecidesButtonsAndPicture) {
         EXPECT_EQ(view->PhotoCost()->Text(), "15");
         EXPECT_EQ(view->PhotoImage()->Picture(), "stories/test/photos/keepers");
     }
+}
+
+TEST_F(PhotoViewTest, ItsLabelsSpeakTheInterfaceLanguageEachTimeItOpens) {
+    std::map<std::string, std::string, std::less<>> texts = {{"photo_dialog_closed", "Фотография"},
+                                                             {"photo_dialog_open", "Открыть"},
+                                                             {"photo_dialog_later", "Позже"}};
+    ReadingViewServices services = Services();
+    services.text = [&](std::string_view key) -> std::optional<std::string> {
+        const auto it = texts.find(key);
+        return it == texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    view = std::make_unique<PhotoUIDialogBehaviour>(AddScreen("reading_photo_dialog"), services);
+    Show(PhotoStatus::locked);
+    EXPECT_EQ(view->BuyButton()->FindAs<Platform::TextView>("label")->Text(), "Открыть");
+    EXPECT_EQ(view->ContinueButton()->FindAs<Platform::TextView>("label")->Text(), "Позже");
+    EXPECT_EQ(view->ClosedImage()->FindAs<Platform::TextView>("label")->Text(), "Фотография");
+    // A key the texts lack keeps the layout's words.
+    EXPECT_EQ(view->CloseButton()->FindAs<Platform::TextView>("label")->Text(), "Continue");
+    texts["photo_dialog_open"] = "Open";
+    Show(PhotoStatus::locked);
+    EXPECT_EQ(view->BuyButton()->FindAs<Platform::TextView>("label")->Text(), "Open") << "the language switched since";
 }
 
 TEST_F(PhotoViewTest, TooFewCrystalsOpenThePopupAndSendNothing) {
