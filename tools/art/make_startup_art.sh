@@ -7,7 +7,7 @@
 #   emblem.png       420x420: the game's emblem, an open book with a quill and a soft glow
 #   tick.png         96x96: the consent box's tick
 #   network_*.png    120x120: the marks of the sign-in networks (guest, facebook, google, apple),
-#                    plain letter discs in our own colours
+#                    discs in our own colours: a letter for each network, a person for the guest
 # The output is byte-for-byte the same on every run (a fixed seed, no dates in the files).
 set -euo pipefail
 
@@ -80,7 +80,9 @@ mark() {  # mark NAME COLOUR LETTER
   save "$out/network_$1.png" -size 120x120 xc:none -fill "$2" -draw "circle 60,60 60,4" \
     -font "$font" -pointsize 64 -fill '#FFFFFF' -gravity center -annotate +0+2 "$3"
 }
-mark guest '#8A7AA8' 'G'
+# A guest has no network: a person's outline instead of a letter (a "G" read as Google's mark).
+save "$out/network_guest.png" -size 120x120 xc:none -fill '#8A7AA8' -draw "circle 60,60 60,4" \
+  -fill '#FFFFFF' -draw "circle 60,44 60,26" -draw "ellipse 60,96 32,24 180,360"
 mark facebook '#3B5BA5' 'f'
 mark google '#D64B3C' 'g'
 mark apple '#2E2630' 'a'
