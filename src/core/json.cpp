@@ -962,6 +962,8 @@ std::string JsonNode::ToString(int indent) const {
     return out;
 }
 
+void AppendJsonString(std::string& out, std::string_view text) { WriteEscaped(out, text); }
+
 // ---------------------------------------------------------------------------------------------
 // Parsing: simdjson's DOM parser (runtime-dispatched to the machine's fastest kernel) reads the
 // text into its tape, then one pass over the tape builds the tree. A container document gets an

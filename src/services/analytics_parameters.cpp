@@ -24,6 +24,12 @@ AnalyticsParameters& AnalyticsParameters::SetText(std::string_view name, std::st
     return *this;
 }
 
+void AnalyticsParameters::SetTextAt(std::size_t index, std::string_view value) {
+    AnalyticsValue& slot = _entries.at(index).second;
+    if (auto* text = std::get_if<std::string>(&slot)) text->assign(value);
+    else slot = std::string(value);
+}
+
 AnalyticsParameters& AnalyticsParameters::Add(std::string_view name, std::string value) {
     return Put(name, AnalyticsValue(std::move(value)));
 }

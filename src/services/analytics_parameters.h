@@ -33,6 +33,11 @@ public:
     // event built again with the same names reuses its room.
     AnalyticsParameters& SetText(std::string_view name, std::string_view value);
 
+    // Writes the value of the parameter at `index` (one the set already has) in place, for an
+    // event sent again and again with the same names: the name is not looked for.
+    void SetTextAt(std::size_t index, std::string_view value);
+    void SetIntegerAt(std::size_t index, std::int64_t value) { _entries.at(index).second = value; }
+
     const std::vector<Entry>& Entries() const noexcept { return _entries; }
     bool Empty() const noexcept { return _entries.empty(); }
     std::size_t Size() const noexcept { return _entries.size(); }

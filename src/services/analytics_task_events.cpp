@@ -15,10 +15,12 @@ void Send(std::string_view eventName, const AnalyticsParameters& parameters) {
 
 std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
 
-// Where in the book a task event happened, and the task's kind, into `parameters` (the same
-// names every time: a set filled before is written over in place).
-void FillTaskParameters(AnalyticsParameters& parameters, std::string_view bookId, std::string_view chapterId,
-                        std::string_view partId, int stepIndex, Core::TaskType taskType) {
+// Where in the book a task event happened, and the task's kind, at these places.
+enum TaskParameter : std::size_t { kBookId, kChapterId, kLanguage, kPartId, kStepIndex, kTaskType };
+
+AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
+                                   int stepIndex, Core::TaskType taskType) {
+    AnalyticsParameters parameters;
     parameters.Reserve(7);
     parameters.SetText("book_id", bookId)
         .SetText("chapter_id", chapterId)
@@ -26,12 +28,6 @@ void FillTaskParameters(AnalyticsParameters& parameters, std::string_view bookId
         .SetText("part_id", partId)
         .Add("step_index", stepIndex)
         .SetText("task_type", Core::TaskTypeName(taskType));
-}
-
-AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
-                                   int stepIndex, Core::TaskType taskType) {
-    AnalyticsParameters parameters;
-    FillTaskParameters(parameters, bookId, chapterId, partId, stepIndex, taskType);
     return parameters;
 }
 
@@ -40,9 +36,15 @@ AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view cha
 void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view chapterId, std::string_view partId,
                                        int stepIndex, Core::TaskType taskType) {
     if (!AnalyticsHelper::IsEnabled) return;
-    // Every line reports one: the parameters' room is kept from one to the next.
-    thread_local AnalyticsParameters parameters;
-    FillTaskParameters(parameters, bookId, chapterId, partId, stepIndex, taskType);
+    // Every line reports one: the set made the first time is written over in place, value by
+    // value in TaskParameters' order, so that its room is kept from one line to the next.
+    thread_local AnalyticsParameters parameters = TaskParameters({}, {}, {}, 0, taskType);
+    parameters.SetTextAt(kBookId, bookId);
+    parameters.SetTextAt(kChapterId, chapterId);
+    parameters.SetTextAt(kLanguage, Core::LanguageHelper::CurrentLanguage());
+    parameters.SetTextAt(kPartId, partId);
+    parameters.SetIntegerAt(kStepIndex, stepIndex);
+    parameters.SetTextAt(kTaskType, Core::TaskTypeName(taskType));
     Send("task_info", parameters);
 }
 
