@@ -880,6 +880,18 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, std::size_t* va
 void WriteEscaped(std::string& out, std::string_view text) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // A run of printable ASCII that needs no escape goes in whole.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto u = static_cast<unsigned char>(text[plain]);
+            if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.data() + i, plain - i);
+            if (plain == text.size()) break;
+            i = plain;
+        }
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             std::size_t valid = 0;

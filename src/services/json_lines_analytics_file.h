@@ -44,11 +44,13 @@ class JsonLinesAnalyticsFile;
 class JsonLinesAnalyticsQueue {
 public:
     static constexpr std::chrono::milliseconds kWriteInterval{250};
-    // Events are packed into blocks of this size (a bigger event gets a block of its own); a
-    // filled block wakes the writer before its time, and the writer hands its blocks back for
-    // reuse, so that reports keep writing into the same few blocks (in the cache, no growing).
+    // Events are packed into blocks of this size (a bigger event gets a block of its own), and
+    // the writer hands its emptied blocks back (up to kSpareBlocks) to be filled again, so that
+    // a report neither copies nor zeroes memory. The writer leaves the blocks alone between its
+    // rounds unless more than kWakeBlocks are filled (a burst), which wakes it before its time.
     static constexpr std::size_t kBlockBytes = 32 * 1024;
-    static constexpr std::size_t kSpareBlocks = 32;
+    static constexpr std::size_t kSpareBlocks = 16;
+    static constexpr std::size_t kWakeBlocks = 16;
 
     JsonLinesAnalyticsQueue() = default;
     // Writes everything queued.
