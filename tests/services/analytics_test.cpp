@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Quillon::Game {
@@ -229,6 +230,118 @@ TEST(AnalyticsFileTest, InstalledServicesWriteIntoTheDataFolderThroughTheHelper)
         EXPECT_EQ(lines[0]["event"].AsString(), "assetsStartDownloading");
         EXPECT_EQ(lines[0]["parameters"].ToString(), R"({"book_id":"demo","chapter_id":"chapter_2"})");
     }
+}
+
+TEST(AnalyticsFileTest, TheServicesOfOneFolderWriteAnEventForBothInOneStepInReportOrder) {
+    Platform::Testing::TempFolder folder("quillon-services");
+    const auto fixedTime = [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(1714555800125)); };
+    const fs::path data = folder.Path() / "data";
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", "demo").Add("step_index", 4).Add("big", std::string(40000, 'x'));
+    {
+        FileGameAnalyticsService game(data / FileGameAnalyticsService::kFileName, fixedTime);
+        FileAppAnalyticsService app(data / FileAppAnalyticsService::kFileName, fixedTime);
+        FileAppAnalyticsService elsewhere(folder.Path() / "other" / FileAppAnalyticsService::kFileName, fixedTime);
+        RecordingAppAnalytics recorder;
+        EXPECT_EQ(game.PairedWith(elsewhere), nullptr);
+        EXPECT_EQ(game.PairedWith(recorder), nullptr);
+        IAnalyticsPairWriter* pair = game.PairedWith(app);
+        ASSERT_NE(pair, nullptr);
+
+        // Until both files are open the pair takes nothing: each service opens its own file.
+        EXPECT_FALSE(pair->SendToBoth("early", parameters));
+        game.SendCustomEvent("game_only");
+        EXPECT_FALSE(pair->SendToBoth("early", parameters));
+        app.LogEvent("app_only");
+        EXPECT_TRUE(pair->SendToBoth("both", parameters));  // bigger than a block of the queue
+        game.SendCustomEvent("game_after");
+        app.Flush();
+    }
+    const auto gameLines = ReadLines(data / FileGameAnalyticsService::kFileName);
+    const auto appLines = ReadLines(data / FileAppAnalyticsService::kFileName);
+    std::vector<std::string> gameEvents, appEvents;
+    for (const auto& line : gameLines) gameEvents.push_back(line["event"].AsString());
+    for (const auto& line : appLines) appEvents.push_back(line["event"].AsString());
+    EXPECT_THAT(gameEvents, ElementsAre("game_only", "both", "game_after"));
+    EXPECT_THAT(appEvents, ElementsAre("app_only", "both"));
+    ASSERT_EQ(gameLines.size(), 3u);
+    ASSERT_EQ(appLines.size(), 2u);
+    EXPECT_EQ(gameLines[1], appLines[1]);
+    EXPECT_EQ(gameLines[1]["time"].AsString(), "2024-05-01T09:30:00.125Z");
+    EXPECT_EQ(gameLines[1]["parameters"]["step_index"].AsInt(), 4);
+    EXPECT_EQ(gameLines[1]["parameters"]["big"].AsString().size(), 40000u);
+}
+
+TEST(AnalyticsFileTest, ReportsFromTwoThreadsLandWholeInEachThreadsOrderAndInTheSameOrderInBothFiles) {
+    Platform::Testing::TempFolder folder("quillon-services");
+    constexpr int kPerThread = 3000;  // a burst of more blocks than the writer waits for
+    {
+        FileGameAnalyticsService game(folder.Path() / FileGameAnalyticsService::kFileName);
+        FileAppAnalyticsService app(folder.Path() / FileAppAnalyticsService::kFileName);
+        IAnalyticsPairWriter* pair = game.PairedWith(app);
+        ASSERT_NE(pair, nullptr);
+        game.SendCustomEvent("start");
+        app.LogEvent("start");
+        auto report = [&](std::int64_t thread) {
+            AnalyticsParameters parameters;
+            for (int i = 0; i < kPerThread; ++i) {
+                parameters.Add("thread", thread).Add("n", i).Add("text", std::string(100 + i % 50, static_cast<char>('a' + thread)));
+                if (i % 10 == 0) game.SendCustomEvent("game_line", parameters);
+                else ASSERT_TRUE(pair->SendToBoth("both_line", parameters));
+            }
+        };
+        std::thread first(report, 0);
+        std::thread second(report, 1);
+        first.join();
+        second.join();
+    }  // the services' end writes what is queued
+
+    std::vector<std::vector<std::string>> bothLines(2);
+    for (const char* file : {"game_analytics.jsonl", "app_analytics.jsonl"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(folder.Path() / file);
+        int next[2] = {0, 0};
+        int lines = 0;
+        std::vector<std::string>& both = bothLines[std::string(file).starts_with("game") ? 0 : 1];
+        for (std::string text; std::getline(in, text); ++lines) {
+            const Core::JsonNode line = Core::ParseJsonOrThrow(text);
+            if (line["event"].AsString() == "start") continue;
+            const auto thread = line["parameters"]["thread"].AsInt();
+            const auto n = line["parameters"]["n"].AsInt();
+            ASSERT_TRUE(thread == 0 || thread == 1) << text;
+            // The game file has every line of each thread; the app file skips its game-only ones.
+            if (file == std::string("app_analytics.jsonl")) {
+                while (next[thread] % 10 == 0) ++next[thread];
+            }
+            ASSERT_EQ(n, next[thread]) << text;
+            ++next[thread];
+            EXPECT_EQ(line["parameters"]["text"].AsString(), std::string(static_cast<std::size_t>(100 + n % 50), static_cast<char>('a' + thread)));
+            if (line["event"].AsString() == "both_line") both.push_back(text);
+        }
+        EXPECT_EQ(next[0], kPerThread);
+        EXPECT_EQ(next[1], kPerThread);
+    }
+    EXPECT_EQ(bothLines[0].size(), 2u * (kPerThread - kPerThread / 10));
+    EXPECT_EQ(bothLines[0], bothLines[1]);
+}
+
+TEST(AnalyticsFileTest, ReplacingOneInstalledServiceStillGivesTheEventToEach) {
+    Platform::Testing::TempFolder folder("quillon-services");
+    AnalyticsHelper::Reset();
+    InstallFileAnalyticsServices(folder.Path());
+    AnalyticsHelper::IsEnabled = true;
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_1");
+    const auto recorder = std::make_shared<RecordingGameAnalytics>();
+    AnalyticsHelper::SetServices(recorder, AnalyticsHelper::AppAnalytics());
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_2");
+    AnalyticsHelper::Reset();
+    EXPECT_THAT(recorder->events, ElementsAre("assetsStartDownloading{book_id=\"demo\",chapter_id=\"chapter_2\"}"));
+    const auto gameLines = ReadLines(folder.Path() / "game_analytics.jsonl");
+    const auto appLines = ReadLines(folder.Path() / "app_analytics.jsonl");
+    ASSERT_EQ(gameLines.size(), 1u);
+    ASSERT_EQ(appLines.size(), 2u);
+    EXPECT_EQ(gameLines[0]["parameters"], appLines[0]["parameters"]);
+    EXPECT_EQ(appLines[1]["parameters"]["chapter_id"].AsString(), "chapter_2");
 }
 
 TEST(NetworkReachabilityTest, MobileBroadbandInterfacesAreCarrierLinks) {
