@@ -41,6 +41,9 @@ private:
         bool SendToBoth(std::string_view eventName, const AnalyticsParameters& parameters) override {
             return game->AppendAlsoTo(*app, eventName, parameters);
         }
+        bool SendToBoth(std::string_view eventName, std::span<const AnalyticsParameterView> parameters) override {
+            return game->AppendAlsoTo(*app, eventName, parameters);
+        }
     };
     JsonLinesAnalyticsFile _file;
     Pair _pair;

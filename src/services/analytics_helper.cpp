@@ -90,6 +90,17 @@ void AnalyticsHelper::SendCustomEvent(std::string_view eventName, const Analytic
     }
 }
 
+void AnalyticsHelper::SendCustomEvent(std::string_view eventName, std::span<const AnalyticsParameterView> parameters) {
+    if (!IsEnabled) return;
+    if (IAnalyticsPairWriter* pair = State().pair; pair != nullptr && !parameters.empty()) {
+        bool sent = false;
+        Guarded(eventName, [&] { sent = pair->SendToBoth(eventName, parameters); });
+        if (sent) return;
+    }
+    const AnalyticsParameters copied(parameters);
+    SendCustomEvent(eventName, &copied, &copied);
+}
+
 void AnalyticsHelper::AssetsStartLoading(std::string_view bookId, std::string_view chapterId) {
     if (!IsEnabled) return;
     AnalyticsParameters parameters;

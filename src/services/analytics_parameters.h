@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,11 +15,21 @@ namespace Quillon::Game {
 
 using AnalyticsValue = std::variant<std::string, std::int64_t, double>;
 
+// One parameter as a view of the caller's text, for an event that is packed at once and never
+// kept as it is (AnalyticsHelper::SendCustomEvent with views). The same kinds in the same order.
+using AnalyticsValueView = std::variant<std::string_view, std::int64_t, double>;
+struct AnalyticsParameterView {
+    std::string_view name;
+    AnalyticsValueView value;
+};
+
 class AnalyticsParameters {
 public:
     using Entry = std::pair<std::string, AnalyticsValue>;
 
     AnalyticsParameters() = default;
+    // The views' names and values, copied.
+    explicit AnalyticsParameters(std::span<const AnalyticsParameterView> views);
 
     // Appends a parameter; a name given again replaces the value in its first place.
     AnalyticsParameters& Add(std::string_view name, std::string value);
@@ -32,11 +43,6 @@ public:
     // Sets a text parameter (appended when new), writing into the text already there so that an
     // event built again with the same names reuses its room.
     AnalyticsParameters& SetText(std::string_view name, std::string_view value);
-
-    // Writes the value of the parameter at `index` (one the set already has) in place, for an
-    // event sent again and again with the same names: the name is not looked for.
-    void SetTextAt(std::size_t index, std::string_view value);
-    void SetIntegerAt(std::size_t index, std::int64_t value) { _entries.at(index).second = value; }
 
     const std::vector<Entry>& Entries() const noexcept { return _entries; }
     bool Empty() const noexcept { return _entries.empty(); }

@@ -5,6 +5,7 @@
 // and logs it so that no report ever fails the game.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@ public:
     // False when it cannot take the event for both now (nothing was sent; each service is then
     // given the event on its own).
     virtual bool SendToBoth(std::string_view eventName, const AnalyticsParameters& parameters) = 0;
+    virtual bool SendToBoth(std::string_view eventName, std::span<const AnalyticsParameterView> parameters) = 0;
 };
 
 class IGameAnalyticsService {

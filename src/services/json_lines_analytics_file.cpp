@@ -56,13 +56,23 @@ enum class Kind : char { Text = 't', Integer = 'i', Number = 'n' };
 
 constexpr std::size_t kTextHead = sizeof(std::uint32_t);
 
-std::size_t PackedSize(std::size_t fileCount, std::string_view eventName, const AnalyticsParameters* parameters) {
+// A parameter set's entries as names and values: AnalyticsParameters' own or the caller's views
+// (both with a text, an integer and a double in that order).
+std::string_view NameOf(const AnalyticsParameters::Entry& entry) { return entry.first; }
+std::string_view NameOf(const AnalyticsParameterView& entry) { return entry.name; }
+const AnalyticsValue& ValueOf(const AnalyticsParameters::Entry& entry) { return entry.second; }
+const AnalyticsValueView& ValueOf(const AnalyticsParameterView& entry) { return entry.value; }
+
+// `Entries` is a range of either; nullptr for an event sent by its name alone.
+template <class Entries>
+std::size_t PackedSize(std::size_t fileCount, std::string_view eventName, const Entries* entries) {
     std::size_t size = 1 + fileCount * sizeof(JsonLinesAnalyticsFile*) + sizeof(std::int64_t) + kTextHead +
                        eventName.size() + sizeof(std::uint32_t);
-    if (parameters == nullptr) return size;
-    for (const auto& [name, value] : parameters->Entries()) {
-        size += kTextHead + name.size() + 1;
-        if (const auto* text = std::get_if<std::string>(&value)) size += kTextHead + text->size();
+    if (entries == nullptr) return size;
+    for (const auto& entry : *entries) {
+        size += kTextHead + NameOf(entry).size() + 1;
+        const auto& value = ValueOf(entry);
+        if (value.index() == 0) size += kTextHead + std::string_view(std::get<0>(value)).size();
         else size += sizeof(std::int64_t);
     }
     return size;
@@ -97,27 +107,34 @@ void PutText(char*& at, std::string_view text) {
     at += text.size();
 }
 
+template <class Entries>
 void Pack(char* at, std::initializer_list<JsonLinesAnalyticsFile*> files, std::chrono::system_clock::time_point time,
-          std::string_view eventName, const AnalyticsParameters* parameters) {
+          std::string_view eventName, const Entries* entries) {
     *at++ = static_cast<char>(files.size());
     for (JsonLinesAnalyticsFile* file : files) PutRaw(at, file);
     PutRaw<std::int64_t>(at, std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count());
     PutText(at, eventName);
-    PutRaw<std::uint32_t>(at, parameters != nullptr ? static_cast<std::uint32_t>(parameters->Size()) + 1 : 0);
-    if (parameters == nullptr) return;
-    for (const auto& [name, value] : parameters->Entries()) {
-        PutText(at, name);
-        if (const auto* text = std::get_if<std::string>(&value)) {
+    PutRaw<std::uint32_t>(at, entries != nullptr ? static_cast<std::uint32_t>(std::size(*entries)) + 1 : 0);
+    if (entries == nullptr) return;
+    for (const auto& entry : *entries) {
+        PutText(at, NameOf(entry));
+        const auto& value = ValueOf(entry);
+        if (value.index() == 0) {
             *at++ = static_cast<char>(Kind::Text);
-            PutText(at, *text);
-        } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+            PutText(at, std::get<0>(value));
+        } else if (value.index() == 1) {
             *at++ = static_cast<char>(Kind::Integer);
-            PutRaw<std::int64_t>(at, *integer);
+            PutRaw<std::int64_t>(at, std::get<1>(value));
         } else {
             *at++ = static_cast<char>(Kind::Number);
-            PutRaw<double>(at, std::get<double>(value));
+            PutRaw<double>(at, std::get<2>(value));
         }
     }
+}
+
+// The entries of `parameters`, or nullptr.
+const std::vector<AnalyticsParameters::Entry>* EntriesOf(const AnalyticsParameters* parameters) {
+    return parameters != nullptr ? &parameters->Entries() : nullptr;
 }
 
 template <typename T>
@@ -200,21 +217,34 @@ JsonLinesAnalyticsQueue::Block& JsonLinesAnalyticsQueue::RoomFor(std::size_t siz
     return _filled.emplace_back(std::move(block));
 }
 
-void JsonLinesAnalyticsQueue::Append(std::initializer_list<JsonLinesAnalyticsFile*> files,
-                                     std::chrono::system_clock::time_point time, std::string_view eventName,
-                                     const AnalyticsParameters* parameters) {
-    const std::size_t size = PackedSize(files.size(), eventName, parameters);
+template <class Entries>
+void JsonLinesAnalyticsQueue::PackAndQueue(std::initializer_list<JsonLinesAnalyticsFile*> files,
+                                    std::chrono::system_clock::time_point time, std::string_view eventName,
+                                    const Entries* entries) {
+    const std::size_t size = PackedSize(files.size(), eventName, entries);
     bool wake = false;
     {
         std::lock_guard lock(_mutex);
         Block& block = RoomFor(size);
-        Pack(block.bytes.get() + block.size, files, time, eventName, parameters);
+        Pack(block.bytes.get() + block.size, files, time, eventName, entries);
         block.size += size;
         ++_queued;
         if (!_writer.joinable()) _writer = std::thread([this] { WriterLoop(); });
         if (_filled.size() > kWakeBlocks && !_fullWake) wake = _fullWake = true;
     }
     if (wake) _wake.notify_one();
+}
+
+void JsonLinesAnalyticsQueue::Append(std::initializer_list<JsonLinesAnalyticsFile*> files,
+                                     std::chrono::system_clock::time_point time, std::string_view eventName,
+                                     const AnalyticsParameters* parameters) {
+    PackAndQueue(files, time, eventName, EntriesOf(parameters));
+}
+
+void JsonLinesAnalyticsQueue::Append(std::initializer_list<JsonLinesAnalyticsFile*> files,
+                                     std::chrono::system_clock::time_point time, std::string_view eventName,
+                                     std::span<const AnalyticsParameterView> parameters) {
+    PackAndQueue(files, time, eventName, &parameters);
 }
 
 void JsonLinesAnalyticsQueue::Flush() {
@@ -228,8 +258,8 @@ void JsonLinesAnalyticsQueue::Flush() {
 
 std::string JsonLinesAnalyticsQueue::FormatLine(std::chrono::system_clock::time_point time, std::string_view eventName,
                                                 const AnalyticsParameters* parameters) {
-    std::vector<char> packed(PackedSize(0, eventName, parameters));
-    Pack(packed.data(), {}, time, eventName, parameters);
+    std::vector<char> packed(PackedSize(0, eventName, EntriesOf(parameters)));
+    Pack(packed.data(), {}, time, eventName, EntriesOf(parameters));
     const char* at = packed.data() + 1;
     std::string line;
     IsoUtcWriter times;
@@ -315,10 +345,21 @@ void JsonLinesAnalyticsFile::Append(std::string_view eventName, const AnalyticsP
     _queue->Append({this}, Now(), eventName, parameters);
 }
 
+bool JsonLinesAnalyticsFile::SharesOpenQueueWith(const JsonLinesAnalyticsFile& other) const noexcept {
+    return _file != nullptr && other._file != nullptr && _queue == other._queue && &other != this;
+}
+
 bool JsonLinesAnalyticsFile::AppendAlsoTo(JsonLinesAnalyticsFile& other, std::string_view eventName,
                                           const AnalyticsParameters& parameters) {
-    if (_file == nullptr || other._file == nullptr || _queue != other._queue || &other == this) return false;
+    if (!SharesOpenQueueWith(other)) return false;
     _queue->Append({this, &other}, Now(), eventName, &parameters);
+    return true;
+}
+
+bool JsonLinesAnalyticsFile::AppendAlsoTo(JsonLinesAnalyticsFile& other, std::string_view eventName,
+                                          std::span<const AnalyticsParameterView> parameters) {
+    if (!SharesOpenQueueWith(other)) return false;
+    _queue->Append({this, &other}, Now(), eventName, parameters);
     return true;
 }
 

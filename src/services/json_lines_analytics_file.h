@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,6 +65,8 @@ public:
     // Queues one event for each of `files` (open files of this queue, each named once).
     void Append(std::initializer_list<JsonLinesAnalyticsFile*> files, std::chrono::system_clock::time_point time,
                 std::string_view eventName, const AnalyticsParameters* parameters);
+    void Append(std::initializer_list<JsonLinesAnalyticsFile*> files, std::chrono::system_clock::time_point time,
+                std::string_view eventName, std::span<const AnalyticsParameterView> parameters);
     // Returns once every event queued so far is in its files.
     void Flush();
 
@@ -72,6 +75,9 @@ public:
                                   const AnalyticsParameters* parameters);
 
 private:
+    template <class Entries>
+    void PackAndQueue(std::initializer_list<JsonLinesAnalyticsFile*> files, std::chrono::system_clock::time_point time,
+                      std::string_view eventName, const Entries* entries);
     void WriterLoop();
     void WriteBatch();
 
@@ -118,6 +124,8 @@ public:
     // Queues the same line for this file and `other`, packed once, with this file's time. False
     // (nothing queued) unless both are open and share their queue.
     bool AppendAlsoTo(JsonLinesAnalyticsFile& other, std::string_view eventName, const AnalyticsParameters& parameters);
+    bool AppendAlsoTo(JsonLinesAnalyticsFile& other, std::string_view eventName,
+                      std::span<const AnalyticsParameterView> parameters);
     // Returns once every line queued so far is in the file.
     void Flush();
 
@@ -130,6 +138,7 @@ public:
 private:
     friend class JsonLinesAnalyticsQueue;
     void Open();
+    bool SharesOpenQueueWith(const JsonLinesAnalyticsFile& other) const noexcept;
     std::chrono::system_clock::time_point Now() const { return _clock ? _clock() : std::chrono::system_clock::now(); }
     // The queue's writer thread: appends `_pending` and flushes.
     void WritePending();

@@ -6,6 +6,7 @@
 #include "platform/services/temp_folder.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
+#include "services/analytics_task_events.h"
 #include "services/analytics_test_support.h"
 
 #include <gmock/gmock.h>
@@ -223,13 +224,22 @@ TEST(AnalyticsFileTest, InstalledServicesWriteIntoTheDataFolderThroughTheHelper)
     InstallFileAnalyticsServices(folder.Path());
     AnalyticsHelper::IsEnabled = true;
     AnalyticsHelper::AssetsStartLoading("demo", "chapter_2");
+    // With both files open, one packing for both: the same line, time included.
+    AnalyticsTaskEvents::SendTaskInfo("demo", "chapter_2", "demo_2_1", 7, Core::TaskType::hero_dialog);
     AnalyticsHelper::Reset();
+    std::vector<Core::JsonNode> taskLines;
     for (const char* file : {"game_analytics.jsonl", "app_analytics.jsonl"}) {
         const auto lines = ReadLines(folder.Path() / file);
-        ASSERT_EQ(lines.size(), 1u) << file;
+        ASSERT_EQ(lines.size(), 2u) << file;
         EXPECT_EQ(lines[0]["event"].AsString(), "assetsStartDownloading");
         EXPECT_EQ(lines[0]["parameters"].ToString(), R"({"book_id":"demo","chapter_id":"chapter_2"})");
+        EXPECT_EQ(lines[1]["event"].AsString(), "task_info");
+        EXPECT_EQ(lines[1]["parameters"].ToString(),
+                  R"({"book_id":"demo","chapter_id":"chapter_2","language":"en","part_id":"demo_2_1",)"
+                  R"("step_index":7,"task_type":"hero_dialog"})");
+        taskLines.push_back(lines[1]);
     }
+    EXPECT_EQ(taskLines[0], taskLines[1]);
 }
 
 TEST(AnalyticsFileTest, TheServicesOfOneFolderWriteAnEventForBothInOneStepInReportOrder) {
