@@ -256,17 +256,6 @@ void JsonLinesAnalyticsQueue::Flush() {
     _written.wait(lock, [&] { return _done >= target; });
 }
 
-std::string JsonLinesAnalyticsQueue::FormatLine(std::chrono::system_clock::time_point time, std::string_view eventName,
-                                                const AnalyticsParameters* parameters) {
-    std::vector<char> packed(PackedSize(0, eventName, EntriesOf(parameters)));
-    Pack(packed.data(), {}, time, eventName, EntriesOf(parameters));
-    const char* at = packed.data() + 1;
-    std::string line;
-    IsoUtcWriter times;
-    AppendPackedLine(line, at, times);
-    return line;
-}
-
 void JsonLinesAnalyticsQueue::WriterLoop() {
     std::unique_lock lock(_mutex);
     for (;;) {
@@ -364,10 +353,6 @@ bool JsonLinesAnalyticsFile::AppendAlsoTo(JsonLinesAnalyticsFile& other, std::st
 }
 
 void JsonLinesAnalyticsFile::Flush() { _queue->Flush(); }
-
-std::string JsonLinesAnalyticsFile::FormatLine(std::string_view eventName, const AnalyticsParameters* parameters) const {
-    return JsonLinesAnalyticsQueue::FormatLine(Now(), eventName, parameters);
-}
 
 void JsonLinesAnalyticsFile::WritePending() {
     const std::size_t written = std::fwrite(_pending.data(), 1, _pending.size(), _file);

@@ -11,8 +11,8 @@
 // Writing: the first event opens the file (a file that cannot be opened fails that call); every
 // event after it is queued with its time on the file's JsonLinesAnalyticsQueue and written by the
 // queue's writer thread, which wakes every kWriteInterval (or on Flush) and appends and flushes
-// what is queued. A report costs the caller the packing of its parameters into the queue's byte
-// buffer under one lock (no allocation once the buffer has grown) and no formatting or disk work.
+// what is queued. A report costs the caller the packing of its parameters into the queue's
+// blocks under one lock (no allocation once the blocks are there) and no formatting or disk work.
 // The files of one data folder share one queue (JsonLinesAnalyticsQueue::ForFolder), so an event
 // both services hear is packed once and written to both files. Flush() and the destructor write
 // everything queued; a crash loses at most the last kWriteInterval of events. A write that fails
@@ -70,10 +70,6 @@ public:
     // Returns once every event queued so far is in its files.
     void Flush();
 
-    // The line of an event, without its line break.
-    static std::string FormatLine(std::chrono::system_clock::time_point time, std::string_view eventName,
-                                  const AnalyticsParameters* parameters);
-
 private:
     template <class Entries>
     void PackAndQueue(std::initializer_list<JsonLinesAnalyticsFile*> files, std::chrono::system_clock::time_point time,
@@ -108,7 +104,6 @@ private:
 class JsonLinesAnalyticsFile {
 public:
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
-    static constexpr std::chrono::milliseconds kWriteInterval = JsonLinesAnalyticsQueue::kWriteInterval;
 
     // The folder of `path` is made on the first write. `clock` gives the time written on each
     // line (the system clock when empty). Without a `queue` the file has one of its own.
@@ -128,9 +123,6 @@ public:
                       std::span<const AnalyticsParameterView> parameters);
     // Returns once every line queued so far is in the file.
     void Flush();
-
-    // The line Append writes, without its line break.
-    std::string FormatLine(std::string_view eventName, const AnalyticsParameters* parameters) const;
 
     const std::filesystem::path& Path() const noexcept { return _path; }
     const std::shared_ptr<JsonLinesAnalyticsQueue>& Queue() const noexcept { return _queue; }

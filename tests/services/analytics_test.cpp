@@ -12,7 +12,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -209,6 +214,62 @@ TEST(AnalyticsFileTest, EachServiceAppendsOneTypedJsonLinePerEventToItsOwnFile) 
     const auto appLines = ReadLines(folder.Path() / "data/app_analytics.jsonl");
     ASSERT_EQ(appLines.size(), 1u);
     EXPECT_EQ(appLines[0], gameLines[0]);
+}
+
+TEST(AnalyticsFileTest, EachLineReadsAsTheJsonTreeWouldWriteIt) {
+    struct Case {
+        const char* what;
+        std::int64_t millis;
+        std::string eventName;
+        AnalyticsParameters parameters;
+    };
+    AnalyticsParameters texts;
+    texts.Add("quote", "say \"hi\" \\ back").Add("controls", "tab\t\x01\x1f\r\n").Add("", "");
+    texts.Add("russian", "Привет, мир").Add("broken", "a\xff" "b\xc3");
+    AnalyticsParameters numbers;
+    numbers.Add("zero", 0).Add("negative", -5).Add("largest", std::numeric_limits<std::int64_t>::max());
+    numbers.Add("smallest", std::numeric_limits<std::int64_t>::min()).Add("half", 1.5).Add("whole", 3.0);
+    numbers.Add("big", 1e20).Add("tiny", -1e-7).Add("nan", std::nan("")).Add("infinite", HUGE_VAL);
+    const std::vector<Case> cases = {
+        {"texts", 1714555800125, "texts", texts},
+        {"numbers", 1714555800007, "numbers", numbers},
+        {"an odd name before 1970", -1, "na\"me\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::Testing::TempFolder folder("quillon-services");
+        const fs::path path = folder.Path() / FileGameAnalyticsService::kFileName;
+        const std::int64_t millis = c.millis;
+        {
+            FileGameAnalyticsService game(path, [millis] {
+                return std::chrono::system_clock::time_point(std::chrono::milliseconds(millis));
+            });
+            if (c.parameters.Empty()) game.SendCustomEvent(c.eventName);
+            else game.SendCustomEvent(c.eventName, c.parameters);
+        }
+        std::ifstream in(path);
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+
+        const std::time_t seconds = static_cast<std::time_t>((millis - ((millis % 1000 + 1000) % 1000)) / 1000);
+        std::tm tm{};
+        gmtime_r(&seconds, &tm);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
+        Core::JsonNode expected = Core::JsonNode::Object();
+        expected.Set("time", Core::JsonNode(fmt::format("{}.{:03}Z", date, (millis % 1000 + 1000) % 1000)));
+        expected.Set("event", Core::JsonNode(c.eventName));
+        if (!c.parameters.Empty()) {
+            Core::JsonNode values = Core::JsonNode::Object();
+            for (const auto& [name, value] : c.parameters.Entries()) {
+                if (const auto* text = std::get_if<std::string>(&value)) values.Set(name, Core::JsonNode(*text));
+                else if (const auto* integer = std::get_if<std::int64_t>(&value)) values.Set(name, Core::JsonNode(*integer));
+                else values.Set(name, Core::JsonNode(std::get<double>(value)));
+            }
+            expected.Set("parameters", std::move(values));
+        }
+        EXPECT_EQ(line, expected.ToString());
+    }
 }
 
 TEST(AnalyticsFileTest, AFileThatCannotBeWrittenFailsTheServiceCall) {
