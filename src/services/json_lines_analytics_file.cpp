@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "core/copy_short.h"
 #include "core/game_logger.h"
 #include "core/json.h"
 
@@ -85,25 +86,9 @@ void PutRaw(char*& at, T value) {
     at += sizeof(T);
 }
 
-// The names and values of an event are short: copied with two fixed-size moves that overlap
-// rather than a call per text.
-inline void CopyShort(char* to, const char* from, std::size_t size) {
-    if (size >= 16) {
-        std::memcpy(to, from, size);
-    } else if (size >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + size - 4, from + size - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-    }
-}
-
 void PutText(char*& at, std::string_view text) {
     PutRaw<std::uint32_t>(at, static_cast<std::uint32_t>(text.size()));
-    CopyShort(at, text.data(), text.size());
+    Core::CopyBytes(at, text.data(), text.size());
     at += text.size();
 }
 
