@@ -96,7 +96,7 @@ private:
     std::uint64_t _queued = 0;  // events queued so far
     std::uint64_t _done = 0;    // events written (or given up) so far
     bool _flushAsked = false;
-    bool _fullWake = false;  // the writer was woken for a filled block and has not taken it yet
+    bool _fullWake = false;  // the writer was woken for a burst and has not taken its blocks yet
     bool _stop = false;
     std::thread _writer;  // started by the first event
 };
