@@ -56,9 +56,9 @@ public:
     // app-analytics service hears it.
     static void SendCustomEvent(std::string_view eventName, const AnalyticsParameters* eventParams,
                                 const AnalyticsParameters* parameters);
-    // One event with the same parameters for both services, given as views of the caller's texts
-    // (an event reported again and again, packed without a copy when the services write through
-    // one queue). Not empty.
+    // The form above with one set for both services, given as views of the caller's texts: an
+    // event reported again and again is packed for both without a copy when the services write
+    // through one queue, and copied into parameters for the services otherwise.
     static void SendCustomEvent(std::string_view eventName, std::span<const AnalyticsParameterView> parameters);
 
     // The interface events (settings, language window, rate-app prompt, notifications, ads and
