@@ -16,6 +16,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "core/copy_short.h"
 #include "core/node_pool.h"
 
 namespace Quillon::Core {
@@ -126,27 +127,6 @@ void GiveBackBlock(ArenaBlock* block) noexcept {
 
 constexpr std::size_t kInlineCapacity = 31;
 constexpr unsigned char kHeapMark = 0xFF;
-
-// Copies up to 32 bytes with a few fixed-size moves (two overlapping ones per size class) instead
-// of a call: most keys and texts of a document are a few bytes long.
-inline void CopyShort(void* to, const void* from, std::size_t size) noexcept {
-    auto* d = static_cast<unsigned char*>(to);
-    const auto* s = static_cast<const unsigned char*>(from);
-    if (size >= 16) {
-        std::memcpy(d, s, 16);
-        std::memcpy(d + size - 16, s + size - 16, 16);
-    } else if (size >= 8) {
-        std::memcpy(d, s, 8);
-        std::memcpy(d + size - 8, s + size - 8, 8);
-    } else if (size >= 4) {
-        std::memcpy(d, s, 4);
-        std::memcpy(d + size - 4, s + size - 4, 4);
-    } else if (size > 0) {
-        d[0] = s[0];
-        d[size / 2] = s[size / 2];
-        d[size - 1] = s[size - 1];
-    }
-}
 
 // Equality of two byte runs of the same length, fixed-size compares for the short ones.
 inline bool SameBytes(const char* a, const char* b, std::size_t size) noexcept {
@@ -880,6 +860,18 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, std::size_t* va
 void WriteEscaped(std::string& out, std::string_view text) {
     out.push_back('"');
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // A run of printable ASCII that needs no escape goes in whole.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto u = static_cast<unsigned char>(text[plain]);
+            if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.data() + i, plain - i);
+            if (plain == text.size()) break;
+            i = plain;
+        }
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             std::size_t valid = 0;
@@ -961,6 +953,8 @@ std::string JsonNode::ToString(int indent) const {
     WriteNode(out, *this, indent, 0);
     return out;
 }
+
+void AppendJsonString(std::string& out, std::string_view text) { WriteEscaped(out, text); }
 
 // ---------------------------------------------------------------------------------------------
 // Parsing: simdjson's DOM parser (runtime-dispatched to the machine's fastest kernel) reads the

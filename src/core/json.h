@@ -207,4 +207,8 @@ JsonNode ParseJson(std::string_view text, JsonParseError* error = nullptr);
 // The same, but a failure throws JsonParseException.
 JsonNode ParseJsonOrThrow(std::string_view text);
 
+// Appends `text` as a JSON string, quoted and escaped as ToString writes it (each broken UTF-8
+// sequence becomes U+FFFD), for writers that make their JSON without a tree.
+void AppendJsonString(std::string& out, std::string_view text);
+
 }  // namespace Quillon::Core

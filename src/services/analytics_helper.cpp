@@ -15,6 +15,8 @@ namespace {
 struct HelperState {
     std::shared_ptr<IGameAnalyticsService> gameAnalytics;
     std::shared_ptr<IAppAnalyticsService> appAnalytics;
+    // Both services in one step when they write through one queue; owned by gameAnalytics.
+    IAnalyticsPairWriter* pair = nullptr;
     std::string bundlesUrl;
     NetworkReachabilitySource reachability;
 };
@@ -45,8 +47,11 @@ void Guarded(std::string_view eventName, Call&& call) {
 
 void AnalyticsHelper::SetServices(std::shared_ptr<IGameAnalyticsService> gameAnalytics,
                                   std::shared_ptr<IAppAnalyticsService> appAnalytics) {
-    State().gameAnalytics = std::move(gameAnalytics);
-    State().appAnalytics = std::move(appAnalytics);
+    HelperState& state = State();
+    state.pair = nullptr;
+    state.gameAnalytics = std::move(gameAnalytics);
+    state.appAnalytics = std::move(appAnalytics);
+    if (state.gameAnalytics && state.appAnalytics) state.pair = state.gameAnalytics->PairedWith(*state.appAnalytics);
 }
 
 std::shared_ptr<IGameAnalyticsService> AnalyticsHelper::GameAnalytics() { return State().gameAnalytics; }
@@ -62,6 +67,14 @@ void AnalyticsHelper::SetNetworkReachabilitySource(NetworkReachabilitySource sou
 void AnalyticsHelper::SendCustomEvent(std::string_view eventName, const AnalyticsParameters* eventParams,
                                       const AnalyticsParameters* parameters) {
     if (!IsEnabled) return;
+    // The same parameters for both: one step when the services write through one queue (which
+    // calls nothing of the game, so the services cannot be replaced under it).
+    if (IAnalyticsPairWriter* pair = State().pair;
+        pair != nullptr && eventParams == parameters && parameters != nullptr && !parameters->Empty()) {
+        bool sent = false;
+        Guarded(eventName, [&] { sent = pair->SendToBoth(eventName, *parameters); });
+        if (sent) return;
+    }
     // Copies, so that a service replaced from inside a call cannot vanish under it.
     const auto game = State().gameAnalytics;
     const auto app = State().appAnalytics;
@@ -75,6 +88,17 @@ void AnalyticsHelper::SendCustomEvent(std::string_view eventName, const Analytic
     } else if (app) {
         Guarded(eventName, [&] { app->LogEvent(eventName, *parameters); });
     }
+}
+
+void AnalyticsHelper::SendCustomEvent(std::string_view eventName, std::span<const AnalyticsParameterView> parameters) {
+    if (!IsEnabled) return;
+    if (IAnalyticsPairWriter* pair = State().pair; pair != nullptr && !parameters.empty()) {
+        bool sent = false;
+        Guarded(eventName, [&] { sent = pair->SendToBoth(eventName, parameters); });
+        if (sent) return;
+    }
+    const AnalyticsParameters copied(parameters);
+    SendCustomEvent(eventName, &copied, &copied);
 }
 
 void AnalyticsHelper::AssetsStartLoading(std::string_view bookId, std::string_view chapterId) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ public:
     // app-analytics service hears it.
     static void SendCustomEvent(std::string_view eventName, const AnalyticsParameters* eventParams,
                                 const AnalyticsParameters* parameters);
+    // The form above with one set for both services, given as views of the caller's texts: an
+    // event reported again and again is packed for both without a copy when the services write
+    // through one queue, and copied into parameters for the services otherwise.
+    static void SendCustomEvent(std::string_view eventName, std::span<const AnalyticsParameterView> parameters);
 
     // The interface events (settings, language window, rate-app prompt, notifications, ads and
     // rewards screens), in analytics_helper_events.cpp:

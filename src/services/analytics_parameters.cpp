@@ -24,6 +24,15 @@ AnalyticsParameters& AnalyticsParameters::SetText(std::string_view name, std::st
     return *this;
 }
 
+AnalyticsParameters::AnalyticsParameters(std::span<const AnalyticsParameterView> views) {
+    _entries.reserve(views.size());
+    for (const AnalyticsParameterView& view : views) {
+        if (const auto* text = std::get_if<std::string_view>(&view.value)) Put(view.name, AnalyticsValue(std::string(*text)));
+        else if (const auto* integer = std::get_if<std::int64_t>(&view.value)) Put(view.name, AnalyticsValue(*integer));
+        else Put(view.name, AnalyticsValue(std::get<double>(view.value)));
+    }
+}
+
 AnalyticsParameters& AnalyticsParameters::Add(std::string_view name, std::string value) {
     return Put(name, AnalyticsValue(std::move(value)));
 }

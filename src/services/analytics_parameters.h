@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,11 +15,21 @@ namespace Quillon::Game {
 
 using AnalyticsValue = std::variant<std::string, std::int64_t, double>;
 
+// One parameter as a view of the caller's text, for an event that is packed at once and never
+// kept as it is (AnalyticsHelper::SendCustomEvent with views). The same kinds in the same order.
+using AnalyticsValueView = std::variant<std::string_view, std::int64_t, double>;
+struct AnalyticsParameterView {
+    std::string_view name;
+    AnalyticsValueView value;
+};
+
 class AnalyticsParameters {
 public:
     using Entry = std::pair<std::string, AnalyticsValue>;
 
     AnalyticsParameters() = default;
+    // The views' names and values, copied.
+    explicit AnalyticsParameters(std::span<const AnalyticsParameterView> views);
 
     // Appends a parameter; a name given again replaces the value in its first place.
     AnalyticsParameters& Add(std::string_view name, std::string value);

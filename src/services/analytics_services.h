@@ -5,12 +5,26 @@
 // and logs it so that no report ever fails the game.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "services/analytics_parameters.h"
 
 namespace Quillon::Game {
+
+class IAppAnalyticsService;
+
+// Takes an event that both services hear with the same parameters in one step, for services
+// that write through one queue (the file services of one data folder).
+class IAnalyticsPairWriter {
+public:
+    virtual ~IAnalyticsPairWriter() = default;
+    // False when it cannot take the event for both now (nothing was sent; each service is then
+    // given the event on its own).
+    virtual bool SendToBoth(std::string_view eventName, const AnalyticsParameters& parameters) = 0;
+    virtual bool SendToBoth(std::string_view eventName, std::span<const AnalyticsParameterView> parameters) = 0;
+};
 
 class IGameAnalyticsService {
 public:
@@ -39,6 +53,13 @@ public:
             .Add("price", price)
             .Add("currency", std::string(currency));
         SendCustomEvent("virtual_currency_payment", parameters);
+    }
+
+    // The writer that gives an event to this service and `app` in one step, or nullptr (the
+    // default) when each hears its events on its own. It stays valid while both services live.
+    virtual IAnalyticsPairWriter* PairedWith(IAppAnalyticsService& app) {
+        (void)app;
+        return nullptr;
     }
 };
 

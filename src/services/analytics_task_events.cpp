@@ -1,5 +1,6 @@
 #include "services/analytics_task_events.h"
 
+#include <array>
 #include <string>
 
 #include "core/language_helper.h"
@@ -15,24 +16,16 @@ void Send(std::string_view eventName, const AnalyticsParameters& parameters) {
 
 std::string Language() { return Core::LanguageHelper::CurrentLanguage(); }
 
-// Where in the book a task event happened, and the task's kind, into `parameters` (the same
-// names every time: a set filled before is written over in place).
-void FillTaskParameters(AnalyticsParameters& parameters, std::string_view bookId, std::string_view chapterId,
-                        std::string_view partId, int stepIndex, Core::TaskType taskType) {
-    parameters.Reserve(7);
-    parameters.SetText("book_id", bookId)
-        .SetText("chapter_id", chapterId)
-        .SetText("language", Core::LanguageHelper::CurrentLanguage())
-        .SetText("part_id", partId)
-        .Add("step_index", stepIndex)
-        .SetText("task_type", Core::TaskTypeName(taskType));
-}
-
-AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view chapterId, std::string_view partId,
-                                   int stepIndex, Core::TaskType taskType) {
-    AnalyticsParameters parameters;
-    FillTaskParameters(parameters, bookId, chapterId, partId, stepIndex, taskType);
-    return parameters;
+// Where in the book a task event happened, and the task's kind; `language` stays the caller's.
+std::array<AnalyticsParameterView, 6> TaskParameters(std::string_view bookId, std::string_view chapterId,
+                                                     std::string_view partId, int stepIndex, Core::TaskType taskType,
+                                                     const std::string& language) {
+    return {{{"book_id", bookId},
+             {"chapter_id", chapterId},
+             {"language", language},
+             {"part_id", partId},
+             {"step_index", std::int64_t{stepIndex}},
+             {"task_type", Core::TaskTypeName(taskType)}}};
 }
 
 }  // namespace
@@ -40,16 +33,16 @@ AnalyticsParameters TaskParameters(std::string_view bookId, std::string_view cha
 void AnalyticsTaskEvents::SendTaskInfo(std::string_view bookId, std::string_view chapterId, std::string_view partId,
                                        int stepIndex, Core::TaskType taskType) {
     if (!AnalyticsHelper::IsEnabled) return;
-    // Every line reports one: the parameters' room is kept from one to the next.
-    thread_local AnalyticsParameters parameters;
-    FillTaskParameters(parameters, bookId, chapterId, partId, stepIndex, taskType);
-    Send("task_info", parameters);
+    // Every line reports one: its values are packed straight from the caller's texts.
+    const std::string language = Language();
+    AnalyticsHelper::SendCustomEvent("task_info", TaskParameters(bookId, chapterId, partId, stepIndex, taskType, language));
 }
 
 void AnalyticsTaskEvents::SendBookError(std::string_view bookId, std::string_view chapterId, std::string_view partId,
                                         int stepIndex, Core::TaskType taskType, std::string_view error) {
     if (!AnalyticsHelper::IsEnabled) return;
-    AnalyticsParameters parameters = TaskParameters(bookId, chapterId, partId, stepIndex, taskType);
+    const std::string language = Language();
+    AnalyticsParameters parameters(TaskParameters(bookId, chapterId, partId, stepIndex, taskType, language));
     parameters.Add("error", std::string(error));
     Send("book_error", parameters);
 }

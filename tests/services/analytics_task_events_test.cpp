@@ -75,6 +75,17 @@ TEST_F(TaskEventsTest, EachEventCarriesItsParametersToBothServices) {
     }
 }
 
+TEST_F(TaskEventsTest, EachTaskInfoCarriesItsOwnValuesAndTheLanguageOfTheMoment) {
+    AnalyticsTaskEvents::SendTaskInfo("demo", "chapter_1", "demo_1_2", 3, Core::TaskType::hero_dialog);
+    Core::LanguageHelper::SetCurrentLanguage("en");
+    AnalyticsTaskEvents::SendTaskInfo("another_book", "c2", "p", 12, Core::TaskType::other_hero_dialog);
+    const std::vector<std::string> expected = {
+        R"(task_info{book_id="demo",chapter_id="chapter_1",language="ru",part_id="demo_1_2",step_index=3i,task_type="hero_dialog"})",
+        R"(task_info{book_id="another_book",chapter_id="c2",language="en",part_id="p",step_index=12i,task_type="other_hero_dialog"})"};
+    EXPECT_EQ(heard->game, expected);
+    EXPECT_EQ(heard->app, expected);
+}
+
 TEST_F(TaskEventsTest, NothingIsSentWhileAnalyticsIsOff) {
     AnalyticsHelper::IsEnabled = false;
     AnalyticsTaskEvents::SendTaskInfo("demo", "chapter_1", "demo_1_1", 0, Core::TaskType::save);

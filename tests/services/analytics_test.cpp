@@ -6,15 +6,22 @@
 #include "platform/services/temp_folder.h"
 #include "services/analytics_file_services.h"
 #include "services/analytics_helper.h"
+#include "services/analytics_task_events.h"
 #include "services/analytics_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Quillon::Game {
@@ -209,6 +216,62 @@ TEST(AnalyticsFileTest, EachServiceAppendsOneTypedJsonLinePerEventToItsOwnFile) 
     EXPECT_EQ(appLines[0], gameLines[0]);
 }
 
+TEST(AnalyticsFileTest, EachLineReadsAsTheJsonTreeWouldWriteIt) {
+    struct Case {
+        const char* what;
+        std::int64_t millis;
+        std::string eventName;
+        AnalyticsParameters parameters;
+    };
+    AnalyticsParameters texts;
+    texts.Add("quote", "say \"hi\" \\ back").Add("controls", "tab\t\x01\x1f\r\n").Add("", "");
+    texts.Add("russian", "Привет, мир").Add("broken", "a\xff" "b\xc3");
+    AnalyticsParameters numbers;
+    numbers.Add("zero", 0).Add("negative", -5).Add("largest", std::numeric_limits<std::int64_t>::max());
+    numbers.Add("smallest", std::numeric_limits<std::int64_t>::min()).Add("half", 1.5).Add("whole", 3.0);
+    numbers.Add("big", 1e20).Add("tiny", -1e-7).Add("nan", std::nan("")).Add("infinite", HUGE_VAL);
+    const std::vector<Case> cases = {
+        {"texts", 1714555800125, "texts", texts},
+        {"numbers", 1714555800007, "numbers", numbers},
+        {"an odd name before 1970", -1, "na\"me\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::Testing::TempFolder folder("quillon-services");
+        const fs::path path = folder.Path() / FileGameAnalyticsService::kFileName;
+        const std::int64_t millis = c.millis;
+        {
+            FileGameAnalyticsService game(path, [millis] {
+                return std::chrono::system_clock::time_point(std::chrono::milliseconds(millis));
+            });
+            if (c.parameters.Empty()) game.SendCustomEvent(c.eventName);
+            else game.SendCustomEvent(c.eventName, c.parameters);
+        }
+        std::ifstream in(path);
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+
+        const std::time_t seconds = static_cast<std::time_t>((millis - ((millis % 1000 + 1000) % 1000)) / 1000);
+        std::tm tm{};
+        gmtime_r(&seconds, &tm);
+        char date[32];
+        std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &tm);
+        Core::JsonNode expected = Core::JsonNode::Object();
+        expected.Set("time", Core::JsonNode(fmt::format("{}.{:03}Z", date, (millis % 1000 + 1000) % 1000)));
+        expected.Set("event", Core::JsonNode(c.eventName));
+        if (!c.parameters.Empty()) {
+            Core::JsonNode values = Core::JsonNode::Object();
+            for (const auto& [name, value] : c.parameters.Entries()) {
+                if (const auto* text = std::get_if<std::string>(&value)) values.Set(name, Core::JsonNode(*text));
+                else if (const auto* integer = std::get_if<std::int64_t>(&value)) values.Set(name, Core::JsonNode(*integer));
+                else values.Set(name, Core::JsonNode(std::get<double>(value)));
+            }
+            expected.Set("parameters", std::move(values));
+        }
+        EXPECT_EQ(line, expected.ToString());
+    }
+}
+
 TEST(AnalyticsFileTest, AFileThatCannotBeWrittenFailsTheServiceCall) {
     Platform::Testing::TempFolder folder("quillon-services");
     fs::create_directories(folder.Path() / "taken.jsonl");  // a folder where the file should be
@@ -222,13 +285,134 @@ TEST(AnalyticsFileTest, InstalledServicesWriteIntoTheDataFolderThroughTheHelper)
     InstallFileAnalyticsServices(folder.Path());
     AnalyticsHelper::IsEnabled = true;
     AnalyticsHelper::AssetsStartLoading("demo", "chapter_2");
+    // With both files open, one packing for both: the same line, time included.
+    AnalyticsTaskEvents::SendTaskInfo("demo", "chapter_2", "demo_2_1", 7, Core::TaskType::hero_dialog);
     AnalyticsHelper::Reset();
+    std::vector<Core::JsonNode> taskLines;
     for (const char* file : {"game_analytics.jsonl", "app_analytics.jsonl"}) {
         const auto lines = ReadLines(folder.Path() / file);
-        ASSERT_EQ(lines.size(), 1u) << file;
+        ASSERT_EQ(lines.size(), 2u) << file;
         EXPECT_EQ(lines[0]["event"].AsString(), "assetsStartDownloading");
         EXPECT_EQ(lines[0]["parameters"].ToString(), R"({"book_id":"demo","chapter_id":"chapter_2"})");
+        EXPECT_EQ(lines[1]["event"].AsString(), "task_info");
+        EXPECT_EQ(lines[1]["parameters"].ToString(),
+                  R"({"book_id":"demo","chapter_id":"chapter_2","language":"en","part_id":"demo_2_1",)"
+                  R"("step_index":7,"task_type":"hero_dialog"})");
+        taskLines.push_back(lines[1]);
     }
+    EXPECT_EQ(taskLines[0], taskLines[1]);
+}
+
+TEST(AnalyticsFileTest, TheServicesOfOneFolderWriteAnEventForBothInOneStepInReportOrder) {
+    Platform::Testing::TempFolder folder("quillon-services");
+    const auto fixedTime = [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(1714555800125)); };
+    const fs::path data = folder.Path() / "data";
+    AnalyticsParameters parameters;
+    parameters.Add("book_id", "demo").Add("step_index", 4).Add("big", std::string(40000, 'x'));
+    {
+        FileGameAnalyticsService game(data / FileGameAnalyticsService::kFileName, fixedTime);
+        FileAppAnalyticsService app(data / FileAppAnalyticsService::kFileName, fixedTime);
+        FileAppAnalyticsService elsewhere(folder.Path() / "other" / FileAppAnalyticsService::kFileName, fixedTime);
+        RecordingAppAnalytics recorder;
+        EXPECT_EQ(game.PairedWith(elsewhere), nullptr);
+        EXPECT_EQ(game.PairedWith(recorder), nullptr);
+        IAnalyticsPairWriter* pair = game.PairedWith(app);
+        ASSERT_NE(pair, nullptr);
+
+        // Until both files are open the pair takes nothing: each service opens its own file.
+        EXPECT_FALSE(pair->SendToBoth("early", parameters));
+        game.SendCustomEvent("game_only");
+        EXPECT_FALSE(pair->SendToBoth("early", parameters));
+        app.LogEvent("app_only");
+        EXPECT_TRUE(pair->SendToBoth("both", parameters));  // bigger than a block of the queue
+        game.SendCustomEvent("game_after");
+        app.Flush();
+    }
+    const auto gameLines = ReadLines(data / FileGameAnalyticsService::kFileName);
+    const auto appLines = ReadLines(data / FileAppAnalyticsService::kFileName);
+    std::vector<std::string> gameEvents, appEvents;
+    for (const auto& line : gameLines) gameEvents.push_back(line["event"].AsString());
+    for (const auto& line : appLines) appEvents.push_back(line["event"].AsString());
+    EXPECT_THAT(gameEvents, ElementsAre("game_only", "both", "game_after"));
+    EXPECT_THAT(appEvents, ElementsAre("app_only", "both"));
+    ASSERT_EQ(gameLines.size(), 3u);
+    ASSERT_EQ(appLines.size(), 2u);
+    EXPECT_EQ(gameLines[1], appLines[1]);
+    EXPECT_EQ(gameLines[1]["time"].AsString(), "2024-05-01T09:30:00.125Z");
+    EXPECT_EQ(gameLines[1]["parameters"]["step_index"].AsInt(), 4);
+    EXPECT_EQ(gameLines[1]["parameters"]["big"].AsString().size(), 40000u);
+}
+
+TEST(AnalyticsFileTest, ReportsFromTwoThreadsLandWholeInEachThreadsOrderAndInTheSameOrderInBothFiles) {
+    Platform::Testing::TempFolder folder("quillon-services");
+    constexpr int kPerThread = 3000;  // a burst of more blocks than the writer waits for
+    {
+        FileGameAnalyticsService game(folder.Path() / FileGameAnalyticsService::kFileName);
+        FileAppAnalyticsService app(folder.Path() / FileAppAnalyticsService::kFileName);
+        IAnalyticsPairWriter* pair = game.PairedWith(app);
+        ASSERT_NE(pair, nullptr);
+        game.SendCustomEvent("start");
+        app.LogEvent("start");
+        auto report = [&](std::int64_t thread) {
+            AnalyticsParameters parameters;
+            for (int i = 0; i < kPerThread; ++i) {
+                parameters.Add("thread", thread).Add("n", i).Add("text", std::string(100 + i % 50, static_cast<char>('a' + thread)));
+                if (i % 10 == 0) game.SendCustomEvent("game_line", parameters);
+                else ASSERT_TRUE(pair->SendToBoth("both_line", parameters));
+            }
+        };
+        std::thread first(report, 0);
+        std::thread second(report, 1);
+        first.join();
+        second.join();
+    }  // the services' end writes what is queued
+
+    std::vector<std::vector<std::string>> bothLines(2);
+    for (const char* file : {"game_analytics.jsonl", "app_analytics.jsonl"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(folder.Path() / file);
+        int next[2] = {0, 0};
+        int lines = 0;
+        std::vector<std::string>& both = bothLines[std::string(file).starts_with("game") ? 0 : 1];
+        for (std::string text; std::getline(in, text); ++lines) {
+            const Core::JsonNode line = Core::ParseJsonOrThrow(text);
+            if (line["event"].AsString() == "start") continue;
+            const auto thread = line["parameters"]["thread"].AsInt();
+            const auto n = line["parameters"]["n"].AsInt();
+            ASSERT_TRUE(thread == 0 || thread == 1) << text;
+            // The game file has every line of each thread; the app file skips its game-only ones.
+            if (file == std::string("app_analytics.jsonl")) {
+                while (next[thread] % 10 == 0) ++next[thread];
+            }
+            ASSERT_EQ(n, next[thread]) << text;
+            ++next[thread];
+            EXPECT_EQ(line["parameters"]["text"].AsString(), std::string(static_cast<std::size_t>(100 + n % 50), static_cast<char>('a' + thread)));
+            if (line["event"].AsString() == "both_line") both.push_back(text);
+        }
+        EXPECT_EQ(next[0], kPerThread);
+        EXPECT_EQ(next[1], kPerThread);
+    }
+    EXPECT_EQ(bothLines[0].size(), 2u * (kPerThread - kPerThread / 10));
+    EXPECT_EQ(bothLines[0], bothLines[1]);
+}
+
+TEST(AnalyticsFileTest, ReplacingOneInstalledServiceStillGivesTheEventToEach) {
+    Platform::Testing::TempFolder folder("quillon-services");
+    AnalyticsHelper::Reset();
+    InstallFileAnalyticsServices(folder.Path());
+    AnalyticsHelper::IsEnabled = true;
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_1");
+    const auto recorder = std::make_shared<RecordingGameAnalytics>();
+    AnalyticsHelper::SetServices(recorder, AnalyticsHelper::AppAnalytics());
+    AnalyticsHelper::AssetsStartLoading("demo", "chapter_2");
+    AnalyticsHelper::Reset();
+    EXPECT_THAT(recorder->events, ElementsAre("assetsStartDownloading{book_id=\"demo\",chapter_id=\"chapter_2\"}"));
+    const auto gameLines = ReadLines(folder.Path() / "game_analytics.jsonl");
+    const auto appLines = ReadLines(folder.Path() / "app_analytics.jsonl");
+    ASSERT_EQ(gameLines.size(), 1u);
+    ASSERT_EQ(appLines.size(), 2u);
+    EXPECT_EQ(gameLines[0]["parameters"], appLines[0]["parameters"]);
+    EXPECT_EQ(appLines[1]["parameters"]["chapter_id"].AsString(), "chapter_2");
 }
 
 TEST(NetworkReachabilityTest, MobileBroadbandInterfacesAreCarrierLinks) {
