@@ -879,7 +879,18 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, std::size_t* va
 // reads back: each broken sequence becomes U+FFFD.
 void WriteEscaped(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run of characters that are written as they stand goes out at once.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+            ++plain;
+        }
+        out.append(text.data() + i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             std::size_t valid = 0;
@@ -888,7 +899,7 @@ void WriteEscaped(std::string& out, std::string_view text) {
             } else {
                 out += "\xEF\xBF\xBD";
             }
-            i += (valid > 0 ? valid : 1) - 1;
+            i += valid > 0 ? valid : 1;
             continue;
         }
         switch (c) {
@@ -899,13 +910,9 @@ void WriteEscaped(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                } else {
-                    out.push_back(c);
-                }
+            default: out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
         }
+        ++i;
     }
     out.push_back('"');
 }
@@ -961,6 +968,8 @@ std::string JsonNode::ToString(int indent) const {
     WriteNode(out, *this, indent, 0);
     return out;
 }
+
+void AppendJsonString(std::string& out, std::string_view text) { WriteEscaped(out, text); }
 
 // ---------------------------------------------------------------------------------------------
 // Parsing: simdjson's DOM parser (runtime-dispatched to the machine's fastest kernel) reads the

@@ -200,6 +200,10 @@ private:
     JsonParseError _error;
 };
 
+// Appends `text` as a JSON string, quoted and escaped exactly as ToString writes strings (for
+// writers that produce a known shape of document without building its tree).
+void AppendJsonString(std::string& out, std::string_view text);
+
 // Parses a whole document. On failure returns an empty node and fills *error when given.
 // Blank text (nothing but white space) is no document: an empty node, and *error says so. A
 // leading UTF-8 byte-order mark is skipped.
