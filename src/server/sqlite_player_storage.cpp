@@ -349,27 +349,22 @@ public:
         // Usually one statement: the book has a save already, which is replaced in place, and the
         // identity check is the UPDATE's condition. The first save of a book (or a caller to
         // refuse) takes a second, which inserts under the same check.
-        {
-            auto st = _c.Prepare(
-                "UPDATE histories SET save_data = ?3 WHERE user_id = ?1 AND book_id = ?2 "
-                "AND EXISTS(SELECT 1 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
-                "AND (?5 = 0 OR a.active_device = ?4)) "
-                "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4)");
+        const auto stored = [&](const char* sql) {
+            auto st = _c.Prepare(sql);
             st.Bind(1, userId).Bind(2, bookId).Bind(3, saveData).Bind(4, deviceId);
             st.Bind(5, static_cast<std::int64_t>(activeDeviceOnly ? 1 : 0));
             st.Run();
-            if (_c.Changes() > 0) return true;
-        }
-        auto st = _c.Prepare(
-            "INSERT INTO histories(user_id, book_id, save_data) "
-            "SELECT ?1, ?2, ?3 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
-            "AND (?5 = 0 OR a.active_device = ?4) "
-            "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4) "
-            "ON CONFLICT(user_id, book_id) DO UPDATE SET save_data = excluded.save_data");
-        st.Bind(1, userId).Bind(2, bookId).Bind(3, saveData).Bind(4, deviceId);
-        st.Bind(5, static_cast<std::int64_t>(activeDeviceOnly ? 1 : 0));
-        st.Run();
-        return _c.Changes() > 0;
+            return _c.Changes() > 0;
+        };
+        return stored("UPDATE histories SET save_data = ?3 WHERE user_id = ?1 AND book_id = ?2 "
+                      "AND EXISTS(SELECT 1 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
+                      "AND (?5 = 0 OR a.active_device = ?4)) "
+                      "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4)") ||
+               stored("INSERT INTO histories(user_id, book_id, save_data) "
+                      "SELECT ?1, ?2, ?3 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
+                      "AND (?5 = 0 OR a.active_device = ?4) "
+                      "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4) "
+                      "ON CONFLICT(user_id, book_id) DO UPDATE SET save_data = excluded.save_data");
     }
 
     bool DeleteHistory(const std::string& userId, const std::string& bookId) override {
