@@ -20,7 +20,8 @@ Every round (default 5) starts each server on a free port of 127.0.0.1 with the 
 and stops it (SIGTERM); old and new alternate, the first of a round flipping from round to
 round. Prints each run's lines, then for every endpoint and server the median requests per
 second with the range over the rounds, the median p50 and p99 latency, the median CPU time of a
-request (the server process and the clients together), and new/old of the medians.
+request (the server process and the clients together), new/old of the medians, and the median
+and range of the bar's ratio (save-book-progress over the faster of the other two) of each.
 
 Build the old server in a worktree of its own, e.g.
   git worktree add --detach ../old COMMIT && cmake -S ../old -B ../old/build/release -G Ninja \
@@ -109,6 +110,10 @@ for round in $(seq "$rounds"); do
     stop_server
     # "check-consent   47825 req/s   p50   202.7 us   p99  5011.9 us   cpu  66.5 us/req   (...)"
     awk -v server="$name" '$2 ~ /^[0-9.]+$/ && $3 == "req/s" { print server, $1, $2, $5, $8, $11 }' "$log" >>"$results"
+    # The bar's ratio of the run: save-book-progress over the faster of the two cheap kinds.
+    awk -v server="$name" '$2 ~ /^[0-9.]+$/ && $3 == "req/s" { rps[$1] = $2 } END {
+      cheapest = rps["check-consent"] > rps["get-currency"] ? rps["check-consent"] : rps["get-currency"]
+      if (cheapest > 0) print server, "ratio", rps["save-book-progress"] / cheapest, 0, 0, 0 }' "$log" >>"$results"
   done
 done
 
@@ -134,4 +139,8 @@ for kind in check-consent get-currency save-book-progress; do
   read -r old_rps _ _ < <(stat old "$kind" 3)
   read -r new_rps _ _ < <(stat new "$kind" 3)
   awk -v k="$kind" -v o="$old_rps" -v n="$new_rps" 'BEGIN { if (o > 0) printf "%-20s new/old of the median req/s: %.2f\n", k, n / o }'
+done
+for name in old new; do
+  read -r ratio lo hi < <(stat "$name" ratio 3)
+  printf 'ratio save-book-progress / cheapest, %-4s median %.2f [%.2f-%.2f]\n' "$name" "$ratio" "$lo" "$hi"
 done

@@ -211,10 +211,14 @@ bool Succeeded(const httplib::Result& res) {
     return answer["status"].AsInt() == 1 && answer["result_entity"]["result"].AsInt() >= 1;
 }
 
-// As the client asks it, before sign-in: the device id alone.
+// As the client asks it, before sign-in: the device id alone. The bench's devices never accepted
+// the agreement, so the answer is result 0 ("none accepted yet"), which is a good answer here.
 bool CheckConsent(httplib::Client& http, const Account& a, int) {
     const httplib::Headers headers = {{"Content-Type", "application/json"}, {"device-id", a.device}};
-    return Succeeded(http.Get("/api/user/check-consent", headers));
+    const httplib::Result res = http.Get("/api/user/check-consent", headers);
+    if (!res || res->status != 200) return false;
+    const JsonNode answer = Quillon::Core::ParseJson(res->body);
+    return answer["status"].AsInt() == 1 && answer["result_entity"]["actual_version"].AsInt() > 0;
 }
 
 bool GetCurrency(httplib::Client& http, const Account& a, int) {

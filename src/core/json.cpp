@@ -859,19 +859,18 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i, std::size_t* va
 // reads back: each broken sequence becomes U+FFFD.
 void WriteEscaped(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A run of printable ASCII that needs no escape goes in whole.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // A run of characters that are written as they stand goes out at once.
         std::size_t plain = i;
         while (plain < text.size()) {
-            const auto u = static_cast<unsigned char>(text[plain]);
-            if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') break;
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
             ++plain;
         }
-        if (plain > i) {
-            out.append(text.data() + i, plain - i);
-            if (plain == text.size()) break;
-            i = plain;
-        }
+        out.append(text.data() + i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
         const char c = text[i];
         if (static_cast<unsigned char>(c) >= 0x80) {
             std::size_t valid = 0;
@@ -880,7 +879,7 @@ void WriteEscaped(std::string& out, std::string_view text) {
             } else {
                 out += "\xEF\xBF\xBD";
             }
-            i += (valid > 0 ? valid : 1) - 1;
+            i += valid > 0 ? valid : 1;
             continue;
         }
         switch (c) {
@@ -891,13 +890,9 @@ void WriteEscaped(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                } else {
-                    out.push_back(c);
-                }
+            default: out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
         }
+        ++i;
     }
     out.push_back('"');
 }

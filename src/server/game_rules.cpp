@@ -400,7 +400,7 @@ ApiAnswer GameRules::SaveBookProgress(const ApiCaller& caller, const JsonNode& b
     if (data.UsedOptions->size() > kMaxUsedOptions) return ApiAnswer::Fail("too many used_options");
     for (const auto& option : *data.UsedOptions)
         if (!IsCleanText(option, kMaxIdBytes)) return ApiAnswer::Fail("a used option id is malformed");
-    const std::string text = SaveDataJson(data).ToString();
+    const std::string text = SaveDataText(data);
     // The most frequent write of all: usually one statement that checks the caller and stores the
     // save; the account row is touched only when the last book changes.
     if (auto malformed = MalformedCaller(caller)) return *malformed;
@@ -441,7 +441,7 @@ ApiAnswer GameRules::CompleteLastChapter(const ApiCaller& caller, const std::str
         data.CompletedChapters->Add(chapter->Id);
         const bool last = chapter->IsLastOfBook();
         if (last) data.BookComplete = true;
-        s.SaveHistory(row.UserId, bookId, SaveDataJson(data).ToString());
+        s.SaveHistory(row.UserId, bookId, SaveDataText(data));
         return ApiAnswer::Ok(last ? 2 : 1);
     });
 }
@@ -481,7 +481,7 @@ ApiAnswer GameRules::ResetLastChapter(const ApiCaller& caller, const std::string
         data.CompletedChapters->Remove(chapter->Id);
         data.BookComplete = false;
         RemoveOptionsContaining(data, fmt::format("_ch{}_", chapter->Index));
-        s.SaveHistory(row.UserId, bookId, SaveDataJson(data).ToString());
+        s.SaveHistory(row.UserId, bookId, SaveDataText(data));
         return ApiAnswer::Ok(2, KeysState(row, game));
     });
 }

@@ -14,6 +14,9 @@ namespace Quillon::Server {
 
 Core::StorySaveDataEntity ReadSaveData(const Core::JsonNode& json);
 Core::JsonNode SaveDataJson(const Core::StorySaveDataEntity& data);
+// The stored text of the save data: the same bytes as SaveDataJson(data).ToString(), written
+// straight from the entity (the most frequent write of the server builds no tree for it).
+std::string SaveDataText(const Core::StorySaveDataEntity& data);
 
 // Removes every used option whose id contains `marker`; returns how many went.
 std::size_t RemoveOptionsContaining(Core::StorySaveDataEntity& data, const std::string& marker);

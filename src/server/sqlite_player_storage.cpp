@@ -346,17 +346,25 @@ public:
 
     bool SaveHistoryOfLastBook(const std::string& userId, const std::string& deviceId, const std::string& bookId,
                                const std::string& saveData, bool activeDeviceOnly) override {
-        // One statement: the identity check is the SELECT's condition.
-        auto st = _c.Prepare(
-            "INSERT INTO histories(user_id, book_id, save_data) "
-            "SELECT ?1, ?2, ?3 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
-            "AND (?5 = 0 OR a.active_device = ?4) "
-            "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4) "
-            "ON CONFLICT(user_id, book_id) DO UPDATE SET save_data = excluded.save_data");
-        st.Bind(1, userId).Bind(2, bookId).Bind(3, saveData).Bind(4, deviceId);
-        st.Bind(5, static_cast<std::int64_t>(activeDeviceOnly ? 1 : 0));
-        st.Run();
-        return _c.Changes() > 0;
+        // Usually one statement: the book has a save already, which is replaced in place, and the
+        // identity check is the UPDATE's condition. The first save of a book (or a caller to
+        // refuse) takes a second, which inserts under the same check.
+        const auto stored = [&](const char* sql) {
+            auto st = _c.Prepare(sql);
+            st.Bind(1, userId).Bind(2, bookId).Bind(3, saveData).Bind(4, deviceId);
+            st.Bind(5, static_cast<std::int64_t>(activeDeviceOnly ? 1 : 0));
+            st.Run();
+            return _c.Changes() > 0;
+        };
+        return stored("UPDATE histories SET save_data = ?3 WHERE user_id = ?1 AND book_id = ?2 "
+                      "AND EXISTS(SELECT 1 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
+                      "AND (?5 = 0 OR a.active_device = ?4)) "
+                      "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4)") ||
+               stored("INSERT INTO histories(user_id, book_id, save_data) "
+                      "SELECT ?1, ?2, ?3 FROM accounts a WHERE a.user_id = ?1 AND a.last_history_id = ?2 "
+                      "AND (?5 = 0 OR a.active_device = ?4) "
+                      "AND EXISTS(SELECT 1 FROM account_devices d WHERE d.user_id = ?1 AND d.device_id = ?4) "
+                      "ON CONFLICT(user_id, book_id) DO UPDATE SET save_data = excluded.save_data");
     }
 
     bool DeleteHistory(const std::string& userId, const std::string& bookId) override {
@@ -398,8 +406,12 @@ private:
     Connection& _c;
 };
 
-// WAL pages after which the checkpointer copies the WAL back into the database file.
+// WAL pages after which the checkpointer copies the WAL back into the database file (counted
+// from the last request when the WAL has not started over since).
 constexpr int kCheckpointPages = 1000;
+// A WAL that grew past this while it could not start over (a long reader, a burst) is cut back to
+// it when it does.
+constexpr int kWalSizeLimitBytes = 16 << 20;
 
 // SQLite keeps memory statistics behind one process-wide mutex that every allocation of every
 // connection takes; nothing here reads them. Only possible before SQLite's first use in the
@@ -429,6 +441,7 @@ std::unique_ptr<Connection> OpenConnection(const SqliteStorageOptions& options, 
     // Checkpoints sync the files; done inside a commit they would stall every writer waiting for
     // it, so commits only tell the checkpointer thread how long the WAL has grown.
     if (owner) sqlite3_wal_hook(db, &SqlitePlayerStorage::WalHook, owner);
+    connection->Exec(fmt::format("PRAGMA journal_size_limit = {}", kWalSizeLimitBytes).c_str());
     return connection;
 }
 
@@ -496,9 +509,13 @@ SqlitePlayerStorage::~SqlitePlayerStorage() {
     if (_checkpointer.joinable()) _checkpointer.join();
 }
 
+// Called after each commit, on the committing thread (the writer's, or Open's before it starts),
+// with the pages the WAL holds.
 int SqlitePlayerStorage::WalHook(void* self, sqlite3*, const char*, int pages) {
-    if (pages >= kCheckpointPages) {
-        auto* storage = static_cast<SqlitePlayerStorage*>(self);
+    auto* storage = static_cast<SqlitePlayerStorage*>(self);
+    if (pages < storage->_walPagesAtRequest) storage->_walPagesAtRequest = 0;  // the WAL started over
+    if (pages - storage->_walPagesAtRequest >= kCheckpointPages) {
+        storage->_walPagesAtRequest = pages;
         {
             std::lock_guard lock(storage->_checkpointMutex);
             storage->_checkpointWanted = true;
@@ -508,6 +525,12 @@ int SqlitePlayerStorage::WalHook(void* self, sqlite3*, const char*, int pages) {
     return SQLITE_OK;
 }
 
+// The WAL starts over (its next commit writes from its beginning again) only when a write begins
+// with every page of it copied back. Under a steady stream of writes that never happens by itself:
+// while the checkpointer copies and syncs, the writer commits more. So after each checkpoint the
+// writer copies what it committed meanwhile (a few pages) itself, between two batches, and its
+// next batch starts the WAL over. Without that the WAL grows for as long as the writes go on, and
+// every commit past the threshold asks for another checkpoint.
 void SqlitePlayerStorage::CheckpointLoop(std::unique_ptr<Connection> connection) {
     pthread_setname_np(pthread_self(), "sqlite-checkpt");
     std::unique_lock lock(_checkpointMutex);
@@ -517,7 +540,9 @@ void SqlitePlayerStorage::CheckpointLoop(std::unique_ptr<Connection> connection)
         _checkpointWanted = false;
         lock.unlock();
         // PASSIVE: copies what no reader still needs, never waits for readers or writers.
-        sqlite3_wal_checkpoint_v2(connection->Db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int walPages = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(connection->Db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &walPages, nullptr);
+        if (rc == SQLITE_OK && walPages > 0) _catchUpWanted.store(true, std::memory_order_relaxed);
         lock.lock();
     }
 }
@@ -673,6 +698,10 @@ void SqlitePlayerStorage::WriterLoop() {
         std::atomic<std::uint32_t>& word = _answerWords[number & 1];
         word.fetch_add(1, std::memory_order_release);
         FutexWakeAll(word);
+        // See CheckpointLoop: the pages committed while the checkpointer ran, copied while the
+        // next batch gathers.
+        if (_catchUpWanted.exchange(false, std::memory_order_relaxed) && _writer)
+            sqlite3_wal_checkpoint_v2(_writer->Db(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
     }
 }

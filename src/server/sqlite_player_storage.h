@@ -91,6 +91,10 @@ private:
     std::condition_variable _checkpointWake;
     bool _checkpointWanted = false;
     bool _checkpointStop = false;
+    // WAL pages at the last checkpoint request (WalHook's, on the committing thread only).
+    int _walPagesAtRequest = 0;
+    // The checkpointer left pages behind: the writer copies them between two batches.
+    std::atomic<bool> _catchUpWanted{false};
 };
 
 }  // namespace Quillon::Server

@@ -268,6 +268,33 @@ TEST(SqliteStorageTest, AFileThatIsNoDatabaseIsRefused) {
     fs::remove_all(dir);
 }
 
+// Writes that never pause still let the WAL start over: it stays within a few times the
+// checkpoint threshold (1,000 pages, about 4 MB; more while a checkpoint's syncs take long)
+// instead of growing by most commits (40,000 commits of a page each: about 100 MB).
+TEST(SqliteStorageTest, TheWalStartsOverWhileWritesGoOn) {
+    const fs::path dir = fs::temp_directory_path() / ("quillon-storage-wal-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path path = dir / "db.sqlite";
+    std::string error;
+    auto storage = SqlitePlayerStorage::Open({path.string(), SqliteSynchronous::Normal}, &error);
+    ASSERT_TRUE(storage) << error;
+    storage->Write([](StorageSession& s) {
+        AccountRow row;
+        row.UserId = "u1";
+        s.InsertAccount(row);
+    });
+    // One writer, so that every write is a commit of its own.
+    const std::string text(600, 's');
+    for (int i = 0; i < 40'000; ++i)
+        storage->Write([&](StorageSession& s) { s.SaveHistory("u1", "book", text + std::to_string(i)); });
+    EXPECT_LT(fs::file_size(dir / "db.sqlite-wal"), 32u << 20);
+    storage->Read([](StorageSession& s) { EXPECT_EQ(s.LoadHistory("u1", "book")->substr(600), "39999"); });
+    EXPECT_EQ(storage->IntegrityCheck(), "ok");
+    storage.reset();
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, StorageTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return info.param == Backend::Postgres ? std::string("Postgres") : std::string("Sqlite");
