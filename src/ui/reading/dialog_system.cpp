@@ -479,6 +479,13 @@ void DialogSystem::Click() {
             GameLogger::LogError("DialogSystem.Click: no book runner is bound");
             return;
         }
+        // The tasks the tap runs hide the hint again (a new line locks the taps): the time stamped
+        // above stays the tap's.
+        struct InTap {
+            bool& flag;
+            bool was;
+            ~InTap() { flag = was; }
+        } inTap{_inTap, std::exchange(_inTap, true)};
         _services.book->RunNextTaskAuto();
         return;
     }
@@ -503,7 +510,7 @@ void DialogSystem::ShowMessageTapOnScreen(bool show) {
         }
         hint->SetVisible(show);
     }
-    if (!show) _timeStampLastClick = Now();
+    if (!show && !_inTap) _timeStampLastClick = Now();
 }
 
 void DialogSystem::CheckTimer() {

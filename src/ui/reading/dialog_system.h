@@ -243,6 +243,7 @@ private:
     OptionChoices _lastOptions;
     bool _lastHasOptions = false;
     std::int64_t _timeStampLastClick = 0;
+    bool _inTap = false;  // inside Click(): the tap has stamped its time already
     std::uint64_t _choiceLine = 0;
     std::uint64_t _choiceTakenOnLine = 0;
 
