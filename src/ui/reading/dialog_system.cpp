@@ -100,8 +100,11 @@ std::int64_t DialogSystem::Now() const {
     return Core::DateTimeHelper::TotalSeconds(Core::DateTimeHelper::Now());
 }
 
-std::function<void()> DialogSystem::ForThisBook(std::function<void()> action) {
-    return [this, session = _bookSession, action = std::move(action)] {
+// One callable around the action (not one wrapping another), so that a routine holds a single
+// function object.
+template <class Action>
+auto DialogSystem::ForThisBook(Action action) {
+    return [this, session = _bookSession, action = std::move(action)]() mutable {
         if (session != _bookSession) {
             Log("DialogSystem: a routine of a book already left does nothing");
             return;

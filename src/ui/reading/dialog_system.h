@@ -201,7 +201,8 @@ private:
     void PlayClip(std::string_view name, Platform::SoundChannel channel, std::string& currentName);
     std::int64_t Now() const;
     // Wraps a routine of the book being read so that it does nothing once the reader left it.
-    std::function<void()> ForThisBook(std::function<void()> action);
+    template <class Action>
+    auto ForThisBook(Action action);
     Platform::RoutineHandle Delay(double seconds, std::function<void()> action);
 
     ReadingScreenViews _views;
