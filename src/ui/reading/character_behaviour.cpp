@@ -222,9 +222,9 @@ void CharacterBehaviour::StartCrossFade() {
     const Face* current = FaceOf(_currentEmotionType);
     if (top != nullptr && current != nullptr) ShowLayer(top, current->Image);
     ShowLayer(back, _nextEmotionSprite);
-    const std::string currentKey = top != nullptr ? top->Picture() : std::string();
-    const std::string nextKey(back != nullptr ? std::string_view(back->Picture())
-                                              : (top ? LoadedKey(_nextEmotionSprite, *top) : std::string_view()));
+    const std::string_view currentKey = top != nullptr ? std::string_view(top->Picture()) : std::string_view();
+    const std::string_view nextKey = back != nullptr ? std::string_view(back->Picture())
+                                                     : (top ? LoadedKey(_nextEmotionSprite, *top) : std::string_view());
     _fade.Start(top, back, _root.Get(), currentKey, nextKey, [this] {
         if (ImageView* layer = FaceTop()) {
             ShowLayer(layer, _nextEmotionSprite);
