@@ -154,7 +154,7 @@ public:
         TextStyle textStyle{_request.font, _request.fontSize, style.bold, style.italic};
         const std::size_t from = _chars.ByteStart(a);
         const std::size_t to = _chars.ByteStart(b);
-        return _metrics.MeasureRun(std::string_view(_chars.plain).substr(from, to - from), b - a, textStyle);
+        return _metrics.MeasureRun(std::string_view(_chars.plain.data() + from, to - from), b - a, textStyle);
     }
 
     const Characters::Span& SpanAt(std::size_t i) { return _chars.SpanAt(i, _hint); }
@@ -176,12 +176,13 @@ struct LineRange {
 
 constexpr float kFitTolerance = 0.01f;
 
-// Breaks the text into `lines`, each line's word ends appended to `stops`.
-void BreakLines(const Characters& chars, Measurer& measure, float width, std::vector<LineRange>& lines,
-                std::vector<TextStop>& stops) {
+// Breaks the text into `lines`, each line's word ends appended to `stops`. `codePointAt(i)` is
+// the text's code point i (a plain read of the bytes for an ASCII text).
+template <class CodePointAt>
+void BreakLinesOf(std::size_t n, CodePointAt codePointAt, Measurer& measure, float width, std::vector<LineRange>& lines,
+                  std::vector<TextStop>& stops) {
     lines.clear();
     stops.clear();
-    const std::size_t n = chars.Count();
     const bool wrap = width > 0.0f;
     const auto fits = [&](std::size_t a, std::size_t b, float* measured) {
         const float w = measure.Width(a, b);
@@ -206,7 +207,7 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
                 i = j;
                 break;
             }
-            if (chars.CodePoint(j) == '\n') {
+            if (codePointAt(j) == '\n') {
                 endLine(lineStart, j, j + 1, firstStop);
                 i = j + 1;
                 endedWithBreak = true;
@@ -214,9 +215,9 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
             }
             // The next segment: spaces, then a word.
             std::size_t wordStart = j;
-            while (wordStart < n && IsSpace(chars.CodePoint(wordStart))) ++wordStart;
+            while (wordStart < n && IsSpace(codePointAt(wordStart))) ++wordStart;
             std::size_t wordEnd = wordStart;
-            while (wordEnd < n && !IsSpace(chars.CodePoint(wordEnd)) && chars.CodePoint(wordEnd) != '\n') ++wordEnd;
+            while (wordEnd < n && !IsSpace(codePointAt(wordEnd)) && codePointAt(wordEnd) != '\n') ++wordEnd;
             if (!wrap) {
                 unwrappedWidth += measure.Width(j, wordEnd);
                 j = wordEnd;
@@ -257,7 +258,7 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
             stops.push_back({lo, measure.Width(lineStart, lo)});
             std::size_t next = lo;
             if (next < n && next == wordEnd) {
-                while (next < n && IsSpace(chars.CodePoint(next))) ++next;
+                while (next < n && IsSpace(codePointAt(next))) ++next;
             }
             endLine(lineStart, lo, next, firstStop);
             i = next;
@@ -266,6 +267,18 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
     }
     if (endedWithBreak) {
         lines.push_back({n, n, n, stops.size(), stops.size()});
+    }
+}
+
+void BreakLines(const Characters& chars, Measurer& measure, float width, std::vector<LineRange>& lines,
+                std::vector<TextStop>& stops) {
+    if (chars.ascii) {
+        const char* bytes = chars.plain.data();
+        BreakLinesOf(chars.Count(), [bytes](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); },
+                     measure, width, lines, stops);
+    } else {
+        const char32_t* codePoints = chars.codePoints.data();
+        BreakLinesOf(chars.Count(), [codePoints](std::size_t i) { return codePoints[i]; }, measure, width, lines, stops);
     }
 }
 
