@@ -1,5 +1,6 @@
 #include "platform/text_layout_cache.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -22,7 +23,8 @@ std::size_t TextLayoutCache::HashOf(const Key& key) noexcept {
     return Mix(seed, key.richText ? 1u : 0u);
 }
 
-TextLayoutCache::TextLayoutCache(ITextLayout& inner, std::size_t capacity) : _inner(inner), _capacity(capacity) {
+TextLayoutCache::TextLayoutCache(ITextLayout& inner, std::size_t capacity, std::size_t askedOnceCapacity)
+    : _inner(inner), _capacity(capacity), _askedOnceCapacity(std::clamp<std::size_t>(askedOnceCapacity, 1, std::max<std::size_t>(capacity, 1))) {
     _index.reserve(capacity);
 }
 
@@ -43,34 +45,39 @@ TextLayoutResult TextLayoutCache::Layout(const TextLayoutRequest& request) {
     const Key key = KeyOf(request);
     if (const auto found = _index.find(key); found != _index.end()) {
         ++_hits;
-        _lru.splice(_lru.begin(), _lru, found->second);
-        TextLayoutResult result = found->second->result;
+        const Lru::iterator entry = found->second;
+        _again.splice(_again.begin(), entry->askedAgain ? _again : _once, entry);
+        entry->askedAgain = true;
+        TextLayoutResult result = entry->result;
         result.FitHeight(request.height);
         return result;
     }
     ++_misses;
     if (_capacity == 0) return _inner.Layout(request);
-    if (_index.size() < _capacity) {
+    if (_once.size() < _askedOnceCapacity && _index.size() < _capacity) {
         TextLayoutResult result = _inner.Layout(request);
-        const Lru::iterator entry = _lru.emplace(_lru.begin());
+        const Lru::iterator entry = _once.emplace(_once.begin());
         Fill(*entry, key, request, result);
         _index.emplace(entry->key, entry);
         return result;
     }
-    // The least recently asked layout leaves first, so that its lines can be filled again by
-    // this one; its list node and index node then take the new layout.
-    const Lru::iterator entry = std::prev(_lru.end());
+    // The least recently asked text asked once leaves first (the others when there is none), so
+    // that its lines can be filled again by this one; its list node and index node then take the
+    // new layout.
+    Lru& from = _once.empty() ? _again : _once;
+    const Lru::iterator entry = std::prev(from.end());
     auto node = _index.extract(entry->key);
     entry->result = TextLayoutResult{};
     TextLayoutResult result;
     try {
         result = _inner.Layout(request);
     } catch (...) {
-        _lru.erase(entry);
+        from.erase(entry);
         throw;
     }
     Fill(*entry, key, request, result);
-    _lru.splice(_lru.begin(), _lru, entry);
+    entry->askedAgain = false;
+    _once.splice(_once.begin(), from, entry);
     node.key() = entry->key;
     _index.insert(std::move(node));
     return result;
@@ -88,7 +95,8 @@ void TextLayoutCache::Fill(Entry& entry, const Key& key, const TextLayoutRequest
 
 void TextLayoutCache::Clear() noexcept {
     _index.clear();
-    _lru.clear();
+    _once.clear();
+    _again.clear();
     ++_generation;
 }
 

@@ -3,10 +3,14 @@
 // off, the line spacing and the wrap width. A box's height only decides how many of the lines
 // fit, so one layout serves every box of that width and the height is fitted on each answer.
 //
-// A bounded number of layouts is kept; when a new one would pass the bound, the least recently
-// asked leaves first (its entry, and its lines' buffers when no view still shows them, are filled
-// with the new one). A layout handed out shares its lines with the cache (TextLines), so a hit
-// copies no line and allocates nothing.
+// A bounded number of layouts is kept. A text asked for once (a story's line, shown once by its
+// view) is kept among a few such texts only; one asked for again (a label, a name, a choice) is
+// kept among the rest. When a new layout would pass a bound, the least recently asked text asked
+// once leaves first, then the least recently asked of the others (its entry, and its lines'
+// buffers when no view still shows them, are filled with the new one): a reading that lays out a
+// new line at every tap reuses the few buffers of its last lines instead of walking through the
+// whole cache, and leaves the screen's labels where they are. A layout handed out shares its lines
+// with the cache (TextLines), so a hit copies no line and allocates nothing.
 //
 // Clear() forgets every layout: the owner calls it when the fonts behind the layout change (a new
 // font map measures the same text differently). A change of language needs no clearing: the key
@@ -26,9 +30,12 @@ namespace Quillon::Platform {
 class TextLayoutCache final : public ITextLayout {
 public:
     static constexpr std::size_t kDefaultCapacity = 256;
+    static constexpr std::size_t kDefaultAskedOnceCapacity = 16;
 
-    // Lays out through `inner` what it does not hold. A capacity of 0 keeps nothing.
-    explicit TextLayoutCache(ITextLayout& inner, std::size_t capacity = kDefaultCapacity);
+    // Lays out through `inner` what it does not hold. A capacity of 0 keeps nothing; at most
+    // `askedOnceCapacity` (and at least one) of the `capacity` layouts are of texts asked once.
+    explicit TextLayoutCache(ITextLayout& inner, std::size_t capacity = kDefaultCapacity,
+                             std::size_t askedOnceCapacity = kDefaultAskedOnceCapacity);
     TextLayoutCache(const TextLayoutCache&) = delete;
     TextLayoutCache& operator=(const TextLayoutCache&) = delete;
 
@@ -65,6 +72,7 @@ private:
         std::string font;
         Key key;  // over `text` and `font`
         TextLayoutResult result;
+        bool askedAgain = false;  // in _again, else in _once
     };
     using Lru = std::list<Entry>;  // most recently asked first
 
@@ -73,7 +81,9 @@ private:
 
     ITextLayout& _inner;
     std::size_t _capacity;
-    Lru _lru;
+    std::size_t _askedOnceCapacity;
+    Lru _once;   // texts asked for once
+    Lru _again;  // texts asked for again since
     std::unordered_map<Key, Lru::iterator, KeyHash> _index;
     std::uint64_t _hits = 0;
     std::uint64_t _misses = 0;
