@@ -25,7 +25,48 @@ std::size_t TextLayoutCache::HashOf(const Key& key) noexcept {
 
 TextLayoutCache::TextLayoutCache(ITextLayout& inner, std::size_t capacity, std::size_t askedOnceCapacity)
     : _inner(inner), _capacity(capacity), _askedOnceCapacity(std::clamp<std::size_t>(askedOnceCapacity, 1, std::max<std::size_t>(capacity, 1))) {
-    _index.reserve(capacity);
+    if (capacity == 0) return;
+    std::size_t size = 2;
+    while (size < 2 * capacity) size *= 2;
+    _slots.resize(size);
+    _mask = size - 1;
+}
+
+std::size_t TextLayoutCache::FindSlot(const Key& key) const noexcept {
+    if (_slots.empty()) return kNotFound;
+    for (std::size_t i = key.hash & _mask;; i = (i + 1) & _mask) {
+        const Slot& slot = _slots[i];
+        if (!slot.used) return kNotFound;
+        if (slot.hash == key.hash && slot.entry->key == key) return i;
+    }
+}
+
+std::size_t TextLayoutCache::SlotOf(Lru::iterator entry) const noexcept {
+    std::size_t i = entry->key.hash & _mask;
+    while (!(_slots[i].used && _slots[i].entry == entry)) i = (i + 1) & _mask;
+    return i;
+}
+
+void TextLayoutCache::InsertSlot(Lru::iterator entry) noexcept {
+    std::size_t i = entry->key.hash & _mask;
+    while (_slots[i].used) i = (i + 1) & _mask;
+    _slots[i] = Slot{entry->key.hash, entry, true};
+    ++_count;
+}
+
+void TextLayoutCache::EraseSlot(std::size_t slot) noexcept {
+    // The probes after the freed slot that would no longer reach their entry move back into it.
+    std::size_t hole = slot;
+    for (std::size_t i = (hole + 1) & _mask; _slots[i].used; i = (i + 1) & _mask) {
+        const std::size_t home = _slots[i].hash & _mask;
+        // The entry at i stays when its home lies cyclically in (hole, i].
+        const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+        if (stays) continue;
+        _slots[hole] = _slots[i];
+        hole = i;
+    }
+    _slots[hole] = Slot{};
+    --_count;
 }
 
 TextLayoutCache::Key TextLayoutCache::KeyOf(const TextLayoutRequest& request) noexcept {
@@ -43,9 +84,9 @@ TextLayoutCache::Key TextLayoutCache::KeyOf(const TextLayoutRequest& request) no
 
 TextLayoutResult TextLayoutCache::Layout(const TextLayoutRequest& request) {
     const Key key = KeyOf(request);
-    if (const auto found = _index.find(key); found != _index.end()) {
+    if (const std::size_t found = FindSlot(key); found != kNotFound) {
         ++_hits;
-        const Lru::iterator entry = found->second;
+        const Lru::iterator entry = _slots[found].entry;
         _again.splice(_again.begin(), entry->askedAgain ? _again : _once, entry);
         entry->askedAgain = true;
         TextLayoutResult result = entry->result;
@@ -54,19 +95,18 @@ TextLayoutResult TextLayoutCache::Layout(const TextLayoutRequest& request) {
     }
     ++_misses;
     if (_capacity == 0) return _inner.Layout(request);
-    if (_once.size() < _askedOnceCapacity && _index.size() < _capacity) {
+    if (_once.size() < _askedOnceCapacity && _count < _capacity) {
         TextLayoutResult result = _inner.Layout(request);
         const Lru::iterator entry = _once.emplace(_once.begin());
         Fill(*entry, key, request, result);
-        _index.emplace(entry->key, entry);
+        InsertSlot(entry);
         return result;
     }
     // The least recently asked text asked once leaves first (the others when there is none), so
-    // that its lines can be filled again by this one; its list node and index node then take the
-    // new layout.
+    // that its lines can be filled again by this one; its list node then takes the new layout.
     Lru& from = _once.empty() ? _again : _once;
     const Lru::iterator entry = std::prev(from.end());
-    auto node = _index.extract(entry->key);
+    EraseSlot(SlotOf(entry));
     entry->result = TextLayoutResult{};
     TextLayoutResult result;
     try {
@@ -78,8 +118,7 @@ TextLayoutResult TextLayoutCache::Layout(const TextLayoutRequest& request) {
     Fill(*entry, key, request, result);
     entry->askedAgain = false;
     _once.splice(_once.begin(), from, entry);
-    node.key() = entry->key;
-    _index.insert(std::move(node));
+    InsertSlot(entry);
     return result;
 }
 
@@ -94,7 +133,8 @@ void TextLayoutCache::Fill(Entry& entry, const Key& key, const TextLayoutRequest
 }
 
 void TextLayoutCache::Clear() noexcept {
-    _index.clear();
+    std::fill(_slots.begin(), _slots.end(), Slot{});
+    _count = 0;
     _once.clear();
     _again.clear();
     ++_generation;

@@ -21,7 +21,7 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/text_layout.h"
 
@@ -44,7 +44,7 @@ public:
     void Clear() noexcept;
     std::uint64_t Generation() const noexcept override { return _generation; }
 
-    std::size_t Count() const noexcept { return _index.size(); }
+    std::size_t Count() const noexcept { return _count; }
     std::size_t Capacity() const noexcept { return _capacity; }
     // Answers from a kept layout, and layouts made by `inner`, since the start.
     std::uint64_t Hits() const noexcept { return _hits; }
@@ -63,9 +63,6 @@ private:
         bool richText = false;
         friend bool operator==(const Key&, const Key&) = default;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const noexcept { return key.hash; }
-    };
     static std::size_t HashOf(const Key& key) noexcept;
     struct Entry {
         std::string text;
@@ -79,12 +76,27 @@ private:
     static Key KeyOf(const TextLayoutRequest& request) noexcept;
     static void Fill(Entry& entry, const Key& key, const TextLayoutRequest& request, const TextLayoutResult& result);
 
+    // The index: open addressing over a power-of-two table at most half full, probed linearly
+    // from the key's hash; an entry leaving shifts the probes after it back (no tombstones).
+    struct Slot {
+        std::size_t hash = 0;
+        Lru::iterator entry;
+        bool used = false;
+    };
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+    std::size_t FindSlot(const Key& key) const noexcept;
+    std::size_t SlotOf(Lru::iterator entry) const noexcept;  // of an entry that is kept
+    void InsertSlot(Lru::iterator entry) noexcept;
+    void EraseSlot(std::size_t slot) noexcept;
+
     ITextLayout& _inner;
     std::size_t _capacity;
     std::size_t _askedOnceCapacity;
     Lru _once;   // texts asked for once
     Lru _again;  // texts asked for again since
-    std::unordered_map<Key, Lru::iterator, KeyHash> _index;
+    std::vector<Slot> _slots;
+    std::size_t _mask = 0;
+    std::size_t _count = 0;
     std::uint64_t _hits = 0;
     std::uint64_t _misses = 0;
     std::uint64_t _generation = 0;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,13 @@ std::string Describe(const TextLayoutResult& result) {
         out += '\n';
     }
     return out + "visible=" + std::to_string(result.visibleLines) + "/" + std::to_string(result.visibleCharacters);
+}
+
+std::string LineText(const TextLayoutResult& result) {
+    std::string text;
+    for (const TextLine& line : result.lines)
+        for (const TextRun& run : line.runs) text += run.text;
+    return text;
 }
 
 // A label (font size 10, 100 x 100) on a tree laid out by the fixed metrics and their cache.
@@ -201,6 +211,38 @@ TEST(TextLayoutCacheTest, TextsAskedOnceTakeTurnsInAFewPlacesAndLeaveTheTextsAsk
     EXPECT_EQ(inner.calls, before + 2) << "two, three and five kept";
     full.Layout(Request("one"));
     EXPECT_EQ(inner.calls, before + 3);
+}
+
+TEST(TextLayoutCacheTest, EveryKeptTextIsFoundThroughManyComingsAndGoings) {
+    // Texts asked in a fixed pseudo-random order (many sharing their place in the index), against a
+    // model of what the cache keeps: each answer is a hit exactly when the model still holds it.
+    CountingLayout inner;
+    TextLayoutCache cache(inner, 24, 8);
+    std::list<std::string> once;
+    std::list<std::string> again;
+    std::uint32_t state = 7;
+    for (int step = 0; step < 3000; ++step) {
+        state = state * 1664525u + 1013904223u;
+        const std::string text = "text " + std::to_string((state >> 8) % 60);
+        const int before = inner.calls;
+        const TextLayoutResult result = cache.Layout(Request(text));
+        bool kept = false;
+        for (std::list<std::string>* list : {&once, &again}) {
+            if (const auto at = std::find(list->begin(), list->end(), text); at != list->end()) {
+                list->erase(at);
+                kept = true;
+            }
+        }
+        if (kept) {
+            again.push_front(text);
+        } else {
+            if (once.size() == 8 || once.size() + again.size() == 24) (once.empty() ? again : once).pop_back();
+            once.push_front(text);
+        }
+        ASSERT_EQ(inner.calls - before, kept ? 0 : 1) << "step " << step << ": " << text;
+        ASSERT_EQ(cache.Count(), once.size() + again.size());
+        ASSERT_EQ(LineText(result), text);
+    }
 }
 
 TEST(TextLayoutCacheTest, AClearedCacheMakesItsViewsLayTheirTextsOutAgain) {
