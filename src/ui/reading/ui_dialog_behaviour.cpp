@@ -257,7 +257,8 @@ bool UiDialogBehaviour::TypingStep() {
     }
     const std::size_t count = TypedWordCount(_typing.elapsed, _typing.time, _typing.words);
     if (_typing.first || count != _typing.shown) {
-        text->SetShownCharacters(text->Layout().CharactersOfWords(count));
+        // No word yet shows no character (the layout need not be asked).
+        text->SetShownCharacters(count == 0 ? 0 : text->Layout().CharactersOfWords(count));
         _typing.shown = count;
         _typing.first = false;
     }
