@@ -1,6 +1,8 @@
 #include "books/book_manager.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -500,8 +502,11 @@ bool BookManager::AfterRun() {
     if (task == nullptr) return false;
     const TaskType kind = task->GetTaskType();
     _previousTaskType = kind;
-    _debugString.clear();
-    fmt::format_to(std::back_inserter(_debugString), "{2} {0} t={1}", save.LastPartId, index, save.LastChapterId);
+    // "<chapter> <part> t=<step>", written in place: this runs at every tap.
+    std::array<char, 16> step{};
+    const std::to_chars_result digits = std::to_chars(step.data(), step.data() + step.size(), index);
+    _debugString.assign(save.LastChapterId).append(1, ' ').append(save.LastPartId).append(" t=");
+    _debugString.append(step.data(), digits.ptr);
     AnalyticsTaskEvents::SendTaskInfo(_bookId, save.LastChapterId, save.LastPartId, index, kind);
     if (SavesLocally(kind)) {
         LocalSave();

@@ -23,23 +23,31 @@ LanguageState& State() {
     return state;
 }
 
-// The installed pieces are copied out under the lock and called outside it: they reach into other
-// parts of the game, which may ask for the language in turn.
-std::string StoredLanguage() {
-    LanguageHelper::SettingReader read;
-    {
-        std::lock_guard lock(State().mutex);
-        if (!State().read) return State().storedInMemory;
-        read = State().read;
-    }
-    return read(LanguageHelper::LOCALIZATION_KEY);
-}
-
 }  // namespace
 
 std::string LanguageHelper::CurrentLanguage() {
-    std::string stored = StoredLanguage();
-    return stored.empty() ? GetSystemLanguage() : stored;
+    // The installed pieces are copied out under the lock and called outside it: they reach into
+    // other parts of the game, which may ask for the language in turn. Without a setting store
+    // (the setting then lives here) one look takes the system language's sources as well.
+    LanguageHelper::SettingReader read;
+    SystemLanguageSource source;
+    AvailableLanguagesSource available;
+    {
+        std::lock_guard lock(State().mutex);
+        if (State().read) {
+            read = State().read;
+        } else if (!State().storedInMemory.empty()) {
+            return State().storedInMemory;
+        } else {
+            source = State().source;
+            available = State().available;
+        }
+    }
+    if (read) {
+        std::string stored = read(LOCALIZATION_KEY);
+        return stored.empty() ? GetSystemLanguage() : stored;
+    }
+    return SystemLanguageOf(source, available);
 }
 
 void LanguageHelper::SetCurrentLanguage(std::string language) {
@@ -77,12 +85,18 @@ std::string LanguageHelper::GetEditorSystemLanguage() {
 }
 
 std::string LanguageHelper::GetSystemLanguage() {
-    const std::string device = GetEditorSystemLanguage();
+    SystemLanguageSource source;
     AvailableLanguagesSource available;
     {
         std::lock_guard lock(State().mutex);
+        source = State().source;
         available = State().available;
     }
+    return SystemLanguageOf(source, available);
+}
+
+std::string LanguageHelper::SystemLanguageOf(const SystemLanguageSource& source, const AvailableLanguagesSource& available) {
+    std::string device = MapDeviceLanguage(source ? source() : std::string());
     if (!available) return device;
     const std::vector<std::string> offered = available();
     return std::find(offered.begin(), offered.end(), device) != offered.end() ? device : std::string(GENERIC_LANG);

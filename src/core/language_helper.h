@@ -56,6 +56,11 @@ public:
 
     // Back to the state of a fresh process (nothing stored, nothing installed).
     static void Reset();
+
+private:
+    // The system language by these sources (called outside the lock: they reach into other
+    // parts of the game, which may ask for the language in turn).
+    static std::string SystemLanguageOf(const SystemLanguageSource& source, const AvailableLanguagesSource& available);
 };
 
 }  // namespace Quillon::Core

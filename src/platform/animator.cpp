@@ -31,8 +31,8 @@ bool Animator::Play(std::string_view stateName) {
 void Animator::DetachOwner() noexcept {
     _owner = nullptr;
     ++_generation;  // an Advance in progress stops at its next check
-    _bound.clear();
-    _boundState = nullptr;
+    _bindings.clear();
+    _bound = nullptr;
 }
 
 bool Animator::FireEventsUpTo(Microseconds t, std::uint64_t generation) {
@@ -97,26 +97,36 @@ void Animator::Advance(Microseconds delta) {
 }
 
 void Animator::BindTargets() {
-    _bound.clear();
-    _boundState = _state;
-    _boundVersion = ViewStructureVersion();
+    _bound = nullptr;
     if (_state == nullptr || _owner == nullptr) {
         return;
     }
-    _bound.reserve(_state->tracks.size());
-    for (const AnimationTrack& track : _state->tracks) {
-        _bound.push_back(BoundTrack{&track, _owner->Find(track.target)});
+    const std::uint64_t version = ViewStructureVersion();
+    StateBinding* binding = nullptr;
+    for (StateBinding& entry : _bindings) {
+        if (entry.state == _state) binding = &entry;
     }
+    if (binding == nullptr) binding = &_bindings.emplace_back();
+    if (binding->state != _state || binding->version != version) {
+        binding->state = _state;
+        binding->version = version;
+        binding->tracks.clear();
+        binding->tracks.reserve(_state->tracks.size());
+        for (const AnimationTrack& track : _state->tracks) {
+            binding->tracks.push_back(BoundTrack{&track, _owner->Find(track.target)});
+        }
+    }
+    _bound = binding;
 }
 
 void Animator::Apply() {
     if (_state == nullptr || _owner == nullptr) {
         return;
     }
-    if (_boundState != _state || _boundVersion != ViewStructureVersion()) {
+    if (_bound == nullptr || _bound->state != _state || _bound->version != ViewStructureVersion()) {
         BindTargets();
     }
-    for (const BoundTrack& bound : _bound) {
+    for (const BoundTrack& bound : _bound->tracks) {
         if (bound.view == nullptr || bound.track->keys.empty()) {
             continue;
         }

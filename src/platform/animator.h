@@ -85,9 +85,15 @@ private:
     bool _holding = false;
     EventHandler _handler;
 
-    std::vector<BoundTrack> _bound;
-    const AnimationState* _boundState = nullptr;
-    std::uint64_t _boundVersion = 0;
+    // The tracks of each state played so far bound to their views, kept while the view
+    // structure stays as it was (a dialog's states take turns at every line).
+    struct StateBinding {
+        const AnimationState* state = nullptr;
+        std::uint64_t version = 0;
+        std::vector<BoundTrack> tracks;
+    };
+    std::vector<StateBinding> _bindings;
+    const StateBinding* _bound = nullptr;  // the current state's, once bound
 };
 
 }  // namespace Quillon::Platform

@@ -14,9 +14,13 @@ bool ImageView::SetNativeSize() {
     const auto size = tree->Textures()->LoadPicture(_picture);
     if (!size) return false;
     // The rectangle becomes the picture's size; with stretched anchors the stretch is taken
-    // off the size, so anchors and pivot stay where the layout put them.
-    const Rect current = LocalRect();
-    const Vec2 span{current.width - Size().x, current.height - Size().y};
+    // off the size, so anchors and pivot stay where the layout put them. Unstretched anchors
+    // stretch nothing, and the parents' rectangles need not be worked out.
+    Vec2 span{0.0f, 0.0f};
+    if (AnchorMin() != AnchorMax()) {
+        const Rect current = LocalRect();
+        span = Vec2{current.width - Size().x, current.height - Size().y};
+    }
     SetSize(Vec2{static_cast<float>(size->width) - span.x, static_cast<float>(size->height) - span.y});
     return true;
 }

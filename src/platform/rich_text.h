@@ -57,6 +57,11 @@ public:
     // Calls span(std::string_view text, const RichStyle& style) for each span, in order.
     template <class SpanFunction>
     void Read(std::string_view text, SpanFunction&& span) {
+        if (text.find('<') == std::string_view::npos) {
+            // No tag can start anywhere: the whole text is one span of the plain style.
+            if (!text.empty()) span(text, RichStyle{});
+            return;
+        }
         _colors.clear();
         _merged.clear();
         RichStyle current;

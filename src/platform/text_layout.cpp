@@ -20,37 +20,61 @@ bool IsPlainAscii(char byte) {
     return value < 0x80 && value != '\r';
 }
 
-// The visible text as code points, each with its byte range in `plain` and its style.
+// The visible text as code points, each with its byte range in `plain` and its style. A text of
+// ASCII alone (most lines) is its own table: code point i is byte i of `plain`, and the tables of
+// code points and byte starts are only filled once a character of more than one byte comes.
 struct Characters {
-    std::string plain;
-    std::vector<std::size_t> byteStart;  // one per code point, plus the end
-    std::vector<char32_t> codePoints;
-    std::vector<std::uint16_t> styleIndex;
-    std::vector<std::size_t> styleEnd;  // for each code point, where the run of its style ends
-    std::vector<RichStyle> styles;
+    // A stretch of characters of one style, as one span of the text gave it.
+    struct Span {
+        std::size_t start;
+        std::size_t end;
+        std::uint16_t style;
+    };
 
-    std::size_t Count() const { return codePoints.size(); }
+    std::string plain;
+    std::vector<std::size_t> byteStart;  // one per code point, plus the end (unless ascii)
+    std::vector<char32_t> codePoints;    // unless ascii
+    std::vector<Span> spans;             // in order, none empty
+    std::vector<RichStyle> styles;
+    bool ascii = true;  // every code point so far is the one byte at its index in `plain`
+
+    std::size_t Count() const { return ascii ? plain.size() : codePoints.size(); }
+    char32_t CodePoint(std::size_t i) const { return ascii ? static_cast<unsigned char>(plain[i]) : codePoints[i]; }
+    // Where code point i starts in `plain`; i may be Count() (the end).
+    std::size_t ByteStart(std::size_t i) const { return ascii ? i : byteStart[i]; }
+    // The span holding code point i, searched from `hint` on (spans are few, and asked in order).
+    const Span& SpanAt(std::size_t i, std::size_t& hint) const {
+        if (hint >= spans.size() || spans[hint].start > i) hint = 0;
+        while (spans[hint].end <= i) ++hint;
+        return spans[hint];
+    }
     // Empties the buffers and keeps their room for the next text.
     void Clear() {
         plain.clear();
         byteStart.clear();
         codePoints.clear();
-        styleIndex.clear();
-        styleEnd.clear();
+        spans.clear();
         styles.clear();
+        ascii = true;
+    }
+    // From now on the text has characters of more than one byte: the tables are filled for what
+    // came so far.
+    void LeaveAscii() {
+        ascii = false;
+        const std::size_t count = plain.size();
+        byteStart.resize(count);
+        codePoints.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            byteStart[i] = i;
+            codePoints[i] = static_cast<unsigned char>(plain[i]);
+        }
     }
     void Append(std::string_view text, const RichStyle& style) {
         // Styles repeat rarely; a linear lookup over the few distinct ones is enough.
         std::size_t index = 0;
         while (index < styles.size() && !(styles[index] == style)) ++index;
         if (index == styles.size()) styles.push_back(style);
-        const std::size_t first = codePoints.size();
-        // Room for one code point a byte (the most there can be), trimmed to the count at the end.
-        byteStart.resize(first + text.size());
-        codePoints.resize(first + text.size());
-        styleIndex.resize(first + text.size());
-        const auto styleValue = static_cast<std::uint16_t>(index);
-        std::size_t count = first;
+        const std::size_t first = Count();
         std::size_t pos = 0;
         while (pos < text.size()) {
             const std::size_t start = pos;
@@ -58,54 +82,52 @@ struct Characters {
                 // Most characters are ASCII: a stretch of them is taken whole, without decoding.
                 std::size_t end = pos + 1;
                 while (end < text.size() && IsPlainAscii(text[end])) ++end;
-                const std::size_t base = plain.size() - pos;
-                plain.append(text, pos, end - pos);
-                for (; pos < end; ++pos, ++count) {
-                    byteStart[count] = base + pos;
-                    codePoints[count] = static_cast<unsigned char>(text[pos]);
-                    styleIndex[count] = styleValue;
+                if (!ascii) {
+                    const std::size_t base = plain.size() - pos;
+                    for (std::size_t at = pos; at < end; ++at) {
+                        byteStart.push_back(base + at);
+                        codePoints.push_back(static_cast<unsigned char>(text[at]));
+                    }
                 }
+                plain.append(text, pos, end - pos);
+                pos = end;
                 continue;
             }
             char32_t cp = DecodeUtf8(text, pos);
-            byteStart[count] = plain.size();
             if (cp == '\r') {
-                cp = ' ';  // a stray carriage return lays out as a space
+                // A stray carriage return lays out as a space (one byte: the text may stay ASCII).
+                if (!ascii) {
+                    byteStart.push_back(plain.size());
+                    codePoints.push_back(' ');
+                }
                 plain.push_back(' ');
-            } else if (cp == kReplacementCharacter && pos - start == 1) {
+                continue;
+            }
+            if (ascii) LeaveAscii();
+            byteStart.push_back(plain.size());
+            if (cp == kReplacementCharacter && pos - start == 1) {
                 AppendUtf8(plain, cp);  // a broken byte draws as the replacement character
             } else {
                 plain.append(text, start, pos - start);
             }
-            codePoints[count] = cp;
-            styleIndex[count] = styleValue;
-            ++count;
+            codePoints.push_back(cp);
         }
-        byteStart.resize(count);
-        codePoints.resize(count);
-        styleIndex.resize(count);
         // Two spans side by side never share a style (the reader merges them): the span's run of
         // one style ends with it.
-        styleEnd.resize(codePoints.size(), codePoints.size());
-        std::fill(styleEnd.begin() + static_cast<std::ptrdiff_t>(first), styleEnd.end(), codePoints.size());
+        if (Count() > first) spans.push_back({first, Count(), static_cast<std::uint16_t>(index)});
     }
 };
 
 void Collect(const TextLayoutRequest& request, Characters& chars, RichSpanReader& rich) {
     chars.Clear();
     chars.plain.reserve(request.text.size());
-    chars.byteStart.reserve(request.text.size() + 1);
-    chars.codePoints.reserve(request.text.size());
-    chars.styleIndex.reserve(request.text.size());
     if (request.richText) {
         rich.Read(request.text, [&](std::string_view text, const RichStyle& style) { chars.Append(text, style); });
     } else if (!request.text.empty()) {
         chars.Append(request.text, RichStyle{});
     }
-    chars.byteStart.push_back(chars.plain.size());
+    if (!chars.ascii) chars.byteStart.push_back(chars.plain.size());
 }
-
-
 
 class Measurer {
 public:
@@ -118,25 +140,30 @@ public:
         float total = 0.0f;
         std::size_t runStart = a;
         while (runStart < b) {
-            const std::size_t runEnd = std::min(b, _chars.styleEnd[runStart]);
-            total += RunWidth(runStart, runEnd);
+            const Characters::Span& span = _chars.SpanAt(runStart, _hint);
+            const std::size_t runEnd = std::min(b, span.end);
+            total += RunWidth(runStart, runEnd, span);
             runStart = runEnd;
         }
         return total;
     }
 
-    float RunWidth(std::size_t a, std::size_t b) {
-        const RichStyle& style = _chars.styles[_chars.styleIndex[a]];
+    // Width of the characters [a, b), all of `span`.
+    float RunWidth(std::size_t a, std::size_t b, const Characters::Span& span) {
+        const RichStyle& style = _chars.styles[span.style];
         TextStyle textStyle{_request.font, _request.fontSize, style.bold, style.italic};
-        const std::size_t from = _chars.byteStart[a];
-        const std::size_t to = _chars.byteStart[b];
-        return _metrics.MeasureRun(std::string_view(_chars.plain).substr(from, to - from), b - a, textStyle);
+        const std::size_t from = _chars.ByteStart(a);
+        const std::size_t to = _chars.ByteStart(b);
+        return _metrics.MeasureRun(std::string_view(_chars.plain.data() + from, to - from), b - a, textStyle);
     }
+
+    const Characters::Span& SpanAt(std::size_t i) { return _chars.SpanAt(i, _hint); }
 
 private:
     IFontMetrics& _metrics;
     const Characters& _chars;
     const TextLayoutRequest& _request;
+    std::size_t _hint = 0;
 };
 
 struct LineRange {
@@ -149,12 +176,13 @@ struct LineRange {
 
 constexpr float kFitTolerance = 0.01f;
 
-// Breaks the text into `lines`, each line's word ends appended to `stops`.
-void BreakLines(const Characters& chars, Measurer& measure, float width, std::vector<LineRange>& lines,
-                std::vector<TextStop>& stops) {
+// Breaks the text into `lines`, each line's word ends appended to `stops`. `codePointAt(i)` is
+// the text's code point i (a plain read of the bytes for an ASCII text).
+template <class CodePointAt>
+void BreakLinesOf(std::size_t n, CodePointAt codePointAt, Measurer& measure, float width, std::vector<LineRange>& lines,
+                  std::vector<TextStop>& stops) {
     lines.clear();
     stops.clear();
-    const std::size_t n = chars.Count();
     const bool wrap = width > 0.0f;
     const auto fits = [&](std::size_t a, std::size_t b, float* measured) {
         const float w = measure.Width(a, b);
@@ -179,7 +207,7 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
                 i = j;
                 break;
             }
-            if (chars.codePoints[j] == '\n') {
+            if (codePointAt(j) == '\n') {
                 endLine(lineStart, j, j + 1, firstStop);
                 i = j + 1;
                 endedWithBreak = true;
@@ -187,9 +215,9 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
             }
             // The next segment: spaces, then a word.
             std::size_t wordStart = j;
-            while (wordStart < n && IsSpace(chars.codePoints[wordStart])) ++wordStart;
+            while (wordStart < n && IsSpace(codePointAt(wordStart))) ++wordStart;
             std::size_t wordEnd = wordStart;
-            while (wordEnd < n && !IsSpace(chars.codePoints[wordEnd]) && chars.codePoints[wordEnd] != '\n') ++wordEnd;
+            while (wordEnd < n && !IsSpace(codePointAt(wordEnd)) && codePointAt(wordEnd) != '\n') ++wordEnd;
             if (!wrap) {
                 unwrappedWidth += measure.Width(j, wordEnd);
                 j = wordEnd;
@@ -230,7 +258,7 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
             stops.push_back({lo, measure.Width(lineStart, lo)});
             std::size_t next = lo;
             if (next < n && next == wordEnd) {
-                while (next < n && IsSpace(chars.codePoints[next])) ++next;
+                while (next < n && IsSpace(codePointAt(next))) ++next;
             }
             endLine(lineStart, lo, next, firstStop);
             i = next;
@@ -239,6 +267,18 @@ void BreakLines(const Characters& chars, Measurer& measure, float width, std::ve
     }
     if (endedWithBreak) {
         lines.push_back({n, n, n, stops.size(), stops.size()});
+    }
+}
+
+void BreakLines(const Characters& chars, Measurer& measure, float width, std::vector<LineRange>& lines,
+                std::vector<TextStop>& stops) {
+    if (chars.ascii) {
+        const char* bytes = chars.plain.data();
+        BreakLinesOf(chars.Count(), [bytes](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); },
+                     measure, width, lines, stops);
+    } else {
+        const char32_t* codePoints = chars.codePoints.data();
+        BreakLinesOf(chars.Count(), [codePoints](std::size_t i) { return codePoints[i]; }, measure, width, lines, stops);
     }
 }
 
@@ -286,17 +326,18 @@ TextLayoutResult WrappingTextLayout::Layout(const TextLayoutRequest& request) {
         firstRuns.push_back(out.runs.size());
         // Trailing spaces are not drawn and take no width.
         std::size_t contentEnd = range.contentEnd;
-        while (contentEnd > range.start && IsSpace(chars.codePoints[contentEnd - 1])) --contentEnd;
+        while (contentEnd > range.start && IsSpace(chars.CodePoint(contentEnd - 1))) --contentEnd;
         std::size_t runStart = range.start;
         float x = 0.0f;
         while (runStart < contentEnd) {
-            const std::size_t runEnd = std::min(contentEnd, chars.styleEnd[runStart]);
+            const Characters::Span& span = measure.SpanAt(runStart);
+            const std::size_t runEnd = std::min(contentEnd, span.end);
             TextRun run;
-            const std::size_t from = chars.byteStart[runStart];
-            run.text = plain.substr(from, chars.byteStart[runEnd] - from);
-            run.style = chars.styles[chars.styleIndex[runStart]];
+            const std::size_t from = chars.ByteStart(runStart);
+            run.text = plain.substr(from, chars.ByteStart(runEnd) - from);
+            run.style = chars.styles[span.style];
             run.x = x;
-            run.width = measure.RunWidth(runStart, runEnd);
+            run.width = measure.RunWidth(runStart, runEnd, span);
             run.firstCharacter = runStart;
             x += run.width;
             out.runs.push_back(run);

@@ -54,6 +54,16 @@ TEST(RichTextTest, SpansCarryNestedStyles) {
     EXPECT_EQ(merged[0].text, "ab");
 }
 
+TEST(RichTextTest, ATextWithoutTagsIsOnePlainSpanOfItself) {
+    for (const char* text : {"plain words, no markup", "a > b", "Привет, мир", "\r\n"}) {
+        const auto spans = ParseRichText(text);
+        ASSERT_EQ(spans.size(), 1u) << text;
+        EXPECT_EQ(spans[0].text, text);
+        EXPECT_EQ(spans[0].style, RichStyle{});
+    }
+    EXPECT_TRUE(ParseRichText("").empty());
+}
+
 TEST(RichTextTest, VisibleCharactersAreCodePoints) {
     EXPECT_EQ(CountVisibleCharacters("<b>Привет</b>, мир"), 11u);
     EXPECT_EQ(CountCodePoints("Привет"), 6u);

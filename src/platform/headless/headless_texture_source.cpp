@@ -40,7 +40,8 @@ std::optional<PictureSize> ReadPngFile(const std::filesystem::path& file) {
 }  // namespace
 
 std::optional<PictureSize> HeadlessTextureSource::LoadPicture(std::string_view path) {
-    _requests.emplace_back(path);
+    ++_requestCount;
+    _lastRequest.assign(path);
     if (auto it = _sizes.find(path); it != _sizes.end()) return it->second;
     if (_root && Core::IsSafeRelativeName(path)) {
         const std::filesystem::path base = *_root / std::filesystem::path(std::string(path));

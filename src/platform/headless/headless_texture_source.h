@@ -3,13 +3,14 @@
 // (of files under a resource folder, or of bytes added in memory), or from a fallback size.
 // Nothing is drawn, so nothing more is needed.
 
+#include <cstddef>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
+#include "core/string_helper.h"
 #include "platform/texture_source.h"
 
 namespace Quillon::Platform {
@@ -34,14 +35,18 @@ public:
     bool AddPicture(std::string_view key, std::span<const std::uint8_t> encoded) override;
     void RemovePicture(std::string_view key) override;
 
-    // Paths asked for, in order (repeats included).
-    const std::vector<std::string>& Requests() const noexcept { return _requests; }
+    // LoadPicture calls so far (repeats included), and the path of the last one. Only counted:
+    // views ask for their pictures every frame, so a log of every path would grow for as long as
+    // the program runs.
+    std::size_t RequestCount() const noexcept { return _requestCount; }
+    const std::string& LastRequest() const noexcept { return _lastRequest; }
 
 private:
     std::optional<std::filesystem::path> _root;
-    std::map<std::string, PictureSize, std::less<>> _sizes;
+    std::unordered_map<std::string, PictureSize, Core::StringHash, std::equal_to<>> _sizes;
     std::optional<PictureSize> _fallback;
-    std::vector<std::string> _requests;
+    std::size_t _requestCount = 0;
+    std::string _lastRequest;
 };
 
 }  // namespace Quillon::Platform

@@ -74,10 +74,11 @@ void CharacterBehaviour::ShowLayer(ImageView* layer, const PresetPicture& pictur
     if (layer == nullptr) return;
     ShownLayer* shown = ShownOn(layer);
     // The picture this would show, shown by the last call on this layer and untouched since (the
-    // same picture, size and place, visible): the figure stays as it is.
-    if (shown != nullptr && !picture.Path.empty() && layer->Picture() == picture.Path && shown->picture == picture.Path &&
-        layer->Size() == shown->size && layer->Position() == picture.Offset && layer->IsVisible() &&
-        _pictures.IsLoadedFor(*layer, picture.Path)) {
+    // same picture, size and place, visible, and still in the picture source it was loaded into):
+    // the figure stays as it is.
+    if (shown != nullptr && !picture.Path.empty() && layer->Size() == shown->size && layer->Position() == picture.Offset &&
+        layer->IsVisible() && shown->loaded == _pictures.Generation() && layer->Picture() == picture.Path &&
+        shown->picture == picture.Path && _pictures.AddsToSourceOf(*layer)) {
         return;
     }
     const std::string_view key = LoadedKey(picture, *layer);
@@ -90,6 +91,7 @@ void CharacterBehaviour::ShowLayer(ImageView* layer, const PresetPicture& pictur
     if (shown != nullptr) {
         shown->picture = key;
         shown->size = layer->Size();
+        shown->loaded = _pictures.Generation();
     }
 }
 
@@ -220,9 +222,9 @@ void CharacterBehaviour::StartCrossFade() {
     const Face* current = FaceOf(_currentEmotionType);
     if (top != nullptr && current != nullptr) ShowLayer(top, current->Image);
     ShowLayer(back, _nextEmotionSprite);
-    const std::string currentKey = top != nullptr ? top->Picture() : std::string();
-    const std::string nextKey(back != nullptr ? std::string_view(back->Picture())
-                                              : (top ? LoadedKey(_nextEmotionSprite, *top) : std::string_view()));
+    const std::string_view currentKey = top != nullptr ? std::string_view(top->Picture()) : std::string_view();
+    const std::string_view nextKey = back != nullptr ? std::string_view(back->Picture())
+                                                     : (top ? LoadedKey(_nextEmotionSprite, *top) : std::string_view());
     _fade.Start(top, back, _root.Get(), currentKey, nextKey, [this] {
         if (ImageView* layer = FaceTop()) {
             ShowLayer(layer, _nextEmotionSprite);

@@ -14,6 +14,7 @@
 // layers already set in that call stay.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,7 @@ private:
     struct ShownLayer {
         std::string picture;
         Platform::Vec2 size;
+        std::uint64_t loaded = 0;  // the picture loader's generation when it was shown
     };
     ShownLayer* ShownOn(const Platform::ImageView* layer) noexcept;
     // The key a layer shows the picture by (its path; "" when it cannot be read), loading it first.

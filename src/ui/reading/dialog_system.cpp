@@ -100,8 +100,11 @@ std::int64_t DialogSystem::Now() const {
     return Core::DateTimeHelper::TotalSeconds(Core::DateTimeHelper::Now());
 }
 
-std::function<void()> DialogSystem::ForThisBook(std::function<void()> action) {
-    return [this, session = _bookSession, action = std::move(action)] {
+// One callable around the action (not one wrapping another), so that a routine holds a single
+// function object.
+template <class Action>
+auto DialogSystem::ForThisBook(Action action) {
+    return [this, session = _bookSession, action = std::move(action)]() mutable {
         if (session != _bookSession) {
             Log("DialogSystem: a routine of a book already left does nothing");
             return;
@@ -479,6 +482,13 @@ void DialogSystem::Click() {
             GameLogger::LogError("DialogSystem.Click: no book runner is bound");
             return;
         }
+        // The tasks the tap runs hide the hint again (a new line locks the taps): the time stamped
+        // above stays the tap's.
+        struct InTap {
+            bool& flag;
+            bool was;
+            ~InTap() { flag = was; }
+        } inTap{_inTap, std::exchange(_inTap, true)};
         _services.book->RunNextTaskAuto();
         return;
     }
@@ -503,7 +513,7 @@ void DialogSystem::ShowMessageTapOnScreen(bool show) {
         }
         hint->SetVisible(show);
     }
-    if (!show) _timeStampLastClick = Now();
+    if (!show && !_inTap) _timeStampLastClick = Now();
 }
 
 void DialogSystem::CheckTimer() {

@@ -201,7 +201,8 @@ private:
     void PlayClip(std::string_view name, Platform::SoundChannel channel, std::string& currentName);
     std::int64_t Now() const;
     // Wraps a routine of the book being read so that it does nothing once the reader left it.
-    std::function<void()> ForThisBook(std::function<void()> action);
+    template <class Action>
+    auto ForThisBook(Action action);
     Platform::RoutineHandle Delay(double seconds, std::function<void()> action);
 
     ReadingScreenViews _views;
@@ -243,6 +244,7 @@ private:
     OptionChoices _lastOptions;
     bool _lastHasOptions = false;
     std::int64_t _timeStampLastClick = 0;
+    bool _inTap = false;  // inside Click(): the tap has stamped its time already
     std::uint64_t _choiceLine = 0;
     std::uint64_t _choiceTakenOnLine = 0;
 

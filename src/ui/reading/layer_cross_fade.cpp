@@ -1,6 +1,7 @@
 #include "ui/reading/layer_cross_fade.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/image_view.h"
 
@@ -35,33 +36,42 @@ void ShowOnBothLayers(ImageView* top, ImageView* back, const std::string& pictur
     }
 }
 
-void LayerCrossFade::Start(ImageView* top, ImageView* back, const Platform::View* watched, std::string current,
-                           std::string next, std::function<void()> onEnd) {
+void LayerCrossFade::Start(ImageView* top, ImageView* back, const Platform::View* watched, std::string_view current,
+                           std::string_view next, std::function<void()> onEnd) {
     Stop();
+    // First, as `current` or `next` may be a layer's own picture.
+    _next.assign(next);
     for (ImageView* layer : {top, back})
         if (layer != nullptr) layer->Show();
-    if (top != nullptr) top->SetPicture(std::move(current));
-    if (back != nullptr) back->SetPicture(next);
+    if (top != nullptr) top->SetPicture(current);
+    if (back != nullptr) back->SetPicture(_next);
 
-    Platform::ViewRef topRef(top), backRef(back), watchedRef(const_cast<Platform::View*>(watched));
-    auto step = [topRef, backRef, watchedRef, duration = _duration, next = std::move(next), end = std::move(onEnd),
-                 elapsed = kFirstStep, hasWatched = watched != nullptr]() mutable {
-        auto* topLayer = topRef.GetAs<ImageView>();
-        auto* backLayer = backRef.GetAs<ImageView>();
-        const Platform::View* view = watchedRef.Get();
-        const bool hidden = hasWatched && (view == nullptr || !view->IsShownInHierarchy());
-        if (elapsed >= duration || hidden) {
-            EndState(topLayer, backLayer, next);
-            if (end) end();
-            return false;
-        }
-        const float t = std::min(static_cast<float>(elapsed.count()) / static_cast<float>(duration.count()), 1.0f);
-        if (topLayer != nullptr) topLayer->SetOpacity(1.0f - t);
-        elapsed += Platform::Scheduler::kFixedTick;
-        return true;
-    };
-    if (!step()) return;
-    _routine = _scheduler->EveryFixedTick(std::move(step));
+    _top = Platform::ViewRef(top);
+    _back = Platform::ViewRef(back);
+    _watched = Platform::ViewRef(const_cast<Platform::View*>(watched));
+    _hasWatched = watched != nullptr;
+    _onEnd = std::move(onEnd);
+    _elapsed = kFirstStep;
+    if (!Step()) return;
+    _routine = _scheduler->EveryFixedTick([this] { return Step(); });
+}
+
+bool LayerCrossFade::Step() {
+    auto* topLayer = _top.GetAs<ImageView>();
+    auto* backLayer = _back.GetAs<ImageView>();
+    const Platform::View* view = _watched.Get();
+    const bool hidden = _hasWatched && (view == nullptr || !view->IsShownInHierarchy());
+    if (_elapsed >= _duration || hidden) {
+        EndState(topLayer, backLayer, _next);
+        // Taken out first: the end may start another fade.
+        const std::function<void()> end = std::exchange(_onEnd, nullptr);
+        if (end) end();
+        return false;
+    }
+    const float t = std::min(static_cast<float>(_elapsed.count()) / static_cast<float>(_duration.count()), 1.0f);
+    if (topLayer != nullptr) topLayer->SetOpacity(1.0f - t);
+    _elapsed += Platform::Scheduler::kFixedTick;
+    return true;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/routine_handle.h"
@@ -37,16 +38,27 @@ public:
     // `top` or `back` may be missing (nullptr): the fade then only sets what is there.
     // `onEnd` runs after the end state is set.
     void Start(Platform::ImageView* top, Platform::ImageView* back, const Platform::View* watched,
-               std::string current, std::string next, std::function<void()> onEnd);
+               std::string_view current, std::string_view next, std::function<void()> onEnd);
     // Stops a running fade where it is (the caller sets the layers it wants).
     void Stop() noexcept { _routine.Stop(); }
     bool IsRunning() const noexcept { return _routine.IsRunning(); }
     Platform::Microseconds Duration() const noexcept { return _duration; }
 
 private:
+    bool Step();
+
     Platform::Scheduler* _scheduler;
     Platform::Microseconds _duration;
     Platform::RoutineHandle _routine;
+    // The running fade (one at a time: Start() stops the last), kept here so that its routine
+    // holds nothing but this fade; the strings keep their room from fade to fade.
+    Platform::ViewRef _top;
+    Platform::ViewRef _back;
+    Platform::ViewRef _watched;
+    bool _hasWatched = false;
+    std::string _next;
+    std::function<void()> _onEnd;
+    Platform::Microseconds _elapsed{0};
 };
 
 // Both layers show `picture` at full opacity (the state outside a fade, after a direct change).

@@ -20,6 +20,7 @@ bool PictureLoader::Ensure(Platform::ITextureSource* textures, std::string_view 
         // Another picture source knows none of what this loader added to the last one.
         _textures = textures;
         _loaded.clear();
+        ++_generation;
     }
     if (_loaded.find(path) != _loaded.end()) return true;
     auto asset = Core::ObjectLoader::LoadResource<Core::PictureAsset>(path);
@@ -49,10 +50,9 @@ std::string PictureLoader::LoadFor(const Platform::ImageView& view, std::string_
     return EnsureFor(view, path) ? std::string(path) : std::string();
 }
 
-bool PictureLoader::IsLoadedFor(const Platform::ImageView& view, std::string_view path) const {
+bool PictureLoader::AddsToSourceOf(const Platform::ImageView& view) const noexcept {
     const Platform::ViewTree* tree = view.Tree();
-    const Platform::ITextureSource* textures = tree != nullptr ? tree->Textures() : nullptr;
-    return !path.empty() && textures != nullptr && textures == _textures && _loaded.find(path) != _loaded.end();
+    return tree != nullptr && tree->Textures() != nullptr && tree->Textures() == _textures;
 }
 
 void SetPictureOrHide(Platform::ImageView& view, std::string_view key) {

@@ -8,9 +8,12 @@
 // changes faces line after line decodes each face once. A path that cannot be found is not
 // remembered (its bundle may arrive later) and answers "".
 
-#include <set>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+
+#include "core/string_helper.h"
 
 namespace Quillon::Platform {
 class ITextureSource;
@@ -32,13 +35,16 @@ public:
     bool EnsureFor(const Platform::ImageView& view, std::string_view path);
 
     std::size_t LoadedCount() const noexcept { return _loaded.size(); }
-    // Whether the picture at `path` is in the picture source of the view's tree already (Load
-    // would answer `path` without reading anything).
-    bool IsLoadedFor(const Platform::ImageView& view, std::string_view path) const;
+    // A count that changes whenever the loader forgets what it added (another picture source
+    // came): a path it loaded under one count is still in the source while the count stays.
+    std::uint64_t Generation() const noexcept { return _generation; }
+    // Whether the view's tree shows pictures of the source this loader adds to.
+    bool AddsToSourceOf(const Platform::ImageView& view) const noexcept;
 
 private:
     Platform::ITextureSource* _textures = nullptr;
-    std::set<std::string, std::less<>> _loaded;
+    std::unordered_set<std::string, Core::StringHash, std::equal_to<>> _loaded;
+    std::uint64_t _generation = 0;
 };
 
 // Shows a picture that is already a key of the view's picture source (a background handed over

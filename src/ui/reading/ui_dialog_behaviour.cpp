@@ -156,10 +156,7 @@ void UiDialogBehaviour::OnTextShown() { _isCompleted = true; }
 void UiDialogBehaviour::StartShowing() {
     if (TextView* field = MessageText()) field->SetShownCharacters(0);
     StopTextRoutines();
-    RunResize([this] {
-        _typingRoutine.Stop();
-        RunTyping([this] { OnTextShown(); });
-    });
+    RunResize();
 }
 
 void UiDialogBehaviour::StopTextRoutines() noexcept {
@@ -181,10 +178,10 @@ Microseconds UiDialogBehaviour::TickStep() const noexcept {
 
 // ---- routines
 
-void UiDialogBehaviour::RunResize(std::function<void()> onEnd) {
+void UiDialogBehaviour::RunResize() {
     View* panel = _messageObject.Get();
     if (panel == nullptr) {
-        onEnd();
+        RunTyping();
         return;
     }
     Vec2 target = _targetWindowHeight;
@@ -196,26 +193,27 @@ void UiDialogBehaviour::RunResize(std::function<void()> onEnd) {
     const Vec2 start = panel->Size();
     if (SquaredDistance(start, target) < 1e-10f) {
         panel->SetSize(target);
-        onEnd();
+        RunTyping();
         return;
     }
-    const Microseconds time = Platform::SecondsToMicroseconds(kResizeTime);
+    _resize = Resize{start, target, Platform::SecondsToMicroseconds(kResizeTime), Microseconds{0}};
     // One step now (as a routine's first pass runs when it starts), then one a fixed tick.
-    auto step = [this, start, target, time, elapsed = Microseconds{0}, end = std::move(onEnd)]() mutable {
-        View* view = _messageObject.Get();
-        if (view == nullptr) return false;
-        if (elapsed >= time) {
-            view->SetSize(target);
-            end();
-            return false;
-        }
-        const float t = std::clamp(static_cast<float>(elapsed.count()) / static_cast<float>(time.count()), 0.0f, 1.0f);
-        view->SetSize(start + (target - start) * t);
-        elapsed += TickStep();
-        return true;
-    };
-    if (!step()) return;
-    _resizeRoutine = _scheduler->EveryFixedTick(std::move(step));
+    if (!ResizeStep()) return;
+    _resizeRoutine = _scheduler->EveryFixedTick([this] { return ResizeStep(); });
+}
+
+bool UiDialogBehaviour::ResizeStep() {
+    View* view = _messageObject.Get();
+    if (view == nullptr) return false;
+    if (_resize.elapsed >= _resize.time) {
+        view->SetSize(_resize.target);
+        RunTyping();
+        return false;
+    }
+    const float t = std::clamp(static_cast<float>(_resize.elapsed.count()) / static_cast<float>(_resize.time.count()), 0.0f, 1.0f);
+    view->SetSize(_resize.start + (_resize.target - _resize.start) * t);
+    _resize.elapsed += TickStep();
+    return true;
 }
 
 std::size_t UiDialogBehaviour::TypedWordCount(Microseconds elapsed, Microseconds time, std::size_t wordCount) noexcept {
@@ -231,40 +229,41 @@ std::size_t UiDialogBehaviour::TypedWordCount(Microseconds elapsed, Microseconds
     return std::min(words, wordCount);
 }
 
-void UiDialogBehaviour::RunTyping(std::function<void()> onEnd) {
+void UiDialogBehaviour::RunTyping() {
+    _typingRoutine.Stop();
     TextView* field = MessageText();
     if (field == nullptr) {
-        onEnd();
+        OnTextShown();
         return;
     }
     if (Platform::CountCodePoints(_message) < kTypingMinLength) {
         field->SetShownCharacters(Platform::TextBlock::kAllCharacters);
-        onEnd();
+        OnTextShown();
         return;
     }
     // The words of the laid-out line; each tick shows as many as the time says.
-    const std::size_t words = field->Layout().WordCount();
-    const Microseconds time = Platform::SecondsToMicroseconds(kTypingTime);
-    auto step = [this, words, time, elapsed = Microseconds{0}, shown = std::size_t{0}, first = true,
-                 end = std::move(onEnd)]() mutable {
-        TextView* text = MessageText();
-        if (text == nullptr) return false;
-        if (elapsed >= time) {
-            text->SetShownCharacters(Platform::TextBlock::kAllCharacters);
-            end();
-            return false;
-        }
-        const std::size_t count = TypedWordCount(elapsed, time, words);
-        if (first || count != shown) {
-            text->SetShownCharacters(text->Layout().CharactersOfWords(count));
-            shown = count;
-            first = false;
-        }
-        elapsed += TickStep();
-        return true;
-    };
-    if (!step()) return;
-    _typingRoutine = _scheduler->EveryFixedTick(std::move(step));
+    _typing = Typing{field->Layout().WordCount(), Platform::SecondsToMicroseconds(kTypingTime), Microseconds{0}, 0, true};
+    if (!TypingStep()) return;
+    _typingRoutine = _scheduler->EveryFixedTick([this] { return TypingStep(); });
+}
+
+bool UiDialogBehaviour::TypingStep() {
+    TextView* text = MessageText();
+    if (text == nullptr) return false;
+    if (_typing.elapsed >= _typing.time) {
+        text->SetShownCharacters(Platform::TextBlock::kAllCharacters);
+        OnTextShown();
+        return false;
+    }
+    const std::size_t count = TypedWordCount(_typing.elapsed, _typing.time, _typing.words);
+    if (_typing.first || count != _typing.shown) {
+        // No word yet shows no character (the layout need not be asked).
+        text->SetShownCharacters(count == 0 ? 0 : text->Layout().CharactersOfWords(count));
+        _typing.shown = count;
+        _typing.first = false;
+    }
+    _typing.elapsed += TickStep();
+    return true;
 }
 
 }  // namespace Quillon::Game

@@ -113,9 +113,29 @@ protected:
 
 private:
     void StartShowing();
-    void RunResize(std::function<void()> onEnd);
-    void RunTyping(std::function<void()> onEnd);
+    // The panel grows or shrinks to the line's height, then the typing starts (RunTyping).
+    void RunResize();
+    bool ResizeStep();
+    // The line is typed word by word, then OnTextShown().
+    void RunTyping();
+    bool TypingStep();
     Platform::Microseconds TickStep() const noexcept;
+
+    // Where the running resize and typing are; one of each runs at a time (each starts by
+    // stopping the last), so their steps keep nothing but the view.
+    struct Resize {
+        Platform::Vec2 start;
+        Platform::Vec2 target;
+        Platform::Microseconds time{0};
+        Platform::Microseconds elapsed{0};
+    };
+    struct Typing {
+        std::size_t words = 0;
+        Platform::Microseconds time{0};
+        Platform::Microseconds elapsed{0};
+        std::size_t shown = 0;
+        bool first = true;
+    };
 
     Platform::ViewRef _root;
     Platform::ViewRef _messageObject;
@@ -134,6 +154,8 @@ private:
     bool _isCompleted = true;
     Platform::RoutineHandle _resizeRoutine;
     Platform::RoutineHandle _typingRoutine;
+    Resize _resize;
+    Typing _typing;
 };
 
 }  // namespace Quillon::Game

@@ -113,6 +113,32 @@ TEST(FixedMetricTextLayoutTest, RichTagsAreMarkupOnlyWhenRichTextIsOn) {
     EXPECT_TRUE(wrapped.lines[1].runs[0].style.bold);
 }
 
+TEST(FixedMetricTextLayoutTest, TextsThatTurnToOtherScriptsMidwayKeepEveryCharactersBytes) {
+    // ASCII first (a styled span, then plain), Russian after: runs and breaks as counted in code points.
+    const TextLayoutResult mixed = Lay("<b>Tom</b> says: Съешь же ещё", 100, 0, true);
+    EXPECT_EQ(mixed.totalCharacters, 22u);
+    ASSERT_EQ(mixed.LineCount(), 2u);
+    ASSERT_EQ(mixed.lines[0].runs.size(), 2u);
+    EXPECT_EQ(mixed.lines[0].runs[0].text, "Tom");
+    EXPECT_TRUE(mixed.lines[0].runs[0].style.bold);
+    EXPECT_EQ(mixed.lines[0].runs[1].text, " says: Съешь же");
+    EXPECT_EQ(mixed.lines[0].runs[1].x, 15.0f);
+    EXPECT_EQ(mixed.lines[0].width, 90.0f);
+    EXPECT_EQ(LineText(mixed.lines[1]), "ещё");
+    EXPECT_EQ(mixed.lines[1].firstCharacter, 19u);
+
+    // A stray carriage return is a space; a broken byte after ASCII draws as the replacement character.
+    const TextLayoutResult stray = Lay("a\rb");
+    EXPECT_EQ(stray.totalCharacters, 3u);
+    ASSERT_EQ(stray.LineCount(), 1u);
+    EXPECT_EQ(LineText(stray.lines[0]), "a b");
+    const TextLayoutResult broken = Lay("ab\xFF" "cd");
+    EXPECT_EQ(broken.totalCharacters, 5u);
+    ASSERT_EQ(broken.LineCount(), 1u);
+    EXPECT_EQ(LineText(broken.lines[0]), "ab\xEF\xBF\xBD" "cd");
+    EXPECT_EQ(broken.lines[0].width, 25.0f);
+}
+
 TEST(FixedMetricTextLayoutTest, LineSpacingAndFontSizeScaleTheMetrics) {
     FixedMetricTextLayout layout;
     TextLayoutRequest request;

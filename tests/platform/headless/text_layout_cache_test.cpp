@@ -1,11 +1,15 @@
 // Layouts kept by text, font and width: hits answer the kept lines fitted to their own box, every
 // other width or style is laid out anew, the bound holds with the least recently asked leaving
-// first (and lines still shown outliving it), and a cleared cache makes its views lay out again.
+// first (and lines still shown outliving it), texts asked once take turns in a few places without
+// pushing out those asked again, and a cleared cache makes its views lay out again.
 
 #include "platform/text_layout_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,13 @@ std::string Describe(const TextLayoutResult& result) {
         out += '\n';
     }
     return out + "visible=" + std::to_string(result.visibleLines) + "/" + std::to_string(result.visibleCharacters);
+}
+
+std::string LineText(const TextLayoutResult& result) {
+    std::string text;
+    for (const TextLine& line : result.lines)
+        for (const TextRun& run : line.runs) text += run.text;
+    return text;
 }
 
 // A label (font size 10, 100 x 100) on a tree laid out by the fixed metrics and their cache.
@@ -164,6 +175,74 @@ TEST(TextLayoutCacheTest, TheBoundHoldsAndTheLeastRecentlyAskedLeavesWhileItsSho
     none.Layout(Request(kLine));
     none.Layout(Request(kLine));
     EXPECT_EQ(none.Count(), 0u) << "a capacity of 0 keeps nothing";
+}
+
+TEST(TextLayoutCacheTest, TextsAskedOnceTakeTurnsInAFewPlacesAndLeaveTheTextsAskedAgain) {
+    CountingLayout inner;
+    TextLayoutCache cache(inner, 8, 2);
+    // A label asked for again (as a screen asks after a switch), then a story of lines asked once.
+    cache.Layout(Request("Settings"));
+    cache.Layout(Request("Settings"));
+    for (int i = 0; i < 20; ++i) cache.Layout(Request("line " + std::to_string(i) + " of the long night"));
+    EXPECT_EQ(inner.calls, 21);
+    EXPECT_EQ(cache.Count(), 3u) << "the label and the last two lines";
+    cache.Layout(Request("Settings"));
+    cache.Layout(Request("line 19 of the long night"));
+    cache.Layout(Request("line 18 of the long night"));
+    EXPECT_EQ(inner.calls, 21) << "all three kept";
+    cache.Layout(Request("line 17 of the long night"));
+    EXPECT_EQ(inner.calls, 22) << "the third last line left";
+
+    // The texts asked again are bounded too: the least recently asked of them leaves once the
+    // cache is full and no text asked once is left to go first.
+    TextLayoutCache full(inner, 3, 1);
+    for (const char* label : {"one", "two", "three"}) {
+        full.Layout(Request(label));
+        full.Layout(Request(label));
+    }
+    const int before = inner.calls;
+    full.Layout(Request("two"));
+    full.Layout(Request("four"));  // leaves "one", the least recently asked
+    full.Layout(Request("five"));  // leaves "four", the one asked once
+    EXPECT_EQ(full.Count(), 3u);
+    full.Layout(Request("two"));
+    full.Layout(Request("three"));
+    full.Layout(Request("five"));
+    EXPECT_EQ(inner.calls, before + 2) << "two, three and five kept";
+    full.Layout(Request("one"));
+    EXPECT_EQ(inner.calls, before + 3);
+}
+
+TEST(TextLayoutCacheTest, EveryKeptTextIsFoundThroughManyComingsAndGoings) {
+    // Texts asked in a fixed pseudo-random order (many sharing their place in the index), against a
+    // model of what the cache keeps: each answer is a hit exactly when the model still holds it.
+    CountingLayout inner;
+    TextLayoutCache cache(inner, 24, 8);
+    std::list<std::string> once;
+    std::list<std::string> again;
+    std::uint32_t state = 7;
+    for (int step = 0; step < 3000; ++step) {
+        state = state * 1664525u + 1013904223u;
+        const std::string text = "text " + std::to_string((state >> 8) % 60);
+        const int before = inner.calls;
+        const TextLayoutResult result = cache.Layout(Request(text));
+        bool kept = false;
+        for (std::list<std::string>* list : {&once, &again}) {
+            if (const auto at = std::find(list->begin(), list->end(), text); at != list->end()) {
+                list->erase(at);
+                kept = true;
+            }
+        }
+        if (kept) {
+            again.push_front(text);
+        } else {
+            if (once.size() == 8 || once.size() + again.size() == 24) (once.empty() ? again : once).pop_back();
+            once.push_front(text);
+        }
+        ASSERT_EQ(inner.calls - before, kept ? 0 : 1) << "step " << step << ": " << text;
+        ASSERT_EQ(cache.Count(), once.size() + again.size());
+        ASSERT_EQ(LineText(result), text);
+    }
 }
 
 TEST(TextLayoutCacheTest, AClearedCacheMakesItsViewsLayTheirTextsOutAgain) {

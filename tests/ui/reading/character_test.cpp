@@ -207,23 +207,24 @@ TEST_F(CharacterTest, ApplyingTheSameLooksAgainLeavesTheFigureAsItIsAndMendsWhat
             all.push_back({l->Picture(), l->Size(), l->Position(), l->IsVisible(), l->Opacity()});
         return all;
     };
-    const auto& requests = world.Textures().Requests();
+    const auto& textures = world.Textures();
     ShowDialog(true);
     figure->Init(LoadPreset(kHero));
     figure->SetEmotion(EmotionType::happy, false);
     const std::vector<Layer> dressed = layers();
 
     // Nothing changed: no picture is looked up again and every layer stays as it was.
-    const std::size_t before = requests.size();
+    const std::size_t before = textures.RequestCount();
     figure->ApplyState();
-    EXPECT_EQ(requests.size(), before);
+    EXPECT_EQ(textures.RequestCount(), before);
     EXPECT_EQ(layers(), dressed);
 
     // A layer resized from outside is given its picture's size again; the others stay untouched.
     figure->Cloth()->SetSize(Vec2{1, 1});
     figure->ApplyState();
     EXPECT_EQ(layers(), dressed);
-    EXPECT_EQ(requests.size(), before + 1) << "only the changed layer is set up again";
+    EXPECT_EQ(textures.RequestCount(), before + 1) << "only the changed layer is set up again";
+    EXPECT_EQ(textures.LastRequest(), figure->Cloth()->Picture());
 
     // After a cross-fade the back face is hidden: applying the looks shows it again, as a figure
     // set up afresh shows it.
