@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,16 +15,18 @@
 #include <string>
 #include <string_view>
 
+#include "app/interface_language.h"
 #include "app/platform_services.h"
 #include "books/book_manager.h"
 #include "books/currency_counter.h"
 #include "books/prepared_chapter.h"
 #include "core/assets.h"
+#include "core/language_helper.h"
 #include "core/object_loader.h"
 #include "offscreen_bench_support.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/scene.h"
-#include "platform/services/memory_settings_store.h"
+#include "platform/services/sqlite_settings_store.h"
 #include "platform/singleton_registry.h"
 #include "tasks/i_rate_app_controller.h"
 #include "ui/reading/dialog_system.h"
@@ -110,7 +113,9 @@ struct NoWindows final : Quillon::Game::ILibraryWindow, Quillon::Game::IRequestS
 };
 
 // The reading screen at 1080x1920, headless, bound to the book runner, with the demo book's
-// assets and the built-in resources. Run() hands it a chapter; the runner plays it on this screen.
+// assets and the built-in resources, and the game's own settings store (a fresh settings.sqlite in
+// a temporary data folder, the interface language read through it, as the game reads it). Run()
+// hands it a chapter; the runner plays it on this screen.
 class ReadingWorld {
 public:
     explicit ReadingWorld(const char* program)
@@ -120,8 +125,16 @@ public:
         const Platform::ResourceLocator resources = OffscreenResources(program);
         Core::ObjectLoader::SetDownloadedAssets(std::make_shared<DemoAssets>(ContentRoot(program) / "books"));
         Core::ObjectLoader::SetBuiltInResources(std::make_shared<Core::FolderAssetProvider>(resources.Root().string()));
-        PlatformServices::SetSettings(std::make_shared<Platform::MemorySettingsStore>());
         std::string error;
+        _dataFolder = std::filesystem::temp_directory_path() / ("quillon-" + std::string(std::filesystem::path(program).filename()) + "-" +
+                                                                std::to_string(static_cast<long>(::getpid())) + "-" +
+                                                                std::to_string(++WorldCount()));
+        std::filesystem::create_directories(_dataFolder);
+        std::shared_ptr<Platform::SqliteSettingsStore> settings =
+            Platform::SqliteSettingsStore::Open(_dataFolder / Platform::SqliteSettingsStore::kFileName, &error);
+        if (!settings) Die(program, error);
+        PlatformServices::SetSettings(settings);
+        InstallInterfaceLanguage(nullptr);
         auto views = ReadingScreenLayout::Load(resources.Root(), _world.Tree().Root(), &error);
         if (!views) Die(program, error);
         BookManager& runner = BookManager::Instance();
@@ -146,6 +159,9 @@ public:
         using namespace Quillon;
         Platform::TearDownAllSingletons();
         Game::PlatformServices::Reset();
+        Core::LanguageHelper::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(_dataFolder, ignored);
         Core::ObjectLoader::SetDownloadedAssets(nullptr);
         Core::ObjectLoader::SetBuiltInResources(nullptr);
     }
@@ -176,7 +192,12 @@ public:
     const char* Program() const { return _program; }
 
 private:
+    static int& WorldCount() {
+        static int count = 0;
+        return count;
+    }
     const char* _program;
+    std::filesystem::path _dataFolder;
     Quillon::Platform::HeadlessPlatform _world;
     BenchPlayer _player;
     NoWindows _windows;
