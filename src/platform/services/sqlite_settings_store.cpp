@@ -203,7 +203,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenOnce(const std::fi
         return failFile(stepError);
     }
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, db));
-    if (!store->Prepare(&stepError)) {
+    if (!store->Prepare(&stepError) || !store->LoadValues(&stepError)) {
         // The table exists but is not ours (other columns): the file is not a settings database.
         *unusableFile = true;
         if (error != nullptr) {
@@ -217,7 +217,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenOnce(const std::fi
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path file, sqlite3* db) : _file(std::move(file)), _db(db) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-    for (sqlite3_stmt* statement : {_upsert, _select, _delete, _deleteAll}) {
+    for (sqlite3_stmt* statement : {_upsert, _delete, _deleteAll}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close_v2(_db);
@@ -232,7 +232,6 @@ bool SqliteSettingsStore::Prepare(std::string* error) {
         {&_upsert,
          "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3)"
          " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-        {&_select, "SELECT kind, value FROM settings WHERE key = ?1"},
         {&_delete, "DELETE FROM settings WHERE key = ?1"},
         {&_deleteAll, "DELETE FROM settings"},
     };
@@ -245,6 +244,44 @@ bool SqliteSettingsStore::Prepare(std::string* error) {
         }
     }
     return true;
+}
+
+bool SqliteSettingsStore::LoadValues(std::string* error) {
+    sqlite3_stmt* all = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT key, kind, value FROM settings", -1, &all, nullptr) != SQLITE_OK) {
+        if (error != nullptr) *error = DbError(_db, "reading the settings");
+        return false;
+    }
+    _values.clear();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(all, 0));
+        std::string key(keyText != nullptr ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+        Value value;
+        value.kind = static_cast<ValueKind>(sqlite3_column_int(all, 1));
+        switch (value.kind) {
+            case ValueKind::Int: value.integer = sqlite3_column_int64(all, 2); break;
+            case ValueKind::Float:
+                value.real = sqlite3_column_type(all, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                                         : sqlite3_column_double(all, 2);
+                break;
+            case ValueKind::String: {
+                const auto* text = static_cast<const char*>(sqlite3_column_blob(all, 2));
+                value.text.assign(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
+                break;
+            }
+        }
+        _values.insert_or_assign(std::move(key), std::move(value));
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error != nullptr) *error = DbError(_db, "reading the settings");
+    sqlite3_finalize(all);
+    return ok;
+}
+
+void SqliteSettingsStore::Remember(std::string_view key, Value value) {
+    if (auto it = _values.find(key); it != _values.end()) it->second = std::move(value);
+    else _values.emplace(std::string(key), std::move(value));
 }
 
 void SqliteSettingsStore::Fail(std::string_view what) const { _lastError = DbError(_db, what); }
@@ -268,7 +305,9 @@ bool SqliteSettingsStore::SetInt(std::string_view key, int value) {
     BindText(_upsert, 1, key);
     sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueKind::Int));
     sqlite3_bind_int64(_upsert, 3, value);
-    return RunWrite(_upsert);
+    if (!RunWrite(_upsert)) return false;
+    Remember(key, Value{ValueKind::Int, value, 0, {}});
+    return true;
 }
 
 bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
@@ -281,7 +320,9 @@ bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
     } else {
         sqlite3_bind_double(_upsert, 3, static_cast<double>(value));
     }
-    return RunWrite(_upsert);
+    if (!RunWrite(_upsert)) return false;
+    Remember(key, Value{ValueKind::Float, 0, static_cast<double>(value), {}});
+    return true;
 }
 
 bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
@@ -289,76 +330,52 @@ bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value
     BindText(_upsert, 1, key);
     sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueKind::String));
     BindText(_upsert, 3, value);
-    return RunWrite(_upsert);
+    if (!RunWrite(_upsert)) return false;
+    Remember(key, Value{ValueKind::String, 0, 0, std::string(value)});
+    return true;
 }
 
 bool SqliteSettingsStore::DeleteKey(std::string_view key) {
     StatementScope scope(_delete);
     BindText(_delete, 1, key);
-    return RunWrite(_delete);
+    if (!RunWrite(_delete)) return false;
+    if (auto it = _values.find(key); it != _values.end()) _values.erase(it);
+    return true;
 }
 
 bool SqliteSettingsStore::DeleteAll() {
     StatementScope scope(_deleteAll);
-    return RunWrite(_deleteAll);
+    if (!RunWrite(_deleteAll)) return false;
+    _values.clear();
+    return true;
 }
 
-// ---- reading
+// ---- reading: from the copy in memory
 
-bool SqliteSettingsStore::FindValue(std::string_view key, ValueKind kind) const {
-    BindText(_select, 1, key);
-    const int rc = sqlite3_step(_select);
-    if (rc == SQLITE_ROW) {
-        _lastError.clear();
-        return sqlite3_column_int(_select, 0) == static_cast<int>(kind);
-    }
-    if (rc == SQLITE_DONE) {
-        _lastError.clear();
-    } else {
-        Fail("reading a setting");
-    }
-    return false;
+const SqliteSettingsStore::Value* SqliteSettingsStore::FindValue(std::string_view key, ValueKind kind) const {
+    _lastError.clear();
+    const auto it = _values.find(key);
+    return it != _values.end() && it->second.kind == kind ? &it->second : nullptr;
 }
 
 int SqliteSettingsStore::GetInt(std::string_view key, int defaultValue) const {
-    StatementScope scope(_select);
-    if (!FindValue(key, ValueKind::Int)) {
-        return defaultValue;
-    }
-    return static_cast<int>(sqlite3_column_int64(_select, 1));
+    const Value* value = FindValue(key, ValueKind::Int);
+    return value != nullptr ? static_cast<int>(value->integer) : defaultValue;
 }
 
 float SqliteSettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-    StatementScope scope(_select);
-    if (!FindValue(key, ValueKind::Float)) {
-        return defaultValue;
-    }
-    if (sqlite3_column_type(_select, 1) == SQLITE_NULL) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    return static_cast<float>(sqlite3_column_double(_select, 1));
+    const Value* value = FindValue(key, ValueKind::Float);
+    return value != nullptr ? static_cast<float>(value->real) : defaultValue;
 }
 
 std::string SqliteSettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    StatementScope scope(_select);
-    if (!FindValue(key, ValueKind::String)) {
-        return std::string(defaultValue);
-    }
-    const auto* text = static_cast<const char*>(sqlite3_column_blob(_select, 1));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(_select, 1));
-    return text != nullptr ? std::string(text, size) : std::string();
+    const Value* value = FindValue(key, ValueKind::String);
+    return value != nullptr ? value->text : std::string(defaultValue);
 }
 
 bool SqliteSettingsStore::HasKey(std::string_view key) const {
-    StatementScope scope(_select);
-    BindText(_select, 1, key);
-    const int rc = sqlite3_step(_select);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Fail("reading a setting");
-        return false;
-    }
     _lastError.clear();
-    return rc == SQLITE_ROW;
+    return _values.find(key) != _values.end();
 }
 
 }  // namespace Quillon::Platform

@@ -8,9 +8,15 @@
 // last commits on a power cut). Settings are written a handful of times per session, so the cost
 // (about 155 us a write here instead of 60 us) does not matter.
 //
-// One thread: the store belongs to the thread that opened it (the main thread).
+// One thread: the store belongs to the thread that opened it (the main thread), and one store to a
+// file: the settings are read into memory when the file is opened and every write goes to the file
+// first and then to that copy, so a read (the interface language on every analytics event, the
+// sound switch) asks no SQL. A change made to the file by another program while it is open is not
+// seen until it is opened again.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,19 +78,31 @@ private:
     static std::unique_ptr<SqliteSettingsStore> OpenOnce(const std::filesystem::path& file, std::string* error,
                                                          bool* unusableFile);
     bool Prepare(std::string* error);
+    // Reads every stored value into _values.
+    bool LoadValues(std::string* error);
     // Runs `statement` (bound by the caller) to its end; false and _lastError on failure.
     bool RunWrite(sqlite3_stmt* statement);
-    // Steps a lookup of `key`; true with the row current when the key holds a value of `kind`.
-    bool FindValue(std::string_view key, ValueKind kind) const;
+    // One stored value as the file holds it.
+    struct Value {
+        ValueKind kind = ValueKind::String;
+        std::int64_t integer = 0;
+        double real = 0;  // NaN for a float stored as NULL
+        std::string text;
+    };
+    // The value of `key` when it holds one of `kind`, else nullptr.
+    const Value* FindValue(std::string_view key, ValueKind kind) const;
+    // After a write that succeeded: the copy in memory takes the value.
+    void Remember(std::string_view key, Value value);
     void Fail(std::string_view what) const;
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
-    sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     mutable std::string _lastError;
+    // Every stored value, as in the file.
+    std::map<std::string, Value, std::less<>> _values;
 };
 
 }  // namespace Quillon::Platform

@@ -152,6 +152,43 @@ TEST(SqliteSettingsStore, DeleteKeyAndDeleteAll) {
     EXPECT_EQ(store->GetInt("is_fisrt_launch"), 1);
 }
 
+// Reads are served from the values read at open and kept with every write; a write the file
+// refuses (here a trigger another connection added) must leave the value it had, in memory as in
+// the file.
+TEST(SqliteSettingsStore, AWriteTheFileRefusesLeavesTheValueItHad) {
+    TempFolder folder;
+    const auto file = folder / "settings.sqlite";
+    auto store = OpenOrFail(file);
+    ASSERT_TRUE(store->SetString("locked", "old"));
+    ASSERT_TRUE(store->SetInt("other", 7));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"}) {
+            const std::string row = std::string(when) == "DELETE" ? "OLD" : "NEW";
+            const std::string sql = std::string("CREATE TRIGGER refuse_") + when + " BEFORE " + when + " ON settings WHEN " +
+                                    row + ".key = 'locked' BEGIN SELECT RAISE(ABORT, 'refused'); END";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        }
+        sqlite3_close(db);
+    }
+    EXPECT_FALSE(store->SetString("locked", "new"));
+    EXPECT_FALSE(store->LastError().empty());
+    EXPECT_FALSE(store->SetInt("locked", 1));
+    EXPECT_FALSE(store->DeleteKey("locked"));
+    EXPECT_FALSE(store->DeleteAll());  // one statement: nothing is deleted
+    EXPECT_EQ(store->GetString("locked"), "old");
+    EXPECT_EQ(store->GetInt("locked", -1), -1) << "still a text";
+    EXPECT_EQ(store->GetInt("other"), 7);
+    EXPECT_TRUE(store->LastError().empty()) << "a read clears the last failure";
+    // Other keys are still written, and the file holds what the store answered.
+    EXPECT_TRUE(store->SetInt("other", 8));
+    store.reset();
+    auto reopened = OpenOrFail(file);
+    EXPECT_EQ(reopened->GetString("locked"), "old");
+    EXPECT_EQ(reopened->GetInt("other"), 8);
+}
+
 // A child writes in a loop and reports each write that returned through a pipe; it is killed in the
 // middle of its work. Every reported value must be there afterwards, in a sound database.
 TEST(SqliteSettingsStore, KilledWriterLosesNothingItReported) {
