@@ -16,9 +16,9 @@ void InstallInterfaceLanguage(std::shared_ptr<const Platform::IDeviceLocale> dev
     LanguageHelper::SetLanguageSetting(
         [](std::string_view key) { return PlatformServices::Settings().GetString(key); },
         [](std::string_view key, std::string_view value) { PlatformServices::Settings().SetString(key, value); });
-    LanguageHelper::SetAvailableLanguagesSource([] {
+    LanguageHelper::SetAvailableLanguagesSource([](std::string_view code) {
         const GameManager* manager = GameManager::Instance();
-        return manager != nullptr ? manager->AvailableLanguages() : std::vector<std::string>{};
+        return manager != nullptr && manager->GetConfig().AvailableLanguages.Contains(code);
     });
 }
 

@@ -98,8 +98,7 @@ std::string LanguageHelper::GetSystemLanguage() {
 std::string LanguageHelper::SystemLanguageOf(const SystemLanguageSource& source, const AvailableLanguagesSource& available) {
     std::string device = MapDeviceLanguage(source ? source() : std::string());
     if (!available) return device;
-    const std::vector<std::string> offered = available();
-    return std::find(offered.begin(), offered.end(), device) != offered.end() ? device : std::string(GENERIC_LANG);
+    return available(device) ? device : std::string(GENERIC_LANG);
 }
 
 void LanguageHelper::SetSystemLanguageSource(SystemLanguageSource source) {

@@ -50,8 +50,9 @@ public:
     using SettingReader = std::function<std::string(std::string_view key)>;
     using SettingWriter = std::function<void(std::string_view key, std::string_view value)>;
     static void SetLanguageSetting(SettingReader read, SettingWriter write);
-    // The language codes the game configuration offers, in its order.
-    using AvailableLanguagesSource = std::function<std::vector<std::string>()>;
+    // Whether the game configuration offers the language `code` (asked without copying its list:
+    // the system language is worked out on every analytics event).
+    using AvailableLanguagesSource = std::function<bool(std::string_view code)>;
     static void SetAvailableLanguagesSource(AvailableLanguagesSource source);
 
     // Back to the state of a fresh process (nothing stored, nothing installed).
