@@ -252,36 +252,29 @@ bool SqliteSettingsStore::LoadValues(std::string* error) {
         if (error != nullptr) *error = DbError(_db, "reading the settings");
         return false;
     }
-    _values.clear();
+    _copy.DeleteAll();
+    const auto bytes = [all](int column) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(all, column));
+        return std::string_view(data != nullptr ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(all, column)));
+    };
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(all, 0));
-        std::string key(keyText != nullptr ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
-        Value value;
-        value.kind = static_cast<ValueKind>(sqlite3_column_int(all, 1));
-        switch (value.kind) {
-            case ValueKind::Int: value.integer = sqlite3_column_int64(all, 2); break;
+        const std::string_view key = bytes(0);
+        switch (static_cast<ValueKind>(sqlite3_column_int(all, 1))) {
+            case ValueKind::Int: _copy.SetInt(key, static_cast<int>(sqlite3_column_int64(all, 2))); break;
             case ValueKind::Float:
-                value.real = sqlite3_column_type(all, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
-                                                                         : sqlite3_column_double(all, 2);
+                // A NaN was stored as NULL.
+                _copy.SetFloat(key, sqlite3_column_type(all, 2) == SQLITE_NULL
+                                        ? std::numeric_limits<float>::quiet_NaN()
+                                        : static_cast<float>(sqlite3_column_double(all, 2)));
                 break;
-            case ValueKind::String: {
-                const auto* text = static_cast<const char*>(sqlite3_column_blob(all, 2));
-                value.text.assign(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
-                break;
-            }
+            case ValueKind::String: _copy.SetString(key, bytes(2)); break;
         }
-        _values.insert_or_assign(std::move(key), std::move(value));
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok && error != nullptr) *error = DbError(_db, "reading the settings");
     sqlite3_finalize(all);
     return ok;
-}
-
-void SqliteSettingsStore::Remember(std::string_view key, Value value) {
-    if (auto it = _values.find(key); it != _values.end()) it->second = std::move(value);
-    else _values.emplace(std::string(key), std::move(value));
 }
 
 void SqliteSettingsStore::Fail(std::string_view what) const { _lastError = DbError(_db, what); }
@@ -305,9 +298,7 @@ bool SqliteSettingsStore::SetInt(std::string_view key, int value) {
     BindText(_upsert, 1, key);
     sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueKind::Int));
     sqlite3_bind_int64(_upsert, 3, value);
-    if (!RunWrite(_upsert)) return false;
-    Remember(key, Value{ValueKind::Int, value, 0, {}});
-    return true;
+    return RunWrite(_upsert) && _copy.SetInt(key, value);
 }
 
 bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
@@ -320,9 +311,7 @@ bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
     } else {
         sqlite3_bind_double(_upsert, 3, static_cast<double>(value));
     }
-    if (!RunWrite(_upsert)) return false;
-    Remember(key, Value{ValueKind::Float, 0, static_cast<double>(value), {}});
-    return true;
+    return RunWrite(_upsert) && _copy.SetFloat(key, value);
 }
 
 bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
@@ -330,52 +319,40 @@ bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value
     BindText(_upsert, 1, key);
     sqlite3_bind_int(_upsert, 2, static_cast<int>(ValueKind::String));
     BindText(_upsert, 3, value);
-    if (!RunWrite(_upsert)) return false;
-    Remember(key, Value{ValueKind::String, 0, 0, std::string(value)});
-    return true;
+    return RunWrite(_upsert) && _copy.SetString(key, value);
 }
 
 bool SqliteSettingsStore::DeleteKey(std::string_view key) {
     StatementScope scope(_delete);
     BindText(_delete, 1, key);
-    if (!RunWrite(_delete)) return false;
-    if (auto it = _values.find(key); it != _values.end()) _values.erase(it);
-    return true;
+    return RunWrite(_delete) && _copy.DeleteKey(key);
 }
 
 bool SqliteSettingsStore::DeleteAll() {
     StatementScope scope(_deleteAll);
-    if (!RunWrite(_deleteAll)) return false;
-    _values.clear();
-    return true;
+    return RunWrite(_deleteAll) && _copy.DeleteAll();
 }
 
-// ---- reading: from the copy in memory
-
-const SqliteSettingsStore::Value* SqliteSettingsStore::FindValue(std::string_view key, ValueKind kind) const {
-    _lastError.clear();
-    const auto it = _values.find(key);
-    return it != _values.end() && it->second.kind == kind ? &it->second : nullptr;
-}
+// ---- reading: from the copy in memory (a read cannot fail)
 
 int SqliteSettingsStore::GetInt(std::string_view key, int defaultValue) const {
-    const Value* value = FindValue(key, ValueKind::Int);
-    return value != nullptr ? static_cast<int>(value->integer) : defaultValue;
+    _lastError.clear();
+    return _copy.GetInt(key, defaultValue);
 }
 
 float SqliteSettingsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const Value* value = FindValue(key, ValueKind::Float);
-    return value != nullptr ? static_cast<float>(value->real) : defaultValue;
+    _lastError.clear();
+    return _copy.GetFloat(key, defaultValue);
 }
 
 std::string SqliteSettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    const Value* value = FindValue(key, ValueKind::String);
-    return value != nullptr ? value->text : std::string(defaultValue);
+    _lastError.clear();
+    return _copy.GetString(key, defaultValue);
 }
 
 bool SqliteSettingsStore::HasKey(std::string_view key) const {
     _lastError.clear();
-    return _values.find(key) != _values.end();
+    return _copy.HasKey(key);
 }
 
 }  // namespace Quillon::Platform

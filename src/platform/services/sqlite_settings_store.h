@@ -14,13 +14,12 @@
 // sound switch) asks no SQL. A change made to the file by another program while it is open is not
 // seen until it is opened again.
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/services/memory_settings_store.h"
 #include "platform/services/settings_store.h"
 
 struct sqlite3;
@@ -78,21 +77,10 @@ private:
     static std::unique_ptr<SqliteSettingsStore> OpenOnce(const std::filesystem::path& file, std::string* error,
                                                          bool* unusableFile);
     bool Prepare(std::string* error);
-    // Reads every stored value into _values.
+    // Reads every stored value into _copy.
     bool LoadValues(std::string* error);
     // Runs `statement` (bound by the caller) to its end; false and _lastError on failure.
     bool RunWrite(sqlite3_stmt* statement);
-    // One stored value as the file holds it.
-    struct Value {
-        ValueKind kind = ValueKind::String;
-        std::int64_t integer = 0;
-        double real = 0;  // NaN for a float stored as NULL
-        std::string text;
-    };
-    // The value of `key` when it holds one of `kind`, else nullptr.
-    const Value* FindValue(std::string_view key, ValueKind kind) const;
-    // After a write that succeeded: the copy in memory takes the value.
-    void Remember(std::string_view key, Value value);
     void Fail(std::string_view what) const;
 
     std::filesystem::path _file;
@@ -101,8 +89,8 @@ private:
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _deleteAll = nullptr;
     mutable std::string _lastError;
-    // Every stored value, as in the file.
-    std::map<std::string, Value, std::less<>> _values;
+    // Every stored value, as in the file: the reads' answers.
+    MemorySettingsStore _copy;
 };
 
 }  // namespace Quillon::Platform
